@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs everything VORTELLO needs to build, test and run, from Debian's
+# packages. Safe to run again: it only asks apt when something is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
+    qt6-base-dev qt6-base-dev-tools
+    wamerican
+    fp-utils
+    cups cups-bsd printer-driver-cups-pdf poppler-utils
+    desktop-file-utils dpkg-dev file
+)
+if [ "${1:-}" = "--desktop" ]; then
+    # What a person needs on top to use the program: a help viewer.
+    packages+=(xchm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,47 @@
+#pragma once
+// The interface texts that change with the language, one entry per key of a
+// language file's [Messages] section.
+
+#include <string>
+
+enum TMessage : int {
+    msgGo,
+    msgStop,
+    msgWords1,
+    msgWords2,
+    msgAboutTitle,
+    msgWarning,
+    msgPrintPrompt,
+    msgWordInputCaption,
+    msgDicCaption,
+    msgSaveListCaption,
+    msgPrintListCaption,
+    msgExitCaption,
+    msgHelpCaption,
+    msgAboutCaption,
+    msgFileMenuCaption,
+    msgViewMenuCaption,
+    msgHelpMenuCaption,
+    msgLanguages,
+    msgCopyItemCaption,
+    msgOtherNameForDicFile,
+    MessageCount
+};
+
+// One entry: the language-file key that fills it and its built-in text
+// (nullptr when it starts empty).
+struct TMessageEntry {
+    const char* Key;
+    const char* BuiltIn;
+};
+
+extern const TMessageEntry MessageEntries[MessageCount];
+
+// The current texts, indexed by TMessage. 8-bit, never converted.
+extern std::string MessageTable[MessageCount];
+
+inline const std::string& Msg(TMessage m) { return MessageTable[m]; }
+
+// Unit start: every entry holds its built-in text. Unit stop: all cleared.
+void Unit_ConstsAndStrings_Start();
+void Unit_ConstsAndStrings_Stop();

@@ -1,0 +1,18 @@
+#pragma once
+// Installed languages and the installation folder.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TLang {
+    std::int32_t ID = 0; // 0 stands for no language
+    std::string Name;
+    std::string FileName; // full path of the language file
+};
+
+using TLangList = std::vector<TLang>;
+
+// The installation folder from the settings store, or the empty text.
+// Never writes.
+std::string GetInstallDir();

@@ -1,0 +1,25 @@
+#pragma once
+// The letter pool: which candidate words can be spelled with the letters of
+// the source word. Letters are bytes; the test is exact and case-sensitive.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// For every byte value, how many of that byte the pool still holds. Between
+// two candidates it holds the byte counts of SourceWord.
+extern std::int32_t LetterCounts[256];
+
+// The word whose letters make the pool, taken exactly as typed.
+extern std::string SourceWord;
+
+// Sets all 256 counters to 0.
+void ClearLetterCounts();
+
+// Adds 1 to LetterCounts for every byte of SourceWord.
+void CountSourceLetters();
+
+// Takes the candidate's bytes from the pool, first to last, and stops at the
+// first byte the pool cannot supply. True when every byte was supplied.
+// Leaves the pool decremented by what it took.
+bool CanBuildWord(std::string_view candidate);

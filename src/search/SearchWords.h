@@ -1,0 +1,32 @@
+#pragma once
+// The dictionary scan: runs the letter pool test over every line of a
+// dictionary and hands the hits to a host (the window, the command-line
+// finder or a test).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// 1 while a search is requested or running, else 0. Read before every line.
+extern std::uint8_t Searching;
+
+// Lines read between two progress reports.
+constexpr int SearchReportInterval = 1000;
+
+// What the scan needs from whoever runs it.
+class TSearchHost {
+public:
+    virtual ~TSearchHost() = default;
+    // The word field's current text; read once per scan.
+    virtual std::string ReadSourceWord() = 0;
+    virtual void ClearResults() = 0;
+    virtual void AddResult(std::string_view word) = 0;
+    virtual void ShowWordCount(std::int64_t hits) = 0;
+    // Runs all pending window events and returns.
+    virtual void ProcessMessages() = 0;
+    // Called once, at the very end of the scan.
+    virtual void GoProcess() = 0;
+};
+
+// Scans dictFileName. Raises EInOutError when the file cannot be opened or read.
+void SearchWords(const std::string& dictFileName, TSearchHost& host);
