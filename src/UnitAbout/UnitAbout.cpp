@@ -1,0 +1,129 @@
+#include "UnitAbout.h"
+
+#include "UnitAboutConfig.h"
+#include "Unit_ConstsAndStrings.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFont>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+
+// The pictures are compiled into the window library, a static library: the
+// linker drops their registration unless something refers to it. This unit
+// is linked whenever the window is, so it registers them for the program.
+static int InitPictures()
+{
+    Q_INIT_RESOURCE(vortello);
+    return 0;
+}
+[[maybe_unused]] static const int PicturesRegistered = InitPictures();
+
+namespace {
+
+// Banner.png carries the default address's host on its lower line. When the
+// build is configured with another address, that line is drawn again here so
+// that the banner never advertises a page other than the one it opens.
+const char* const BannerHost = "www.zembrava.com";
+const QRect BannerHostBand(2, 18, 181, 14);
+const QColor BannerGround(0xcd, 0xe8, 0xf8);
+const QColor BannerInk(0x0b, 0x3d, 0x91);
+
+QPixmap BannerFor(const QUrl& address)
+{
+    QPixmap banner(QStringLiteral(":/Banner.png"));
+    const QString host = address.host();
+    if (host.isEmpty() || host == QLatin1String(BannerHost) || banner.isNull())
+        return banner;
+    QPainter p(&banner);
+    p.fillRect(BannerHostBand, BannerGround);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(BannerInk);
+    const QString shown = p.fontMetrics().elidedText(host, Qt::ElideMiddle, BannerHostBand.width());
+    p.drawText(BannerHostBand, Qt::AlignCenter, shown);
+    return banner;
+}
+
+} // namespace
+
+TFormAbout::TFormAbout(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FormAbout"));
+    setModal(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(13);
+    setFont(f);
+    setFixedSize(223, 291);
+    CreateControls();
+    FormCreate();
+}
+
+QString TFormAbout::MakerLine() { return QString::fromUtf8(VORTELLO_MAKER_LINE); }
+
+QString TFormAbout::WebAddress() { return QString::fromUtf8(VORTELLO_WEB_URL); }
+
+void TFormAbout::CreateControls()
+{
+    ImageAbout = new QLabel(this);
+    ImageAbout->setObjectName(QStringLiteral("ImageAbout"));
+    ImageAbout->setGeometry(8, 8, 209, 153);
+    ImageAbout->setAlignment(Qt::AlignCenter);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(BannerFor(QUrl(WebAddress())));
+    Image1->setGeometry(QRect(QPoint(20, 168), Image1->pixmap().size()));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(WebAddress());
+    Image1->installEventFilter(this);
+
+    LabelAbout = new QLabel(this);
+    LabelAbout->setObjectName(QStringLiteral("LabelAbout"));
+    LabelAbout->setGeometry(4, 208, 214, 33);
+    LabelAbout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelAbout->setTextFormat(Qt::PlainText);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(38, 252, 148, 29);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    Button1->setFocus();
+}
+
+void TFormAbout::FormCreate()
+{
+    const std::string& title = Msg(msgAboutTitle);
+    setWindowTitle(QString::fromLocal8Bit(title.data(), qsizetype(title.size())));
+    LabelAbout->setText(QStringLiteral("VORTELLO v1.1\n") + MakerLine());
+    const QPixmap logo(QStringLiteral(":/Logo.png"));
+    if (!logo.isNull())
+        ImageAbout->setPixmap(logo.scaled(ImageAbout->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && Image1->rect().contains(me->position().toPoint())) {
+            Image1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAbout::Image1Click()
+{
+    // Whether a browser could be started is not our concern: nothing to report.
+    QDesktopServices::openUrl(QUrl(WebAddress()));
+}

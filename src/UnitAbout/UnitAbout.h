@@ -1,0 +1,32 @@
+#pragma once
+// The About window: logo, version line and a banner that leads to the
+// maker's web page.
+
+#include <QDialog>
+
+class QEvent;
+class QLabel;
+class QPushButton;
+
+class TFormAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget* owner);
+
+    // The texts the build was configured with.
+    static QString MakerLine();
+    static QString WebAddress();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void Image1Click();
+
+    QLabel* ImageAbout = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* LabelAbout = nullptr;
+    QPushButton* Button1 = nullptr;
+};
