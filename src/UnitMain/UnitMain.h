@@ -1,0 +1,134 @@
+#pragma once
+// The main window: word field, result list, dictionary path, the Go/Stop
+// picture and the menus. The dictionary scan runs on this window's thread and
+// talks to it through TSearchHost.
+
+#include "SearchWords.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QAction;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class TResultsModel;
+
+// The folder of the program's executable, with a final separator.
+extern std::string AppDir;
+// The dictionary the next scan reads.
+extern std::string DictFileName;
+
+// A picture that reacts to a click of the left mouse button.
+class TImage : public QLabel {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool Pressed = false;
+};
+
+class TFormMain : public QWidget, public TSearchHost {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Controls, named as the user sees them; each has its name as objectName.
+    QMenuBar* ActionMainMenuBar1 = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* LanguagesMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* Action_SaveList = nullptr;
+    QAction* Action_PrintList = nullptr;
+    QAction* Action_Exit = nullptr;
+    QAction* Action_Help = nullptr;
+    QAction* Action_About = nullptr;
+    QLabel* WordInputLabel = nullptr;
+    QLineEdit* WordInput = nullptr;
+    QListView* Results = nullptr;
+    QLabel* NumberWords = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditDicFileName = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    TImage* GS = nullptr;
+    QMenu* PMResults = nullptr;
+    QAction* CopyItem = nullptr;
+
+    // The save-file and open-file dialogs, shown through Seams.
+    struct TFileDialog {
+        QString Directory;
+        QString Filter;
+        QString DefaultSuffix;
+    };
+    TFileDialog SDResults;
+    TFileDialog ODDic;
+
+    // The hits behind Results.
+    TResultsModel* ResultsModel() const { return Model; }
+
+    // True while a dictionary scan runs inside a handler of this window.
+    bool ScanRunning() const { return ScanDepth > 0; }
+
+    void FormCreate();
+    void RefreshLanguage();
+
+    // TSearchHost
+    std::string ReadSourceWord() override;
+    void ClearResults() override;
+    void AddResult(std::string_view word) override;
+    void ShowWordCount(std::int64_t n) override;
+    void ProcessMessages() override;
+    void GoProcess() override;
+
+public slots:
+    void GSClick();
+    void WordInputKeyDown(int key);
+    bool EditDicFileNameExit();
+    void SpeedButton1Click();
+    void mmFileSaveClick();
+    void mmPrintListClick();
+    void mmFileExitClick();
+    void CopyItemClick();
+    void ActionMainMenuBar1Popup();
+    void SetLanguagesClick(QAction* sender);
+    void Help1Click();
+    void mmAboutClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateMenuBar();
+    void CreateSearchArea();
+    void CreateDictionaryArea();
+    void CreateResultsPopup();
+    void ShowIdleLook();
+    void ShowSearchingLook();
+    void PublishResults(bool force);
+
+    TResultsModel* Model = nullptr;
+    int ScanDepth = 0;
+    bool QuitAfterScan = false;
+    bool Centred = false;
+    // Throttles merging the pending hits into the shown list during a scan.
+    std::int64_t PublishDueAtMs = 0;
+    std::int64_t PublishIntervalMs = 0;
+};
+
+// The program's main window, between its creation and destruction.
+extern TFormMain* FormMain;

@@ -1,0 +1,11 @@
+// Save list and Print list of the main window.
+
+#include "UnitMain.h"
+
+void TFormMain::mmFileSaveClick()
+{
+}
+
+void TFormMain::mmPrintListClick()
+{
+}
