@@ -1,9 +1,9 @@
 #include "UnitAbout.h"
 
+#include "Seams.h"
 #include "UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -124,6 +124,7 @@ bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
 
 void TFormAbout::Image1Click()
 {
-    // Whether a browser could be started is not our concern: nothing to report.
-    QDesktopServices::openUrl(QUrl(WebAddress()));
+    // Whether a browser could be started is not reported: there is nothing
+    // the user could do about it here.
+    Seams::OpenUrl(QUrl(WebAddress()));
 }
