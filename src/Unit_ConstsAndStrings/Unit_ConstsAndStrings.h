@@ -29,11 +29,16 @@ enum TMessage : int {
 };
 
 // One entry: the language-file key that fills it and its built-in text
-// (nullptr when it starts empty).
+// (nullptr when it starts empty). An entry filled from two keys has the
+// second in JoinedKey; its text is Key's value, JoinSeparator, JoinedKey's.
 struct TMessageEntry {
     const char* Key;
     const char* BuiltIn;
+    const char* JoinedKey = nullptr;
 };
+
+// The byte between the two halves of a joined entry: a carriage return.
+constexpr char JoinSeparator = '\r';
 
 extern const TMessageEntry MessageEntries[MessageCount];
 

@@ -14,5 +14,7 @@ struct TLang {
 using TLangList = std::vector<TLang>;
 
 // The installation folder from the settings store, or the empty text.
-// Never writes.
+// Reads the user's InstallDir; when the user's store has none, the first
+// system-wide store that has one. Never writes. Raises ERegistryException
+// ("Invalid data type for 'InstallDir'") for a value that is not a string.
 std::string GetInstallDir();

@@ -2,6 +2,7 @@
 // Knows the installed interface languages, applies one to the message table
 // and remembers the choice in the settings store.
 
+#include "Unit_IniFiles.h"
 #include "Unit_SysUtils.h"
 
 #include <cstdint>
@@ -17,10 +18,17 @@ public:
     TLanguageEngine(); // Create
     virtual ~TLanguageEngine();
 
+    // Rebuilds LangList from LangSettings.ini in BaseDir and the files it lists.
     void LoadLanguageList();
+    // The first language with that ID, or an empty TLang.
     TLang FindLanguage(std::int32_t id) const;
+    // Re-reads the list, applies the language's [Messages] and stores id as
+    // DefaultLangID when it differs from the stored one.
     void SetLanguage(std::int32_t id);
+    // Applies the stored DefaultLangID, storing 1 first when it is missing or
+    // names no installed language.
     void LoadDefaultLanguage();
+    // Every message-table entry := its key's first value, or empty.
     void ApplyMessages(const TIniValues& values);
 
     TLangList LangList;

@@ -1,0 +1,42 @@
+#include "Unit_ConstsAndStrings.h"
+
+// Listed in TMessage order; the test suite checks that each row sits at its
+// enum position.
+const TMessageEntry MessageEntries[MessageCount] = {
+    {"Go", "Go!"},
+    {"Stop", "Stop process!"},
+    {"Words1", "There are "},
+    {"Words2", " words in list"},
+    {"AboutTitle", "About..."},
+    {"Warning", "Warning!"},
+    {"PrintPrompt", "Are you really print the list of words?"},
+    {"WordInputCaption", nullptr},
+    {"DicCaption", nullptr},
+    {"SaveListCaption", nullptr},
+    {"PrintListCaption", nullptr},
+    {"ExitCaption", nullptr},
+    {"HelpCaption", nullptr},
+    {"AboutCaption", nullptr},
+    {"FileMenuCaption", nullptr},
+    {"ViewMenuCaption", nullptr},
+    {"HelpMenuCaption", nullptr},
+    {"Languages", nullptr},
+    {"CopyItemCaption", nullptr},
+    {"OtherNameForDicFile1", nullptr, "OtherNameForDicFile2"},
+};
+
+std::string MessageTable[MessageCount];
+
+void Unit_ConstsAndStrings_Start() {
+    for (int i = 0; i < MessageCount; ++i) {
+        const char* builtIn = MessageEntries[i].BuiltIn;
+        MessageTable[i] = builtIn ? builtIn : "";
+    }
+}
+
+void Unit_ConstsAndStrings_Stop() {
+    for (std::string& text : MessageTable) {
+        text.clear();
+        text.shrink_to_fit();
+    }
+}

@@ -1,0 +1,574 @@
+#include "Unit_SettingsStore.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view KeyName = "HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO";
+constexpr std::string_view FileHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view StoreFolder = "/Zembrava";
+constexpr std::string_view StoreFile = "/VORTELLO.reg";
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Registry names ignore case; only ASCII letters fold, so a UTF-8 name is
+// never split or mangled.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// 1 to 8 hex digits, nothing else.
+std::optional<std::uint32_t> ParseHex32(std::string_view s) {
+    if (s.empty() || s.size() > 8)
+        return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : s) {
+        int d = HexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
+
+// A quoted text starting at s[0] == '"', with \\ and \" as its only escapes.
+// On success, s is left after the closing quote.
+std::optional<std::string> ParseQuoted(std::string_view& s) {
+    std::string out;
+    std::size_t i = 1;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '"')
+            break;
+        if (c == '\\') {
+            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"'))
+                return std::nullopt;
+            c = s[++i];
+        }
+        out += c;
+    }
+    if (i >= s.size())
+        return std::nullopt;
+    s.remove_prefix(i + 1);
+    return out;
+}
+
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::optional<std::string> ParseHexBytes(std::string_view s) {
+    std::string out;
+    s = TrimBlanks(s);
+    if (s.empty())
+        return out;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t comma = s.find(',', pos);
+        std::string_view item =
+            TrimBlanks(s.substr(pos, comma == std::string_view::npos ? s.npos : comma - pos));
+        bool last = comma == std::string_view::npos;
+        // "01,02," is accepted: a trailing comma is what a wrapped line leaves.
+        if (item.empty() && last && !out.empty())
+            break;
+        if (item.empty() || item.size() > 2)
+            return std::nullopt;
+        auto v = ParseHex32(item);
+        if (!v)
+            return std::nullopt;
+        out += static_cast<char>(*v);
+        if (last)
+            break;
+        pos = comma + 1;
+    }
+    return out;
+}
+
+std::string DWordBytes(std::uint32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::optional<TRegValue> ParseData(std::string_view data) {
+    TRegValue value;
+    if (!data.empty() && data[0] == '"') {
+        auto text = ParseQuoted(data);
+        if (!text || !TrimBlanks(data).empty())
+            return std::nullopt;
+        value.Type = rtString;
+        value.Data = *text + '\0';
+        return value;
+    }
+    if (StartsWithNoCase(data, "dword:")) {
+        auto v = ParseHex32(TrimBlanks(data.substr(6)));
+        if (!v)
+            return std::nullopt;
+        value.Type = rtDWord;
+        value.Data = DWordBytes(*v);
+        return value;
+    }
+    if (StartsWithNoCase(data, "hex:")) {
+        value.Type = rtBinary;
+        data.remove_prefix(4);
+    } else if (StartsWithNoCase(data, "hex(")) {
+        std::size_t close = data.find("):");
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        auto type = ParseHex32(data.substr(4, close - 4));
+        if (!type)
+            return std::nullopt;
+        value.Type = *type;
+        data.remove_prefix(close + 2);
+    } else {
+        return std::nullopt;
+    }
+    auto bytes = ParseHexBytes(data);
+    if (!bytes)
+        return std::nullopt;
+    value.Data = std::move(*bytes);
+    return value;
+}
+
+std::string FormatHex8(std::uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", v);
+    return buf;
+}
+
+std::string DirName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+enum class TReadResult { Ok, Missing, Failed };
+
+TReadResult ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    // Non-blocking, so a FIFO planted where the file belongs cannot hang us.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? TReadResult::Missing : TReadResult::Failed;
+    struct stat st;
+    TReadResult result = TReadResult::Ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > MaxStoreFileSize) {
+        result = TReadResult::Failed;
+    } else {
+        char buf[16384];
+        while (true) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || out.size() + static_cast<std::size_t>(n) > MaxStoreFileSize) {
+                result = TReadResult::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (result != TReadResult::Ok)
+        out.clear();
+    return result;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A store reached through a symbolic link is rewritten where the link
+// points, so the link survives.
+std::string WriteTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved))
+            return resolved;
+    }
+    return path;
+}
+
+bool MakeFolders(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::string parent = DirName(dir);
+    if (parent != dir && !MakeFolders(parent))
+        return false;
+    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+class TLockFile {
+public:
+    explicit TLockFile(const std::string& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0)
+            return;
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        locked = rc == 0;
+    }
+    ~TLockFile() {
+        if (fd >= 0)
+            ::close(fd); // also releases the lock
+    }
+    TLockFile(const TLockFile&) = delete;
+    TLockFile& operator=(const TLockFile&) = delete;
+    bool Locked() const { return locked; }
+
+private:
+    int fd = -1;
+    bool locked = false;
+};
+
+// Reads, changes and replaces the store inside the lock, so two running
+// copies cannot lose each other's writes; the new text goes to a temporary
+// file that is synced before it takes the old one's place, so a crash or a
+// full disk leaves either the old file or the new one, never half of one.
+template <class F> bool UpdateStore(const std::string& path, F change) {
+    const std::string target = WriteTarget(path);
+    TLockFile lock(target + ".lock");
+    if (!lock.Locked())
+        return false;
+    std::string before;
+    TReadResult read = ReadWholeFile(target, before);
+    if (read == TReadResult::Failed)
+        return false;
+    TRegFile file(before);
+    change(file);
+    std::string after = file.Text();
+    if (read == TReadResult::Ok && after == before)
+        return true;
+
+    const std::string dir = DirName(target);
+    std::string tmp = dir + "/.VORTELLO.reg.XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    mode_t mode = (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
+                      ? (st.st_mode & 07777)
+                      : 0600;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool FullAccess(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    return ::access(target.c_str(), R_OK | W_OK) == 0 &&
+           ::access(DirName(target).c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ConfigBase(const char* xdgVar, const char* fallbackVar, const char* fallbackSuffix) {
+    const char* xdg = std::getenv(xdgVar);
+    if (xdg && xdg[0] == '/')
+        return xdg;
+    const char* home = fallbackVar ? std::getenv(fallbackVar) : nullptr;
+    if (home && home[0] == '/')
+        return std::string(home) + fallbackSuffix;
+    return {};
+}
+
+std::string StorePathUnder(const std::string& base) {
+    return base + std::string(StoreFolder) + std::string(StoreFile);
+}
+
+} // namespace
+
+// ---- TRegFile -------------------------------------------------------------
+
+TRegFile::TRegFile(std::string text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        TLine line;
+        if (nl == std::string::npos) {
+            line.Bytes = text.substr(pos);
+            pos = text.size();
+        } else {
+            std::size_t end = nl;
+            if (end > pos && text[end - 1] == '\r')
+                --end;
+            line.Bytes = text.substr(pos, end - pos);
+            line.End = text.substr(end, nl + 1 - end);
+            pos = nl + 1;
+        }
+        Lines.push_back(std::move(line));
+    }
+    Scan();
+}
+
+void TRegFile::Scan() {
+    Entries.clear();
+    KeyEnd.reset();
+    bool inKey = false;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        std::string_view t = TrimBlanks(Lines[i].Bytes);
+        if (!t.empty() && t.front() == '[' && t.back() == ']') {
+            inKey = SameName(t.substr(1, t.size() - 2), KeyName);
+            if (inKey)
+                KeyEnd = i + 1;
+            continue;
+        }
+        if (!inKey || t.empty())
+            continue;
+        KeyEnd = i + 1;
+        if (t.front() != '"' && t.front() != '@')
+            continue;
+
+        std::string name;
+        std::string_view rest = t;
+        if (rest.front() == '@') {
+            rest.remove_prefix(1);
+        } else {
+            auto quoted = ParseQuoted(rest);
+            if (!quoted)
+                continue;
+            name = std::move(*quoted);
+        }
+        rest = TrimBlanks(rest);
+        if (rest.empty() || rest.front() != '=')
+            continue;
+        std::string data(TrimBlanks(rest.substr(1)));
+
+        // hex data may go on over lines that end in a backslash.
+        std::size_t last = i;
+        if (StartsWithNoCase(data, "hex")) {
+            while (!data.empty() && data.back() == '\\' && last + 1 < Lines.size()) {
+                std::string_view next = TrimBlanks(Lines[last + 1].Bytes);
+                if (!next.empty() && next.front() == '[')
+                    break;
+                data.pop_back();
+                data += next;
+                ++last;
+            }
+        }
+        auto value = ParseData(data);
+        if (!value)
+            continue;
+        Entries.push_back({i, last, std::move(name), std::move(*value)});
+        KeyEnd = last + 1;
+        i = last;
+    }
+}
+
+bool TRegFile::HasKey() const { return KeyEnd.has_value(); }
+
+std::optional<TRegValue> TRegFile::Find(std::string_view name) const {
+    // As when the file is imported, a later line for the same name wins.
+    for (auto it = Entries.rbegin(); it != Entries.rend(); ++it)
+        if (SameName(it->Name, name))
+            return it->Value;
+    return std::nullopt;
+}
+
+std::string TRegFile::LineEnd() const {
+    for (const TLine& line : Lines)
+        if (!line.End.empty())
+            return line.End;
+    return "\n";
+}
+
+void TRegFile::AddKey() {
+    if (HasKey())
+        return;
+    const std::string end = LineEnd();
+    bool empty = true;
+    for (const TLine& line : Lines)
+        empty = empty && TrimBlanks(line.Bytes).empty();
+    if (empty) {
+        Lines.insert(Lines.begin(), {std::string(FileHeader), end});
+        Lines.insert(Lines.begin() + 1, {std::string(), end});
+        Lines.insert(Lines.begin() + 2, {"[" + std::string(KeyName) + "]", end});
+    } else {
+        if (Lines.back().End.empty())
+            Lines.back().End = end;
+        Lines.push_back({std::string(), end});
+        Lines.push_back({"[" + std::string(KeyName) + "]", end});
+    }
+    Scan();
+}
+
+void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
+    std::string text = Quote(name) + "=dword:" + FormatHex8(value);
+    for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
+        if (SameName(it->Name, name)) {
+            std::string end = Lines[it->Last].End;
+            Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(it->First) + 1,
+                        Lines.begin() + static_cast<std::ptrdiff_t>(it->Last) + 1);
+            Lines[it->First] = {std::move(text), std::move(end)};
+            Scan();
+            return;
+        }
+    }
+    AddKey();
+    std::size_t at = *KeyEnd;
+    if (Lines[at - 1].End.empty())
+        Lines[at - 1].End = LineEnd();
+    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), LineEnd()});
+    Scan();
+}
+
+std::string TRegFile::Text() const {
+    std::string out;
+    for (const TLine& line : Lines) {
+        out += line.Bytes;
+        out += line.End;
+    }
+    return out;
+}
+
+// ---- paths ------------------------------------------------------------------
+
+std::string UserStorePath() {
+    std::string base = ConfigBase("XDG_CONFIG_HOME", "HOME", "/.config");
+    return base.empty() ? base : StorePathUnder(base);
+}
+
+std::vector<std::string> SystemStorePaths() {
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string list = (dirs && dirs[0]) ? dirs : "/etc/xdg";
+    std::vector<std::string> paths;
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        std::size_t colon = list.find(':', pos);
+        if (colon == std::string::npos)
+            colon = list.size();
+        std::string dir = list.substr(pos, colon - pos);
+        if (!dir.empty() && dir[0] == '/') // relative entries are not config folders
+            paths.push_back(StorePathUnder(dir));
+        pos = colon + 1;
+    }
+    return paths;
+}
+
+// ---- TSettingsKey ---------------------------------------------------------
+
+TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(path)) {
+    if (FilePath.empty())
+        return;
+    std::string text;
+    TReadResult read = ReadWholeFile(FilePath, text);
+    if (mode == OpenOrCreate && (read == TReadResult::Missing ||
+                                 (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
+        if (!MakeFolders(DirName(WriteTarget(FilePath))) ||
+            !UpdateStore(FilePath, [](TRegFile& f) { f.AddKey(); }))
+            return;
+        read = ReadWholeFile(FilePath, text);
+    }
+    if (read != TReadResult::Ok || !TRegFile(text).HasKey())
+        return;
+    Open = mode == ReadOnly || FullAccess(FilePath);
+}
+
+std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {
+    if (!Open)
+        return std::nullopt;
+    std::string text;
+    if (ReadWholeFile(FilePath, text) != TReadResult::Ok)
+        return std::nullopt;
+    return TRegFile(std::move(text)).Find(name);
+}
+
+bool TSettingsKey::ValueExists(std::string_view name) const { return Find(name).has_value(); }
+
+std::string TSettingsKey::ReadString(std::string_view name) const {
+    auto value = Find(name);
+    if (!value)
+        return {};
+    if (value->Type != rtString && value->Type != rtExpandString)
+        throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+    return value->Data.substr(0, value->Data.find('\0'));
+}
+
+std::int32_t TSettingsKey::ReadInteger(std::string_view name) const {
+    auto value = Find(name);
+    if (!value || value->Data.size() > 4)
+        throw ERegistryException("Failed to get data for '" + std::string(name) + "'");
+    if (value->Type != rtDWord || value->Data.size() != 4)
+        throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(value->Data[static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(v);
+}
+
+void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
+    bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) {
+                  f.SetDWord(name, static_cast<std::uint32_t>(value));
+              });
+    if (!ok)
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}

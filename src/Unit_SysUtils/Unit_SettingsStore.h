@@ -1,0 +1,128 @@
+#pragma once
+// The per-user settings: the key Software\Zembrava\VORTELLO of
+// HKEY_CURRENT_USER, kept in a file in the registry's text export format:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CURRENT_USER\Software\Zembrava\VORTELLO]
+//   "InstallDir"="/usr/lib/vortello"
+//   "DefaultLangID"=dword:00000001
+//
+// Values may also be written as hex:  (binary), hex(2):  (expandable string)
+// or hex(N):  (any other type), bytes as two hex digits separated by commas,
+// a line ending in a backslash continuing on the next. Unlike the export
+// format, which is UTF-16 on Windows, these files are 8-bit: strings and
+// hex(2) bytes are the program's own 8-bit (UTF-8) bytes, kept as they are.
+//
+// The user's file is $XDG_CONFIG_HOME/Zembrava/VORTELLO.reg (else
+// $HOME/.config/...). A system-wide file of the same form under each folder of
+// $XDG_CONFIG_DIRS (else /etc/xdg) may hold a default InstallDir.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ERegistryException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The registry's value type numbers, as hex(N) spells them.
+enum TRegType : std::uint32_t {
+    rtNone = 0,
+    rtString = 1,
+    rtExpandString = 2,
+    rtBinary = 3,
+    rtDWord = 4,
+};
+
+struct TRegValue {
+    std::uint32_t Type = rtNone;
+    // The value's bytes as the registry would hand them out: a string carries
+    // its terminating zero byte, a dword its four bytes, lowest first.
+    std::string Data;
+};
+
+// The text of a store file, split into lines that are kept byte for byte so
+// that a rewrite changes only the value it sets.
+class TRegFile {
+public:
+    explicit TRegFile(std::string text = {});
+
+    // Whether the file holds a section for the program's key.
+    bool HasKey() const;
+    // The value of that name (compared without regard to ASCII case) in the
+    // program's key; a line that does not parse is not a value.
+    std::optional<TRegValue> Find(std::string_view name) const;
+    // Creates the key's section when missing.
+    void AddKey();
+    // Replaces the line of the value that Find would return, or adds a line at
+    // the end of the key's section (creating it when missing). Lines that do
+    // not parse are left where they are.
+    void SetDWord(std::string_view name, std::uint32_t value);
+
+    std::string Text() const;
+
+private:
+    struct TLine {
+        std::string Bytes; // without its end
+        std::string End;   // "\n", "\r\n" or "" at the end of the file
+    };
+    struct TEntry {
+        std::size_t First, Last; // lines [First, Last]
+        std::string Name;
+        TRegValue Value;
+    };
+    void Scan();
+    std::string LineEnd() const;
+
+    std::vector<TLine> Lines;
+    std::vector<TEntry> Entries;      // parsed values of the key, in file order
+    std::optional<std::size_t> KeyEnd; // line after the last line of the last key section
+};
+
+// Where the user's store lives; empty when neither XDG_CONFIG_HOME nor HOME
+// names an absolute folder.
+std::string UserStorePath();
+// The system-wide stores, in the order they are consulted.
+std::vector<std::string> SystemStorePaths();
+
+// The key, opened for one use: every read and write goes back to the file.
+// Opening never raises; a key that cannot be opened reads as holding nothing
+// and refuses writes.
+class TSettingsKey {
+public:
+    enum TMode {
+        OpenExisting, // the user's key, if it exists and the file is readable and writable
+        OpenOrCreate, // the same, creating the folder, file and key when missing
+        ReadOnly,     // a system-wide key: only read, never written
+    };
+    TSettingsKey(std::string path, TMode mode);
+
+    bool IsOpen() const { return Open; }
+    bool ValueExists(std::string_view name) const;
+    // A string or expandable string, not expanded; the empty text when the
+    // value is missing. Raises "Invalid data type for '%s'" for other types.
+    std::string ReadString(std::string_view name) const;
+    // Raises "Failed to get data for '%s'" when the value is missing or longer
+    // than 4 bytes, "Invalid data type for '%s'" when it is not a dword.
+    std::int32_t ReadInteger(std::string_view name) const;
+    // Replaces the file atomically under a lock. Raises "Failed to set data
+    // for '%s'" when the key is not open or the file cannot be written.
+    void WriteInteger(std::string_view name, std::int32_t value);
+
+    const std::string& Path() const { return FilePath; }
+
+private:
+    std::optional<TRegValue> Find(std::string_view name) const;
+
+    std::string FilePath;
+    bool Open = false;
+};
+
+// Files bigger than this are not store files; they read as unopenable.
+constexpr std::size_t MaxStoreFileSize = 1 << 20;
