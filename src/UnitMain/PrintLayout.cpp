@@ -4,11 +4,9 @@
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextBoundaryFinder>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -175,13 +173,4 @@ void PrintList(QPagedPaintDevice& device, const std::vector<std::string>& entrie
         layout.WriteLine(entry);
     if (!painter.end())
         throw EPrinter("The printer could not finish the print job");
-}
-
-std::unique_ptr<QPrinter> OpenDefaultPrinter() {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw EPrinter("There is no default printer currently selected");
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setDocName(QString());
-    return printer;
 }

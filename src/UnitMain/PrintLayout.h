@@ -5,7 +5,6 @@
 #include <QFont>
 
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,7 +12,6 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 class EPrinter : public std::runtime_error {
 public:
@@ -81,7 +79,3 @@ void PrintList(QPagedPaintDevice& device, const std::vector<std::string>& entrie
 // True from the moment PrintList starts a job until it has sent it.
 bool PrintingInProgress();
 
-// The system's default printer, set up for one job with an empty document
-// title and its own resolution. Raises "There is no default printer currently
-// selected" when there is none.
-std::unique_ptr<QPrinter> OpenDefaultPrinter();
