@@ -1,0 +1,233 @@
+// vortello-find: the word search of VORTELLO on the command line.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+#include "DictScan.h"
+#include "InOutError.h"
+
+namespace {
+
+constexpr const char* kProgram = "vortello-find";
+constexpr const char* kVersion = "1.1";
+// Below this size a scan ends before a progress line would be worth drawing.
+constexpr std::int64_t kProgressMinBytes = 32 * 1024 * 1024;
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: %s [options] WORD [DICTIONARY]\n"
+                 "Print every line of DICTIONARY that can be spelled with the letters of WORD,\n"
+                 "each letter used at most as often as it occurs in WORD. Letters are bytes:\n"
+                 "the test is exact and case-sensitive.\n"
+                 "\n"
+                 "DICTIONARY defaults to Dict_eng.txt beside this program; - reads standard "
+                 "input.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --sort     print the hits in the order of the window's list\n"
+                 "  --count    print only the number of hits\n"
+                 "  --help     show this help and exit\n"
+                 "  --version  show the version and exit\n"
+                 "\n"
+                 "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n",
+                 kProgram);
+}
+
+std::string ExecutableFolder() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0)
+        return "./";
+    path.resize(static_cast<std::size_t>(n));
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+// Thrown when standard output cannot take what is written.
+struct TOutputError {
+    int err;
+};
+
+// Writes to standard output through one large buffer.
+class TOutput {
+public:
+    explicit TOutput(std::size_t capacity = 1 << 20) { buffer_.reserve(capacity); }
+    void Append(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > buffer_.capacity())
+            Flush();
+        if (bytes.size() > buffer_.capacity())
+            WriteAll(bytes);
+        else
+            buffer_.append(bytes);
+    }
+    void Flush() {
+        WriteAll(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    static void WriteAll(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw TOutputError{errno};
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    std::string buffer_;
+};
+
+class TPrintSink : public vortello::THitSink {
+public:
+    explicit TPrintSink(TOutput& out) : out_(out) {}
+    void Hit(std::string_view word) override {
+        out_.Append(word);
+        out_.Append("\n");
+    }
+
+private:
+    TOutput& out_;
+};
+
+class TCountSink : public vortello::THitSink {
+public:
+    void Hit(std::string_view) override {}
+};
+
+// Keeps every hit in one block of bytes for sorting at the end.
+class TCollectSink : public vortello::THitSink {
+public:
+    void Hit(std::string_view word) override {
+        offsets_.push_back({bytes_.size(), word.size()});
+        bytes_.append(word);
+    }
+    void PrintSorted(TOutput& out) {
+        std::vector<std::string_view> words;
+        words.reserve(offsets_.size());
+        for (const auto& [at, size] : offsets_)
+            words.emplace_back(bytes_.data() + at, size);
+        std::sort(words.begin(), words.end());
+        for (std::string_view w : words) {
+            out.Append(w);
+            out.Append("\n");
+        }
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::pair<std::size_t, std::size_t>> offsets_;
+};
+
+// Percent of the dictionary read, on standard error, redrawn only when it
+// changes and erased at the end.
+class TProgress {
+public:
+    TProgress(const vortello::TDictFile& file)
+        : total_(file.Size()), shown_(total_ >= kProgressMinBytes && ::isatty(STDERR_FILENO)) {}
+    ~TProgress() {
+        if (shown_ && percent_ >= 0)
+            std::fprintf(stderr, "\r%*s\r", 24, "");
+    }
+    void Update(std::uint64_t bytesRead) {
+        if (!shown_)
+            return;
+        const int percent = static_cast<int>(
+            std::min<std::uint64_t>(100, bytesRead * 100 / static_cast<std::uint64_t>(total_)));
+        if (percent != percent_) {
+            percent_ = percent;
+            std::fprintf(stderr, "\r%s: %d%%", kProgram, percent);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    std::int64_t total_;
+    bool shown_;
+    int percent_ = -1;
+};
+
+int Fail(const std::string& text, const std::string& path) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, text.c_str(), path.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool sort = false;
+    bool countOnly = false;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--sort") {
+            sort = true;
+        } else if (arg == "--count") {
+            countOnly = true;
+        } else if (arg == "--help") {
+            PrintUsage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("%s %s\n", kProgram, kVersion);
+            return 0;
+        } else {
+            std::fprintf(stderr, "%s: unknown option: %s\n", kProgram, arg.c_str());
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+    if (operands.empty() || operands.size() > 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string& word = operands[0];
+    const std::string dictionary =
+        operands.size() == 2 ? operands[1] : ExecutableFolder() + "Dict_eng.txt";
+
+    std::uint64_t hits = 0;
+    try {
+        std::unique_ptr<vortello::TDictFile> file =
+            dictionary == "-" ? std::make_unique<vortello::TDictFile>(STDIN_FILENO, dictionary)
+                              : std::make_unique<vortello::TDictFile>(dictionary);
+        TOutput out;
+        TPrintSink printSink(out);
+        TCountSink countSink;
+        TCollectSink collectSink;
+        vortello::THitSink& sink = countOnly ? static_cast<vortello::THitSink&>(countSink)
+                                   : sort    ? static_cast<vortello::THitSink&>(collectSink)
+                                             : static_cast<vortello::THitSink&>(printSink);
+        vortello::TWordScanner scanner(word, *file);
+        {
+            TProgress progress(*file);
+            while (scanner.Scan(1 << 16, sink))
+                progress.Update(scanner.BytesRead());
+        }
+        hits = scanner.Hits();
+        if (sort)
+            collectSink.PrintSorted(out);
+        if (countOnly)
+            out.Append(std::to_string(hits) + "\n");
+        out.Flush();
+    } catch (const EInOutError& e) {
+        return Fail(e.what(), dictionary);
+    } catch (const TOutputError& e) {
+        return Fail(InOutErrorText(e.err == ENOSPC ? 101 : e.err), "standard output");
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory", dictionary);
+    }
+    return hits > 0 ? 0 : 1;
+}

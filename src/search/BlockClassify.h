@@ -1,0 +1,45 @@
+#pragma once
+// Vector pre-pass of the dictionary scan: for every 64-byte block of a
+// buffer, which bytes end a line, which are Ctrl-Z, and which can never
+// belong to a hit because the source word lacks them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vortello {
+
+// One bit per byte of a 64-byte block, bit i for byte i.
+struct TBlockMasks {
+    std::uint64_t lineFeed;
+    std::uint64_t ctrlZ;
+    std::uint64_t bad; // byte outside the allowed set
+};
+
+// A set of byte values, laid out for a nibble table lookup: byte x is in the
+// set when bit (x >> 4) & 7 of low[x & 15] (x < 128) or high[x & 15]
+// (x >= 128) is set.
+struct TByteSet {
+    alignas(16) std::uint8_t low[16] = {};
+    alignas(16) std::uint8_t high[16] = {};
+
+    void Add(unsigned char x) {
+        std::uint8_t* row = x < 128 ? low : high;
+        row[x & 15] |= static_cast<std::uint8_t>(1u << ((x >> 4) & 7));
+    }
+    bool Contains(unsigned char x) const {
+        const std::uint8_t* row = x < 128 ? low : high;
+        return (row[x & 15] >> ((x >> 4) & 7)) & 1;
+    }
+};
+
+// Fills out[0 .. blocks) from data[0 .. 64 * blocks); every byte of that
+// range must be readable. Picks the best vector unit of the running machine.
+void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                    TBlockMasks* out);
+
+// The same without vectors; the reference the vector code is tested against.
+void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                         TBlockMasks* out);
+
+} // namespace vortello

@@ -1,0 +1,311 @@
+#include "DictScan.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "InOutError.h"
+
+namespace vortello {
+
+namespace {
+
+constexpr std::uint8_t kLineFeed = '\n';
+constexpr std::uint8_t kCarriageReturn = '\r';
+constexpr std::uint8_t kCtrlZ = 26;
+
+inline std::uint64_t LowBits(unsigned n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+inline unsigned HighestBit(std::uint64_t x) {
+    return 63u - static_cast<unsigned>(__builtin_clzll(x));
+}
+
+// a + b + carryIn, with the carry out of bit 63.
+inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, bool carryIn, bool& carryOut) {
+    std::uint64_t sum;
+    const bool c1 = __builtin_add_overflow(a, b, &sum);
+    const bool c2 = __builtin_add_overflow(sum, std::uint64_t{carryIn}, &sum);
+    carryOut = c1 || c2;
+    return sum;
+}
+
+[[noreturn]] void RaiseFromErrno(int err, const std::string& path) {
+    RaiseInOutError(InOutErrorCodeFromErrno(err, path));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TDictFile
+
+TDictFile::TDictFile(const std::string& path) : owned_(true), name_(path) {
+    do
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0)
+        RaiseFromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        RaiseFromErrno(err, path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        RaiseInOutError(EISDIR);
+    }
+    if (S_ISREG(st.st_mode)) {
+        size_ = st.st_size;
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+}
+
+TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        RaiseFromErrno(errno, name_);
+    if (S_ISDIR(st.st_mode))
+        RaiseInOutError(EISDIR);
+    if (S_ISREG(st.st_mode))
+        size_ = st.st_size;
+}
+
+TDictFile::~TDictFile() {
+    if (owned_ && fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, capacity);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            RaiseFromErrno(errno, name_);
+    }
+}
+
+// -------------------------------------------------------------- TLineEngine
+
+TLineEngine::TLineEngine(std::string_view sourceWord) {
+    std::memset(counts_, 0, sizeof counts_);
+    for (unsigned char c : sourceWord)
+        ++counts_[c];
+    // A line's text never holds these, whatever the source word says; a zero
+    // count sends a line holding them to the byte-by-byte path.
+    counts_[kCarriageReturn] = 0;
+    counts_[kCtrlZ] = 0;
+    counts_[kLineFeed] = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (counts_[c] > 0)
+            allowed_.Add(static_cast<unsigned char>(c));
+    }
+    allowed_.Add(kLineFeed);
+    allowed_.Add(kCarriageReturn);
+    allowed_.Add(kCtrlZ);
+}
+
+// A whole line (without its line feed) that passed the block filter.
+void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    std::size_t i = 0;
+    while (i < n && --counts_[p[i]] >= 0)
+        ++i;
+    const bool passed = i == n;
+    const std::size_t touched = passed ? n : i + 1;
+    for (std::size_t k = 0; k < touched; ++k)
+        ++counts_[p[k]];
+    if (passed) {
+        if (n > 0) {
+            ++hits_;
+            sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
+        }
+        return;
+    }
+    if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
+        Feed(p, n);
+        if (!ended_)
+            EndFedLine(sink);
+    }
+}
+
+void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
+    inLine_ = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t c = p[k];
+        if (c == kCarriageReturn)
+            continue;
+        if (!started_) {
+            started_ = true;
+            if (c == kCtrlZ) {
+                ended_ = true;
+                return;
+            }
+        }
+        if (failed_ || truncated_)
+            return; // nothing later on this line matters
+        if (c == kCtrlZ) {
+            truncated_ = true;
+            return;
+        }
+        if (--counts_[c] < 0) {
+            ++counts_[c];
+            failed_ = true;
+            return;
+        }
+        text_.push_back(static_cast<char>(c));
+    }
+}
+
+void TLineEngine::EndFedLine(THitSink& sink) {
+    if (!failed_ && !text_.empty()) {
+        ++hits_;
+        sink.Hit(text_);
+    }
+    for (unsigned char c : text_)
+        ++counts_[c];
+    text_.clear();
+    inLine_ = started_ = failed_ = truncated_ = false;
+}
+
+std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
+                             std::size_t pos, std::uint64_t maxLines, THitSink& sink) {
+    if (ended_ || maxLines == 0 || pos >= size)
+        return pos;
+    const std::uint64_t limit = lines_ + maxLines;
+
+    if (inLine_) {
+        // The rest of a line begun in an earlier buffer.
+        const void* lf = std::memchr(data + pos, kLineFeed, size - pos);
+        if (!lf) {
+            Feed(data + pos, size - pos);
+            return size;
+        }
+        const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
+        Feed(data + pos, end - pos);
+        if (ended_)
+            return end;
+        ++lines_;
+        EndFedLine(sink);
+        pos = end + 1;
+        if (lines_ == limit || pos == size)
+            return pos;
+    }
+
+    // Whole lines, a 64-byte block at a time. A line is worth a closer look
+    // only when no bad byte precedes its line feed, except bad bytes after a
+    // Ctrl-Z (which ends the line's text). Both are found for all lines of a
+    // block at once: adding a bit to the run of non-line-feed bits above it
+    // carries it up to the next line feed.
+    std::size_t lineStart = pos;
+    bool poisonCarry = false;
+    bool ctrlZCarry = false;
+    for (std::size_t base = pos & ~std::size_t{63}; base < size; base += 64) {
+        const unsigned first = base < pos ? static_cast<unsigned>(pos - base) : 0;
+        const unsigned last = size - base < 64 ? static_cast<unsigned>(size - base) : 64;
+        std::uint64_t valid = LowBits(last) & ~LowBits(first);
+        const TBlockMasks& m = masks[base / 64];
+        std::uint64_t lf = m.lineFeed & valid;
+
+        bool stop = false;
+        const std::uint64_t wanted = limit - lines_;
+        if (static_cast<std::uint64_t>(__builtin_popcountll(lf)) >= wanted) {
+            std::uint64_t keep = lf;
+            for (std::uint64_t k = 1; k < wanted; ++k)
+                keep &= keep - 1;
+            const unsigned lastLf = static_cast<unsigned>(__builtin_ctzll(keep));
+            valid &= LowBits(lastLf + 1);
+            lf &= valid;
+            stop = true;
+        }
+        const std::uint64_t ctrlZ = m.ctrlZ & valid;
+        const std::uint64_t bad = m.bad & valid;
+        const std::uint64_t notLf = ~lf;
+
+        bool carryOut;
+        const std::uint64_t zSum = AddWithCarry(notLf, ctrlZ, ctrlZCarry, carryOut);
+        ctrlZCarry = carryOut;
+        const std::uint64_t afterCtrlZ = (notLf & ~zSum) | ctrlZ;
+        const std::uint64_t poisonSum =
+            AddWithCarry(notLf, bad & ~afterCtrlZ, poisonCarry, carryOut);
+        poisonCarry = carryOut;
+
+        std::uint64_t candidates = lf & ~poisonSum;
+        while (candidates) {
+            const unsigned j = static_cast<unsigned>(__builtin_ctzll(candidates));
+            candidates &= candidates - 1;
+            const std::uint64_t before = lf & LowBits(j);
+            const std::size_t start = before ? base + HighestBit(before) + 1 : lineStart;
+            TestLine(data + start, base + j - start, sink);
+            if (ended_) {
+                lines_ += static_cast<std::uint64_t>(__builtin_popcountll(before));
+                return start;
+            }
+        }
+        lines_ += static_cast<std::uint64_t>(__builtin_popcountll(lf));
+        if (lf)
+            lineStart = base + HighestBit(lf) + 1;
+        if (stop)
+            return lineStart;
+    }
+    if (lineStart < size)
+        Feed(data + lineStart, size - lineStart);
+    return size;
+}
+
+void TLineEngine::Finish(THitSink& sink) {
+    if (ended_)
+        return;
+    if (started_) {
+        ++lines_;
+        EndFedLine(sink);
+    } else {
+        // Only carriage returns after the last line feed: no line.
+        inLine_ = false;
+    }
+    ended_ = true;
+}
+
+// ------------------------------------------------------------- TWordScanner
+
+TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file)
+    : file_(file), engine_(sourceWord),
+      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, kBufferSize))),
+      masks_(new TBlockMasks[kBufferSize / 64]) {
+    if (!buffer_)
+        throw std::bad_alloc();
+}
+
+TWordScanner::~TWordScanner() { std::free(buffer_); }
+
+bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
+    const std::uint64_t limit = engine_.Lines() + maxLines;
+    while (!engine_.Ended()) {
+        if (engine_.Lines() >= limit)
+            return true;
+        if (pos_ == size_) {
+            if (atEnd_) {
+                engine_.Finish(sink);
+                break;
+            }
+            size_ = file_.Read(buffer_, kBufferSize);
+            pos_ = 0;
+            bytesRead_ += size_;
+            if (size_ == 0) {
+                atEnd_ = true;
+                continue;
+            }
+            // The last block is read whole; its bytes past size_ are ignored.
+            const std::size_t blocks = (size_ + 63) / 64;
+            std::memset(buffer_ + size_, 0, blocks * 64 - size_);
+            ClassifyBlocks(buffer_, blocks, engine_.Allowed(), masks_.get());
+        }
+        pos_ = engine_.Run(buffer_, size_, masks_.get(), pos_, limit - engine_.Lines(), sink);
+    }
+    return false;
+}
+
+} // namespace vortello

@@ -1,0 +1,122 @@
+#pragma once
+// The dictionary reader and the line scanner behind SearchWords. The
+// command-line finder, the benchmarks and the fuzzer use them directly.
+//
+// Line rules: a line ends at a line feed; every carriage return is dropped,
+// so CR LF ends a line like LF and a lone CR vanishes; a Ctrl-Z as the first
+// byte of a line (carriage returns aside) ends the input, and inside a line
+// it ends the line's text; zero bytes are ordinary bytes; a final line needs
+// no line break, and a final line break adds no empty line. An empty line is
+// counted but is never a hit.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "BlockClassify.h"
+
+namespace vortello {
+
+// Receives the hits of a scan, in dictionary order.
+class THitSink {
+public:
+    virtual ~THitSink() = default;
+    virtual void Hit(std::string_view word) = 0;
+};
+
+// A dictionary open for reading, read front to back. Raises EInOutError when
+// it cannot be opened or read; a folder is an error, never an empty file.
+class TDictFile {
+public:
+    explicit TDictFile(const std::string& path);
+    // Reads an already open descriptor (standard input); it stays open.
+    TDictFile(int fd, std::string name);
+    ~TDictFile();
+    TDictFile(const TDictFile&) = delete;
+    TDictFile& operator=(const TDictFile&) = delete;
+
+    // Reads up to capacity bytes; 0 only at the end of the input.
+    std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
+    // The size in bytes for a regular file, else -1.
+    std::int64_t Size() const { return size_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    int fd_ = -1;
+    bool owned_ = false;
+    std::int64_t size_ = -1;
+    std::string name_;
+};
+
+// Runs the letter pool test over a stream of dictionary bytes, a buffer at a
+// time. Most lines are rejected from the block masks alone (they hold a byte
+// the source word lacks); the rest take the counter test, which restores only
+// the counters it touched.
+class TLineEngine {
+public:
+    explicit TLineEngine(std::string_view sourceWord);
+
+    // Scans data[pos .. size), where masks describe data from its first byte
+    // in blocks of 64 (bytes past size are ignored). Stops after maxLines
+    // further lines (maxLines > 0) or at a Ctrl-Z that ends the input, and
+    // returns the position it stopped at.
+    std::size_t Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
+                    std::size_t pos, std::uint64_t maxLines, THitSink& sink);
+    // Ends the input: a last line without a line break is tested and counted.
+    void Finish(THitSink& sink);
+
+    bool Ended() const { return ended_; }
+    std::uint64_t Lines() const { return lines_; }
+    std::uint64_t Hits() const { return hits_; }
+    const TByteSet& Allowed() const { return allowed_; }
+
+private:
+    void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void Feed(const std::uint8_t* p, std::size_t n);
+    void EndFedLine(THitSink& sink);
+
+    std::int32_t counts_[256];
+    TByteSet allowed_;
+    std::uint64_t lines_ = 0;
+    std::uint64_t hits_ = 0;
+    bool ended_ = false;
+    // A line begun in an earlier buffer, fed byte by byte. Its text is kept
+    // only while it can still be a hit, so it never outgrows the source word.
+    bool inLine_ = false;
+    bool started_ = false; // a byte other than CR was seen
+    bool failed_ = false;
+    bool truncated_ = false; // after a Ctrl-Z inside the line
+    std::string text_;
+};
+
+// A TLineEngine reading a TDictFile through one buffer.
+class TWordScanner {
+public:
+    TWordScanner(std::string_view sourceWord, TDictFile& file);
+    ~TWordScanner();
+
+    // Scans until maxLines more lines were read or the input ended. False
+    // once the input has ended; then nothing more follows.
+    bool Scan(std::uint64_t maxLines, THitSink& sink);
+
+    std::uint64_t Lines() const { return engine_.Lines(); }
+    std::uint64_t Hits() const { return engine_.Hits(); }
+    std::uint64_t BytesRead() const { return bytesRead_; }
+
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+
+private:
+    TDictFile& file_;
+    TLineEngine engine_;
+    std::uint8_t* buffer_;
+    std::unique_ptr<TBlockMasks[]> masks_;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    bool atEnd_ = false;
+    bool finished_ = false;
+};
+
+} // namespace vortello

@@ -1,0 +1,63 @@
+#include "InOutError.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
+std::string InOutErrorText(int code) {
+    switch (code) {
+    case 2:
+        return "File not found";
+    case 3:
+        return "Invalid filename";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
+    }
+}
+
+namespace {
+
+// True when the folder part of path exists as a folder, so that a missing
+// file can be told from a missing folder on the way to it.
+bool FolderOfPathExists(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true; // relative to the current folder, which exists
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+int InOutErrorCodeFromErrno(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT:
+        return FolderOfPathExists(path) ? 2 : 3;
+    case ENOTDIR:
+        // A file stands where the path needs a folder.
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+        return 5;
+    default:
+        return err;
+    }
+}
+
+void RaiseInOutError(int code) {
+    throw EInOutError(code, InOutErrorText(code));
+}

@@ -1,0 +1,57 @@
+#include "SearchWords.h"
+
+#include <memory>
+
+#include "DictScan.h"
+#include "LetterPool.h"
+
+std::uint8_t Searching = 0;
+
+namespace {
+
+class THostSink : public vortello::THitSink {
+public:
+    explicit THostSink(TSearchHost& host) : host_(host) {}
+    void Hit(std::string_view word) override { host_.AddResult(word); }
+
+private:
+    TSearchHost& host_;
+};
+
+} // namespace
+
+void SearchWords(const std::string& dictFileName, TSearchHost& host) {
+    auto file = std::make_unique<vortello::TDictFile>(dictFileName);
+    host.ClearResults();
+    SourceWord = host.ReadSourceWord();
+    ClearLetterCounts();
+    CountSourceLetters();
+
+    // The scanner keeps its own copy of the pool and restores only the
+    // counters a candidate touched, so a line costs the same whatever the
+    // size of the counter table.
+    THostSink sink(host);
+    std::int64_t hits = 0;
+    {
+        vortello::TWordScanner scanner(SourceWord, *file);
+        std::uint64_t sinceReport = 0;
+        bool more = true;
+        // Searching can change only while the host runs its events, which
+        // happens at a report; so the scanner may run freely between two.
+        while (more && Searching == 1) {
+            const std::uint64_t before = scanner.Lines();
+            more = scanner.Scan(SearchReportInterval - sinceReport, sink);
+            sinceReport += scanner.Lines() - before;
+            hits = static_cast<std::int64_t>(scanner.Hits());
+            if (sinceReport == SearchReportInterval) {
+                host.ShowWordCount(hits);
+                host.ProcessMessages();
+                sinceReport = 0;
+            }
+        }
+    }
+    file.reset();
+    host.ShowWordCount(hits);
+    Searching = 0;
+    host.GoProcess();
+}
