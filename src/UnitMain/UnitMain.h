@@ -132,3 +132,6 @@ private:
 
 // The program's main window, between its creation and destruction.
 extern TFormMain* FormMain;
+
+// Unit stop: releases SourceWord, DictFileName and AppDir.
+void UnitMain_Stop();

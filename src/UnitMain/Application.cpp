@@ -1,0 +1,82 @@
+#include "Application.h"
+
+#include "Seams.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace {
+
+std::string Title;
+// An end of the program asked for while an error was still on its way to the
+// error box; carried out once the box is dismissed.
+bool TerminateAfterErrorBox = false;
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("Unknown error"));
+    }
+    if (TerminateAfterErrorBox) {
+        TerminateAfterErrorBox = false;
+        QCoreApplication::exit(0);
+    }
+    return false;
+}
+
+const std::string& ApplicationTitle()
+{
+    return Title;
+}
+
+void SetApplicationTitle(const std::string& title)
+{
+    Title = title;
+    if (QCoreApplication::instance())
+        QGuiApplication::setApplicationDisplayName(DisplayText(title));
+}
+
+std::string ErrorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+        text += '.';
+    return text;
+}
+
+void ShowException(const std::exception& error)
+{
+    Seams::TMessageBoxRequest box;
+    box.Kind = Seams::TBoxKind::Critical;
+    box.Caption = DisplayText(Title);
+    box.Text = DisplayText(ErrorBoxText(error.what()));
+    Seams::ShowMessageBox(box);
+}
+
+void TerminateApplication()
+{
+    if (std::uncaught_exceptions() > 0)
+        TerminateAfterErrorBox = true;
+    else
+        QCoreApplication::exit(0);
+}
+
+QString DisplayText(std::string_view bytes)
+{
+    QString text = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}

@@ -1,0 +1,596 @@
+#include "UnitMain.h"
+
+#include "Application.h"
+#include "LetterPool.h"
+#include "ResultsModel.h"
+#include "Seams.h"
+#include "UnitAbout.h"
+#include "Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils.h"
+#include "Unit_TLanguageEngine.h"
+
+#include <QBitmap>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include <chrono>
+
+std::string AppDir;
+std::string DictFileName;
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+const char* const ProgramTitle = "VORTELLO v1.1";
+const char* const DictionaryName = "Dict_eng.txt";
+constexpr int HintWakeUpMs = 500;
+constexpr int HintDisplayMs = 60000;
+constexpr int ResultsItemHeight = 16;
+
+std::string ToBytes(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+QString PathText(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+std::int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The Go and Stop pictures are painted without their background colour,
+// which is the colour of their bottom left pixel.
+QPixmap TransparentPicture(const QString& resource)
+{
+    const QImage image(resource);
+    QPixmap picture = QPixmap::fromImage(image);
+    if (!image.isNull() && !image.hasAlphaChannel())
+        picture.setMask(picture.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+    return picture;
+}
+
+class THintTimingStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return HintWakeUpMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+class TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ResultsItemHeight};
+    }
+};
+
+} // namespace
+
+void UnitMain_Stop()
+{
+    std::string().swap(SourceWord);
+    std::string().swap(DictFileName);
+    std::string().swap(AppDir);
+}
+
+// ---------------------------------------------------------------------------
+
+TImage::TImage(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    Pressed = event->button() == Qt::LeftButton;
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = Pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    Pressed = false;
+    if (click && OnClick)
+        OnClick();
+}
+
+// ---------------------------------------------------------------------------
+
+TFormMain::TFormMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    FormMain = this;
+    setObjectName(QStringLiteral("FormMain"));
+    setFixedSize(491, 337);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setWindowIcon(QIcon(QStringLiteral(":/vortello.png")));
+
+    Model = new TResultsModel(this);
+    CreateMenuBar();
+    CreateSearchArea();
+    CreateDictionaryArea();
+    CreateResultsPopup();
+    setTabOrder(WordInput, Results);
+    setTabOrder(Results, EditDicFileName);
+    WordInput->setFocus();
+
+    // As with any window of the platform, an error while the window is being
+    // created is reported and the window is still made.
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+TFormMain::~TFormMain()
+{
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::CreateMenuBar()
+{
+    ActionMainMenuBar1 = new QMenuBar(this);
+    ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    ActionMainMenuBar1->setNativeMenuBar(false);
+    ActionMainMenuBar1->setGeometry(0, 0, 491, 27);
+    QPalette colours = ActionMainMenuBar1->palette();
+    colours.setColor(QPalette::Highlight, QColor(247, 246, 238));
+    colours.setColor(QPalette::HighlightedText, colours.color(QPalette::WindowText));
+    ActionMainMenuBar1->setPalette(colours);
+
+    auto makeAction = [this](const char* name, const char* caption, const char* image) {
+        auto* action = new QAction(QIcon(QString::fromLatin1(image)), QString::fromLatin1(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setProperty("Category", QStringLiteral("MainMenu"));
+        return action;
+    };
+    Action_SaveList = makeAction("Action_SaveList", "Save list", ":/SaveList.png");
+    Action_SaveList->setToolTip(QStringLiteral("Save list of founded words"));
+    Action_PrintList = makeAction("Action_PrintList", "Print list", ":/PrintList.png");
+    Action_PrintList->setToolTip(QStringLiteral("Print list of founded words"));
+    Action_Exit = makeAction("Action_Exit", "Exit", ":/Exit.png");
+    Action_Help = makeAction("Action_Help", "Help", ":/Help.png");
+    Action_About = makeAction("Action_About", "About program", ":/About.png");
+
+    auto makeMenu = [this, &colours](QWidget* owner, const char* name, const char* title) {
+        auto* menu = new QMenu(QString::fromLatin1(title), owner);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->setFont(font());
+        menu->setPalette(colours);
+        // Every menu and submenu of the bar rebuilds the language entries
+        // before it opens.
+        connect(menu, &QMenu::aboutToShow, this, &TFormMain::ActionMainMenuBar1Popup);
+        return menu;
+    };
+    FileMenu = makeMenu(ActionMainMenuBar1, "FileMenu", "&File");
+    FileMenu->addAction(Action_SaveList);
+    FileMenu->addAction(Action_PrintList);
+    FileMenu->addAction(Action_Exit);
+    ViewMenu = makeMenu(ActionMainMenuBar1, "ViewMenu", "&View");
+    LanguagesMenu = makeMenu(ViewMenu, "LanguagesMenu", "&Languages");
+    LanguagesMenu->menuAction()->setIcon(QIcon(QStringLiteral(":/Languages.png")));
+    LanguagesMenu->menuAction()->setEnabled(false); // no entries until the first pop-up
+    ViewMenu->addMenu(LanguagesMenu);
+    HelpMenu = makeMenu(ActionMainMenuBar1, "HelpMenu", "&Help");
+    HelpMenu->addAction(Action_Help);
+    HelpMenu->addAction(Action_About);
+    ActionMainMenuBar1->addMenu(FileMenu);
+    ActionMainMenuBar1->addMenu(ViewMenu);
+    ActionMainMenuBar1->addMenu(HelpMenu);
+
+    connect(Action_SaveList, &QAction::triggered, this, &TFormMain::mmFileSaveClick);
+    connect(Action_PrintList, &QAction::triggered, this, &TFormMain::mmPrintListClick);
+    connect(Action_Exit, &QAction::triggered, this, &TFormMain::mmFileExitClick);
+    connect(Action_Help, &QAction::triggered, this, &TFormMain::Help1Click);
+    connect(Action_About, &QAction::triggered, this, &TFormMain::mmAboutClick);
+}
+
+void TFormMain::CreateSearchArea()
+{
+    WordInputLabel = new QLabel(QStringLiteral("For your word:"), this);
+    WordInputLabel->setObjectName(QStringLiteral("WordInputLabel"));
+    WordInputLabel->setTextFormat(Qt::PlainText);
+    WordInputLabel->setGeometry(8, 32, 241, 15);
+
+    WordInput = new QLineEdit(this);
+    WordInput->setObjectName(QStringLiteral("WordInput"));
+    WordInput->setGeometry(8, 48, 241, 21);
+    WordInput->setFrame(false);
+    WordInput->installEventFilter(this);
+    WordInputLabel->setBuddy(WordInput);
+
+    Results = new QListView(this);
+    Results->setObjectName(QStringLiteral("Results"));
+    Results->setGeometry(8, 80, 241, 225);
+    Results->setFrameShape(QFrame::NoFrame);
+    Results->setUniformItemSizes(true);
+    Results->setItemDelegate(new TFixedHeightDelegate(Results));
+    Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Results->setSelectionMode(QAbstractItemView::SingleSelection);
+    Results->setModel(Model);
+    Results->setContextMenuPolicy(Qt::CustomContextMenu);
+    Results->viewport()->installEventFilter(this);
+
+    NumberWords = new QLabel(this);
+    NumberWords->setObjectName(QStringLiteral("NumberWords"));
+    NumberWords->setTextFormat(Qt::PlainText);
+    NumberWords->setGeometry(8, 312, 241, 17);
+
+    GS = new TImage(this);
+    GS->setObjectName(QStringLiteral("GS"));
+    GS->setGeometry(260, 80, 225, 249);
+    GS->setScaledContents(true);
+    GS->setCursor(Qt::PointingHandCursor);
+    GS->setToolTipDuration(HintDisplayMs);
+    GS->OnClick = [this] { GSClick(); };
+}
+
+void TFormMain::CreateDictionaryArea()
+{
+    StaticText1 = new QLabel(QStringLiteral("Choose Dictionary:"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1->setGeometry(260, 28, 114, 20);
+
+    EditDicFileName = new QLineEdit(this);
+    EditDicFileName->setObjectName(QStringLiteral("EditDicFileName"));
+    EditDicFileName->setGeometry(260, 48, 201, 21);
+    EditDicFileName->setFrame(false);
+    EditDicFileName->setLayoutDirection(Qt::LeftToRight);
+    EditDicFileName->setToolTipDuration(HintDisplayMs);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setGeometry(464, 48, 21, 21);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormMain::SpeedButton1Click);
+
+    SDResults.DefaultSuffix = QStringLiteral("txt");
+    SDResults.Filter = QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)");
+}
+
+void TFormMain::CreateResultsPopup()
+{
+    PMResults = new QMenu(this);
+    PMResults->setObjectName(QStringLiteral("PMResults"));
+    PMResults->setFont(font());
+    CopyItem = new QAction(QStringLiteral("Copy Item"), this);
+    CopyItem->setObjectName(QStringLiteral("CopyItem"));
+    PMResults->addAction(CopyItem);
+    connect(CopyItem, &QAction::triggered, this, &TFormMain::CopyItemClick);
+    connect(Results, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PMResults->popup(Results->viewport()->mapToGlobal(at)); });
+}
+
+void TFormMain::FormCreate()
+{
+    RefreshLanguage();
+    AppDir = PathBytes(QCoreApplication::applicationDirPath()) + '/';
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    SetApplicationTitle(ProgramTitle);
+    GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));
+    GS->setToolTip(DisplayText(Msg(msgGo)));
+    DictFileName = AppDir + DictionaryName;
+    EditDicFileName->setText(PathText(DictFileName));
+    EditDicFileName->setToolTip(EditDicFileName->text());
+    ODDic.Directory = QCoreApplication::applicationDirPath();
+    if (!dynamic_cast<THintTimingStyle*>(QApplication::style()))
+        QApplication::setStyle(new THintTimingStyle);
+}
+
+void TFormMain::RefreshLanguage()
+{
+    ShowWordCount(0);
+    WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
+    StaticText1->setText(DisplayText(Msg(msgDicCaption)));
+    Action_SaveList->setText(DisplayText(Msg(msgSaveListCaption)));
+    Action_PrintList->setText(DisplayText(Msg(msgPrintListCaption)));
+    Action_Exit->setText(DisplayText(Msg(msgExitCaption)));
+    Action_Help->setText(DisplayText(Msg(msgHelpCaption)));
+    Action_About->setText(DisplayText(Msg(msgAboutCaption)));
+    const QList<QAction*> titles = ActionMainMenuBar1->actions();
+    const TMessage titleMessages[] = {msgFileMenuCaption, msgViewMenuCaption, msgHelpMenuCaption};
+    for (int i = 0; i < 3 && i < titles.size(); ++i)
+        titles[i]->setText(DisplayText(Msg(titleMessages[i])));
+    ViewMenu->actions().constFirst()->setText(DisplayText(Msg(msgLanguages)));
+    PMResults->actions().constFirst()->setText(DisplayText(Msg(msgCopyItemCaption)));
+    GS->setToolTip(DisplayText(Msg(msgGo)));
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!Centred) {
+        Centred = true;
+        if (const QScreen* where = screen())
+            move(where->availableGeometry().center() - rect().center());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The dictionary scan's host
+
+std::string TFormMain::ReadSourceWord()
+{
+    return ToBytes(WordInput->text());
+}
+
+void TFormMain::ClearResults()
+{
+    Model->Clear();
+    PublishDueAtMs = 0;
+}
+
+void TFormMain::AddResult(std::string_view word)
+{
+    Model->Add(word);
+}
+
+void TFormMain::ShowWordCount(std::int64_t n)
+{
+    NumberWords->setText(DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
+}
+
+void TFormMain::ProcessMessages()
+{
+    PublishResults(false);
+    QCoreApplication::processEvents();
+}
+
+// Merging the pending hits into the shown list costs time in proportion to
+// the list, so during a long scan it happens at most every tenth of a second
+// and takes at most a tenth of the scan's time; the view only ever sees the
+// merged, sorted part.
+void TFormMain::PublishResults(bool force)
+{
+    const std::int64_t start = NowMs();
+    if (!force && start < PublishDueAtMs)
+        return;
+    Model->Publish();
+    const std::int64_t cost = NowMs() - start;
+    PublishDueAtMs = NowMs() + std::max<std::int64_t>(100, 9 * cost);
+}
+
+// ---------------------------------------------------------------------------
+// Search control
+
+void TFormMain::GSClick()
+{
+    if (!EditDicFileNameExit())
+        return;
+    Searching = Searching ? 0 : 1;
+    GoProcess();
+}
+
+void TFormMain::WordInputKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        GSClick();
+}
+
+void TFormMain::GoProcess()
+{
+    if (WordInput->text().isEmpty())
+        Searching = 0;
+    if (Searching == 1) {
+        ShowSearchingLook();
+        {
+            // Runs when the scan ends, also by an error: a quit asked for
+            // during the scan is carried out only now.
+            struct TScanScope {
+                TFormMain& Form;
+                explicit TScanScope(TFormMain& form) : Form(form) { ++Form.ScanDepth; }
+                ~TScanScope()
+                {
+                    if (--Form.ScanDepth == 0 && Form.QuitAfterScan) {
+                        Form.QuitAfterScan = false;
+                        TerminateApplication();
+                    }
+                }
+            } scope(*this);
+            SearchWords(DictFileName, *this);
+        }
+        WordInput->setFocus();
+    } else {
+        ShowIdleLook();
+    }
+}
+
+void TFormMain::ShowIdleLook()
+{
+    PublishResults(true);
+    WordInput->setEnabled(true);
+    Results->setEnabled(true);
+    GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));
+    GS->setToolTip(DisplayText(Msg(msgGo)));
+}
+
+void TFormMain::ShowSearchingLook()
+{
+    WordInput->setEnabled(false);
+    Results->setEnabled(false);
+    GS->setPixmap(TransparentPicture(QStringLiteral(":/Stop.png")));
+    GS->setToolTip(DisplayText(Msg(msgStop)));
+}
+
+bool TFormMain::EditDicFileNameExit()
+{
+    const QString path = EditDicFileName->text();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        DictFileName = PathBytes(path);
+        EditDicFileName->setToolTip(path);
+        return true;
+    }
+    Seams::TMessageBoxRequest box;
+    box.Kind = Seams::TBoxKind::Information;
+    box.Caption = DisplayText(ApplicationTitle());
+    box.Text = DisplayText(Msg(msgOtherNameForDicFile));
+    Seams::ShowMessageBox(box);
+    EditDicFileName->setText(PathText(DictFileName));
+    return false;
+}
+
+void TFormMain::SpeedButton1Click()
+{
+    Seams::TFileDialogRequest request;
+    request.Directory = ODDic.Directory;
+    request.Filter = ODDic.Filter;
+    const QString path = Seams::GetOpenFileName(this, request);
+    if (path.isEmpty())
+        return;
+    DictFileName = PathBytes(path);
+    EditDicFileName->setText(path);
+    EditDicFileName->setToolTip(path);
+    ODDic.Directory = QFileInfo(path).absolutePath();
+}
+
+// ---------------------------------------------------------------------------
+// Exit
+
+void TFormMain::mmFileExitClick()
+{
+    if (ScanRunning())
+        QuitAfterScan = true;
+    else
+        TerminateApplication();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    // A scan is never cut short: the window stays up and usable, and the
+    // program ends once the scan has ended.
+    if (ScanRunning()) {
+        QuitAfterScan = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    TerminateApplication();
+}
+
+// ---------------------------------------------------------------------------
+// Keys and mouse
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == WordInput && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        WordInputKeyDown(key);
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    // A right click opens the popup menu without selecting the entry under
+    // the mouse, so Copy Item copies what the user had selected.
+    if (watched == Results->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Copy Item
+
+void TFormMain::CopyItemClick()
+{
+    if (!Results->hasFocus())
+        return;
+    const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    std::string text(Model->Text(selected.constFirst().row()));
+    // The clipboard takes 8-bit text up to its first zero byte.
+    text.resize(std::min(text.size(), text.find('\0')));
+    clipboard->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// ---------------------------------------------------------------------------
+// Language menu
+
+void TFormMain::ActionMainMenuBar1Popup()
+{
+    // The window owns the language actions; deleting one takes its entry out
+    // of the submenu.
+    const QList<QAction*> old = LanguagesMenu->actions();
+    for (QAction* action : old)
+        delete action;
+    LanguagesMenu->clear();
+    TLangList languages;
+    std::int32_t current = 0;
+    if (LanguageEngine) {
+        languages = LanguageEngine->LangList;
+        current = LanguageEngine->CurrentLangID;
+    }
+    for (const TLang& language : languages) {
+        auto* action = new QAction(DisplayText(language.Name), this);
+        action->setObjectName(QStringLiteral("LanguageAction"));
+        action->setData(language.ID);
+        action->setCheckable(true);
+        action->setChecked(language.ID == current);
+        connect(action, &QAction::triggered, this, [this, action] { SetLanguagesClick(action); });
+        LanguagesMenu->addAction(action);
+    }
+    LanguagesMenu->menuAction()->setEnabled(!languages.empty());
+}
+
+void TFormMain::SetLanguagesClick(QAction* sender)
+{
+    LanguageEngine->SetLanguage(sender->data().toInt());
+    RefreshLanguage();
+}
+
+// ---------------------------------------------------------------------------
+// Help and About
+
+void TFormMain::Help1Click()
+{
+    Seams::OpenUrl(QUrl::fromLocalFile(PathText(GetInstallDir() + "/Help.chm")));
+}
+
+void TFormMain::mmAboutClick()
+{
+    TFormAbout about(this);
+    about.exec();
+}
