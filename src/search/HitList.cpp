@@ -1,0 +1,245 @@
+#include "HitList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+// An entry in the arena: a varint header (length * 2 + 1 when a collation key
+// follows), for keyed entries a varint key length, the word's bytes, the key.
+// Lowercase words in a fast-path locale thus cost one byte over their own.
+
+namespace {
+
+std::size_t VarintSize(std::uint64_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+unsigned char* PutVarint(unsigned char* p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = static_cast<unsigned char>(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = static_cast<unsigned char>(v);
+    return p;
+}
+
+std::uint64_t GetVarint(const unsigned char*& p) {
+    std::uint64_t v = 0;
+    unsigned shift = 0;
+    while (*p & 0x80) {
+        v |= std::uint64_t(*p++ & 0x7f) << shift;
+        shift += 7;
+    }
+    v |= std::uint64_t(*p++) << shift;
+    return v;
+}
+
+} // namespace
+
+// The order on arena offsets. A fast word compared with a keyed word needs its
+// key; that key is computed on the spot and kept for the next comparison,
+// which during a merge is usually against the same word.
+class THitList::TLess {
+public:
+    explicit TLess(const THitList& list) : List_(list) {}
+
+    bool operator()(TRef a, TRef b) {
+        const TEntry ea = List_.Decode(a);
+        const TEntry eb = List_.Decode(b);
+        if (!ea.Slow && !eb.Slow) {
+            return TResultOrder::CompareBytes(ea.Word, eb.Word) < 0;
+        }
+        const std::string_view ka = ea.Slow ? ea.Key : KeyOf(0, a, ea.Word);
+        const std::string_view kb = eb.Slow ? eb.Key : KeyOf(1, b, eb.Word);
+        const int c = TResultOrder::CompareKeys(ka, kb);
+        return c != 0 ? c < 0 : TResultOrder::CompareBytes(ea.Word, eb.Word) < 0;
+    }
+
+private:
+    std::string_view KeyOf(int slot, TRef ref, std::string_view word) {
+        if (!Valid_[slot] || Ref_[slot] != ref) {
+            Key_[slot].clear();
+            List_.Order_.AppendCollationKey(word, Key_[slot]);
+            Ref_[slot] = ref;
+            Valid_[slot] = true;
+        }
+        return Key_[slot];
+    }
+
+    const THitList& List_;
+    TRef Ref_[2] = {0, 0};
+    bool Valid_[2] = {false, false};
+    std::string Key_[2];
+};
+
+THitList::THitList(TResultOrder order) : Order_(std::move(order)), Used_(BlockSize) {}
+
+THitList::~THitList() = default;
+
+THitList::TRef THitList::Allocate(std::size_t size) {
+    if (Used_ + size <= BlockSize) {
+        const TRef ref = static_cast<TRef>(((Blocks_.size() - 1) << BlockBits) | Used_);
+        Used_ += size;
+        return ref;
+    }
+    const std::size_t slots = size <= BlockSize ? 1 : (size + BlockSize - 1) / BlockSize;
+    if (Blocks_.size() + slots > MaxBlocks) {
+        throw std::length_error("too many hits to keep: the list holds at most 4 GiB");
+    }
+    const TRef ref = static_cast<TRef>(Blocks_.size() << BlockBits);
+    // Left uninitialised on purpose: pages of a block cost memory only once
+    // entries are written to them.
+    Blocks_.emplace_back(new unsigned char[std::max(size, BlockSize)]);
+    Blocks_.resize(Blocks_.size() + slots - 1);
+    Used_ = size <= BlockSize ? size : BlockSize;
+    return ref;
+}
+
+void THitList::Add(std::string_view word) {
+    const bool slow = !Order_.IsFastWord(word);
+    KeyScratch_.clear();
+    if (slow) {
+        Order_.AppendCollationKey(word, KeyScratch_);
+    }
+    const std::uint64_t header = (std::uint64_t(word.size()) << 1) | (slow ? 1 : 0);
+    std::size_t size = VarintSize(header) + word.size();
+    if (slow) {
+        size += VarintSize(KeyScratch_.size()) + KeyScratch_.size();
+    }
+    const TRef ref = Allocate(size);
+    unsigned char* p = Blocks_[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+    p = PutVarint(p, header);
+    if (slow) {
+        p = PutVarint(p, KeyScratch_.size());
+    }
+    if (!word.empty()) {
+        std::memcpy(p, word.data(), word.size());
+    }
+    if (slow && !KeyScratch_.empty()) {
+        std::memcpy(p + word.size(), KeyScratch_.data(), KeyScratch_.size());
+    }
+    Pending_.push_back(ref);
+    PendingSorted_ = Pending_.size() == 1;
+    TotalBytes_ += word.size();
+}
+
+THitList::TEntry THitList::Decode(TRef ref) const {
+    const unsigned char* p = Address(ref);
+    const std::uint64_t header = GetVarint(p);
+    TEntry entry;
+    entry.Slow = (header & 1) != 0;
+    const std::size_t length = static_cast<std::size_t>(header >> 1);
+    std::size_t keyLength = 0;
+    if (entry.Slow) {
+        keyLength = static_cast<std::size_t>(GetVarint(p));
+    }
+    entry.Word = std::string_view(reinterpret_cast<const char*>(p), length);
+    if (entry.Slow) {
+        entry.Key = std::string_view(reinterpret_cast<const char*>(p) + length, keyLength);
+    }
+    return entry;
+}
+
+void THitList::MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
+                         const std::vector<TRef>& from, TLess& less,
+                         std::vector<std::size_t>* newRows) {
+    const std::size_t total = sortedCount + from.size();
+    if (into.capacity() < total) {
+        // Grow by half rather than double: this array is most of the list's
+        // overhead and the old and new copies coexist for a moment.
+        into.reserve(std::max(total, into.capacity() + into.capacity() / 2));
+    }
+    into.resize(total);
+    if (newRows != nullptr) {
+        newRows->clear();
+        newRows->reserve(from.size());
+    }
+    TRef* a = into.data();
+    std::size_t i = sortedCount; // a[0, i) still to place
+    std::size_t k = total;       // a[k, total) final
+    for (std::size_t j = from.size(); j > 0; --j) {
+        const TRef x = from[j - 1];
+        if (i != 0 && less(x, a[i - 1])) {
+            // Gallop down from i - 1 for the first element greater than x, so
+            // that a small batch costs few comparisons in a long list.
+            std::size_t hi = i - 1; // less(x, a[hi]) holds
+            std::size_t lo = 0;
+            std::size_t step = 1;
+            while (hi >= step) {
+                const std::size_t probe = hi - step;
+                if (!less(x, a[probe])) {
+                    lo = probe + 1;
+                    break;
+                }
+                hi = probe;
+                step *= 2;
+            }
+            const std::size_t p = static_cast<std::size_t>(
+                std::upper_bound(a + lo, a + hi, x, std::ref(less)) - a);
+            std::move_backward(a + p, a + i, a + k);
+            k -= i - p;
+            i = p;
+        }
+        a[--k] = x;
+        if (newRows != nullptr) {
+            newRows->push_back(k);
+        }
+    }
+    if (newRows != nullptr) {
+        std::reverse(newRows->begin(), newRows->end());
+    }
+}
+
+void THitList::SortPending() {
+    if (PendingSorted_) {
+        return;
+    }
+    TLess less(*this);
+    // Fast words sort by their bytes alone; keyed words by their keys. Sorting
+    // the two groups apart keeps key computations out of the big sort.
+    const auto firstKeyed = std::partition(Pending_.begin(), Pending_.end(),
+                                           [this](TRef r) { return (*Address(r) & 1) == 0; });
+    std::sort(Pending_.begin(), firstKeyed, std::ref(less));
+    if (firstKeyed != Pending_.end()) {
+        std::vector<TRef> keyed(firstKeyed, Pending_.end());
+        const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending_.begin());
+        Pending_.resize(fastCount);
+        std::sort(keyed.begin(), keyed.end(), std::ref(less));
+        MergeInto(Pending_, fastCount, keyed, less, nullptr);
+    }
+    PendingSorted_ = true;
+}
+
+void THitList::Merge(std::vector<std::size_t>* newRows) {
+    SortPending();
+    if (Sorted_.empty()) {
+        Sorted_.swap(Pending_);
+        if (newRows != nullptr) {
+            newRows->resize(Sorted_.size());
+            for (std::size_t r = 0; r < Sorted_.size(); ++r) {
+                (*newRows)[r] = r;
+            }
+        }
+    } else {
+        TLess less(*this);
+        MergeInto(Sorted_, Sorted_.size(), Pending_, less, newRows);
+    }
+    Pending_.clear();
+    PendingSorted_ = true;
+}
+
+void THitList::Clear() {
+    std::vector<std::unique_ptr<unsigned char[]>>().swap(Blocks_);
+    std::vector<TRef>().swap(Sorted_);
+    std::vector<TRef>().swap(Pending_);
+    Used_ = BlockSize;
+    PendingSorted_ = true;
+    TotalBytes_ = 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// THitList: a compact, sorted store for millions of hits.
+//
+// Words are kept as bytes in one arena of large blocks (never moved once
+// written), referred to by 32-bit offsets. Words that are not fast words of the
+// order (see TResultOrder) also keep their collation key, computed once, when
+// they are added. The list has two parts:
+//   - the sorted part, in TResultOrder order, which is what a reader sees
+//     (SortedCount, At);
+//   - the pending batch: words added since the last Merge, not yet in order.
+// Add is O(1) amortised. Merge sorts the batch (P log P) and merges it into the
+// sorted part, moving the sorted part's offsets once (O(S) memmove) and
+// comparing about P log(S/P) times, so a window can merge whenever it wants to
+// show new hits without re-sorting the whole list, and a command-line tool can
+// add everything and merge once.
+//
+// Memory: for words of a-z in a locale with the fast path, each hit costs its
+// bytes plus about 5 bytes (a one-byte length header and a 4-byte offset), plus
+// a transient 4 bytes per entry while the offset arrays grow. Other words also
+// carry their collation key (in UTF-8 locales about eight bytes per letter).
+// The arena holds at most 4 GiB; Add throws std::length_error beyond that.
+//
+// Not thread safe; one list belongs to one thread.
+
+#include "ResultOrder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class THitList {
+public:
+    explicit THitList(TResultOrder order = TResultOrder());
+    ~THitList();
+    THitList(const THitList&) = delete;
+    THitList& operator=(const THitList&) = delete;
+
+    const TResultOrder& Order() const { return Order_; }
+
+    // Appends a hit to the pending batch; any bytes, zero bytes included.
+    void Add(std::string_view word);
+
+    // Puts the pending batch in order without merging it; PendingAt then
+    // reads it in that order. Merge does this itself when needed.
+    void SortPending();
+
+    // Merges the pending batch into the sorted part; the batch is then empty.
+    // When newRows is given it receives, ascending, the index in the sorted
+    // part of every entry that was pending (in the batch's sorted order), so a
+    // view can tell where its old rows went: old row r moves down by the
+    // number of k with newRows[k] - k <= r.
+    void Merge(std::vector<std::size_t>* newRows = nullptr);
+
+    // Entries in order; i < SortedCount(). The view lives until Clear.
+    std::string_view At(std::size_t i) const { return Bytes(Sorted_[i]); }
+    // Entries of the pending batch; j < PendingCount(). In order after
+    // SortPending, until the next Add.
+    std::string_view PendingAt(std::size_t j) const { return Bytes(Pending_[j]); }
+
+    std::size_t SortedCount() const { return Sorted_.size(); }
+    std::size_t PendingCount() const { return Pending_.size(); }
+    std::size_t TotalCount() const { return Sorted_.size() + Pending_.size(); }
+    // Sum of the lengths of all hits.
+    std::uint64_t TotalBytes() const { return TotalBytes_; }
+
+    // Forgets every hit and gives the memory back.
+    void Clear();
+
+private:
+    using TRef = std::uint32_t;
+    struct TEntry {
+        std::string_view Word;
+        std::string_view Key; // empty for fast words
+        bool Slow = false;
+    };
+    class TLess;
+
+    TRef Allocate(std::size_t size);
+    const unsigned char* Address(TRef ref) const {
+        return Blocks_[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+    }
+    TEntry Decode(TRef ref) const;
+    std::string_view Bytes(TRef ref) const { return Decode(ref).Word; }
+    static void MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
+                          const std::vector<TRef>& from, TLess& less,
+                          std::vector<std::size_t>* newRows);
+
+    static constexpr unsigned BlockBits = 22; // 4 MiB blocks, 1024 of them
+    static constexpr std::size_t BlockSize = std::size_t(1) << BlockBits;
+    static constexpr std::size_t MaxBlocks = std::size_t(1) << (32 - BlockBits);
+
+    TResultOrder Order_;
+    // Block i holds offsets [i * BlockSize, (i + 1) * BlockSize); an entry
+    // longer than a block gets a block of its own and the slots after it stay
+    // empty, so every offset still names its block by its high bits.
+    std::vector<std::unique_ptr<unsigned char[]>> Blocks_;
+    std::size_t Used_ = 0; // bytes used in the last block
+    std::vector<TRef> Sorted_;
+    std::vector<TRef> Pending_;
+    bool PendingSorted_ = true;
+    std::uint64_t TotalBytes_ = 0;
+    std::string KeyScratch_;
+};
