@@ -1,0 +1,195 @@
+#include "Unit_IniFiles.h"
+
+#include "TestSandbox.h"
+
+#include <climits>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- reading rules ------------------------------------------------------
+
+struct TSectionCase {
+    const char* Name;
+    std::string Text;
+    const char* Section;
+    TIniValues Want;
+};
+void PrintTo(const TSectionCase& c, std::ostream* os) { *os << c.Name; }
+
+const TSectionCase SectionCases[] = {
+    {"Plain", "[S]\na=1\nb=2\n", "S", {{"a", "1"}, {"b", "2"}}},
+    {"EmptyText", "", "S", {}},
+    {"MissingSection", "[T]\na=1\n", "S", {}},
+    {"CrLfCrAndLfEndLines", "[S]\r\na=1\rb=2\nc=3\n\rd=4", "S",
+     {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
+    {"StripsEveryByteUpTo32", "[S]\n\t \x01 a \x1f= \x02 1 \t\n", "S", {{"a", "1"}}},
+    {"KeepsBytesAbove127", "[S]\n\xA0k=v\xA0\n", "S", {{"\xA0k", "v\xA0"}}},
+    {"SemicolonOnlyAtStartIsAComment", "[S]\n;a=1\n  ;b=2\nc=3;x\n", "S", {{"c", "3;x"}}},
+    {"HashIsOrdinaryText", "[S]\n#a=1\nb=#2\n", "S", {{"#a", "1"}, {"b", "#2"}}},
+    {"LinesBeforeFirstSectionIgnored", "a=0\n[S]\nb=1\n", "S", {{"b", "1"}}},
+    {"SectionNameStrippedAndCaseInsensitive", "[  sEcTiOn \t]\na=1\n", "Section", {{"a", "1"}}},
+    {"LastDuplicateSectionWinsUnmerged", "[S]\na=1\n[T]\nx=9\n[s]\nb=2\n", "S", {{"b", "2"}}},
+    {"LineWithoutEqualsIsNotAKey", "[S]\njust text\na=1\n", "S", {{"a", "1"}}},
+    {"KeyBeforeFirstEqualsBothStripped", "[S]\n Words1 = There are = yes \n", "S",
+     {{"Words1", "There are = yes"}}},
+    {"EmptyKeyAndEmptyValue", "[S]\n=v\nk=\n", "S", {{"", "v"}, {"k", ""}}},
+    {"QuotesAndBackslashesStay", "[S]\na=\"x\\n\"\n", "S", {{"a", "\"x\\n\""}}},
+    {"DuplicateKeysAllListedInOrder", "[S]\na=1\na=2\n", "S", {{"a", "1"}, {"a", "2"}}},
+    {"BracketedKeyIsNotASection", "[S]\n[x]=y\n", "S", {{"[x]", "y"}}},
+    {"LoneBracketIsNotASection", "[S]\n[\na=1\n", "S", {{"a", "1"}}},
+    {"ZeroByteEndsTheText", std::string("[S]\na=1\0\nb=2\n", 13), "S", {{"a", "1"}}},
+    {"ByteOrderMarkStaysInFirstLine", "\xEF\xBB\xBF[S]\na=1\n", "S", {}},
+    {"ByteOrderMarkBeforeAnotherLine", "\xEF\xBB\xBF;comment\n[S]\na=1\n", "S", {{"a", "1"}}},
+    {"NextSectionEndsTheFirst", "[S]\na=1\n[T]\nb=2\n", "S", {{"a", "1"}}},
+    {"EmptySectionName", "[]\na=1\n", "", {{"a", "1"}}},
+};
+
+class IniSection : public ::testing::TestWithParam<TSectionCase> {};
+
+TEST_P(IniSection, ReadSectionValues) {
+    const TSectionCase& c = GetParam();
+    EXPECT_EQ(TIniFile(c.Text).ReadSectionValues(c.Section), c.Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, IniSection, ::testing::ValuesIn(SectionCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(IniFile, ReadLastTakesTheLastOccurrenceAndFirstValueTheFirst) {
+    TIniFile file("[LangOptions]\nLanguageID=1\nlanguageid=7\nOther=x\n");
+    EXPECT_EQ(file.ReadLast("langoptions", "LanguageID"), std::optional<std::string>("7"));
+    EXPECT_EQ(file.ReadLast("LangOptions", "LanguageName"), std::nullopt);
+    EXPECT_EQ(FindFirstValue(file.ReadSectionValues("LangOptions"), "LANGUAGEID"),
+              std::optional<std::string>("1"));
+}
+
+TEST(IniFile, CopiesStayValid) {
+    TIniFile copy = [] {
+        TIniFile original("[Section name longer than sixteen bytes]\na=1\n");
+        return TIniFile(original);
+    }();
+    EXPECT_EQ(copy.ReadSectionValues("SECTION NAME LONGER THAN SIXTEEN BYTES"),
+              (TIniValues{{"a", "1"}}));
+}
+
+// ---- LanguageID integers ---------------------------------------------------
+
+struct TIntCase {
+    const char* Text;
+    std::int32_t Want;
+};
+void PrintTo(const TIntCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
+
+const TIntCase IntCases[] = {
+    {"1", 1},
+    {"+7", 7},
+    {"-7", -7},
+    {"007", 7},
+    {"2147483647", INT32_MAX},
+    {"-2147483648", INT32_MIN},
+    {"2147483648", 0},
+    {"-2147483649", 0},
+    {"99999999999999999999", 0},
+    {"$1F", 31},
+    {"x1f", 31},
+    {"X1F", 31},
+    {"0x1F", 31},
+    {"0X1f", 31},
+    {"-$1", -1},
+    {"+$10", 16},
+    {"$FFFFFFFF", -1},
+    {"$80000000", INT32_MIN},
+    {"-$80000000", INT32_MIN},
+    {"$00000001", 1},
+    {"$000000001", 0},
+    {"0x000000001", 0},
+    {"", 0},
+    {"-", 0},
+    {"$", 0},
+    {"0x", 0},
+    {"1 2", 0},
+    {"1.5", 0},
+    {"abc", 0},
+    {"$-1", 0},
+    {"0x-1", 0},
+    {"--1", 0},
+    {"1e3", 0},
+    {"$G", 0},
+};
+
+class IniInteger : public ::testing::TestWithParam<TIntCase> {};
+
+TEST_P(IniInteger, StrToIntDef) {
+    EXPECT_EQ(StrToIntDef(GetParam().Text, 0), GetParam().Want) << '"' << GetParam().Text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguageID, IniInteger, ::testing::ValuesIn(IntCases));
+
+TEST(IniInteger, DefaultComesBackForBadText) { EXPECT_EQ(StrToIntDef("nope", 42), 42); }
+
+// ---- files ------------------------------------------------------------------
+
+class IniFileOnDisk : public ::testing::Test {
+protected:
+    TSandbox Sandbox;
+};
+
+TEST_F(IniFileOnDisk, NothingToReadGivesEmptyText) {
+    fs::create_directories(Sandbox.Root / "folder.ini");
+    ASSERT_EQ(::mkfifo((Sandbox.Root / "fifo.ini").c_str(), 0600), 0);
+    fs::create_symlink(Sandbox.Root / "nowhere", Sandbox.Root / "dangling.ini");
+    for (const fs::path& p : {fs::path(), Sandbox.Root / "missing.ini", Sandbox.Root / "folder.ini",
+                              Sandbox.Root / "fifo.ini", Sandbox.Root / "dangling.ini",
+                              Sandbox.Root / "missing/dir/x.ini"})
+        EXPECT_EQ(ReadIniFileText(p.string()), "") << p;
+}
+
+TEST_F(IniFileOnDisk, ReadsBytesAsTheyAre) {
+    std::string bytes = "[S]\r\nk=\xC3\xA4\xFF\x80\r\n";
+    bytes += std::string(1 << 20, 'x') + "\n"; // a line of a megabyte
+    WriteFileBytes(Sandbox.Root / "a.ini", bytes);
+    EXPECT_EQ(ReadIniFileText((Sandbox.Root / "a.ini").string()), bytes);
+}
+
+TEST_F(IniFileOnDisk, TooLargeFileRaisesWithFullPath) {
+    const fs::path p = Sandbox.Root / "huge.ini";
+    WriteFileBytes(p, std::string(MaxIniFileSize + 1, 'a'));
+    try {
+        ReadIniFileText(p.string());
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + p.string() + "\". File too large");
+    }
+}
+
+TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
+    WriteFileBytes(Sandbox.Root / "huge.ini", std::string(MaxIniFileSize + 1, 'a'));
+    const fs::path before = fs::current_path();
+    fs::current_path(Sandbox.Root);
+    std::string message;
+    try {
+        ReadIniFileText("huge.ini");
+    } catch (const EFOpenError& e) {
+        message = e.what();
+    }
+    fs::current_path(before);
+    EXPECT_EQ(message, "Cannot open file \"" + fs::canonical(Sandbox.Root).string() +
+                           "/huge.ini\". File too large");
+}
+
+TEST_F(IniFileOnDisk, UnreadableFileRaisesWithTheSystemsReason) {
+    SKIP_IF_ROOT();
+    const fs::path p = Sandbox.Root / "locked.ini";
+    WriteFileBytes(p, "[S]\na=1\n");
+    fs::permissions(p, fs::perms::none);
+    try {
+        TIniFile::Load(p.string());
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + p.string() + "\". Permission denied");
+    }
+}
+
+} // namespace

@@ -1,0 +1,504 @@
+#include "Unit_SettingsStore.h"
+#include "Unit_SysUtils.h"
+
+#include "TestSandbox.h"
+
+#include <functional>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+bool operator==(const TRegValue& a, const TRegValue& b) {
+    return a.Type == b.Type && a.Data == b.Data;
+}
+void PrintTo(const TRegValue& v, std::ostream* os) {
+    *os << "type " << v.Type << " bytes";
+    for (unsigned char c : v.Data)
+        *os << ' ' << static_cast<int>(c);
+}
+
+namespace {
+
+const std::string Key = "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n";
+const std::string Header = "Windows Registry Editor Version 5.00\n\n";
+
+TRegValue Value(std::uint32_t type, std::string data) { return {type, std::move(data)}; }
+TRegValue DWord(std::uint32_t v) {
+    return Value(rtDWord, std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                                      static_cast<char>((v >> 16) & 0xFF),
+                                      static_cast<char>((v >> 24) & 0xFF)});
+}
+TRegValue Str(const std::string& s) { return Value(rtString, s + '\0'); }
+
+// ---- parsing ------------------------------------------------------------------
+
+struct TParseCase {
+    const char* Name;
+    std::string Text;
+    const char* Value;
+    std::optional<TRegValue> Want;
+};
+void PrintTo(const TParseCase& c, std::ostream* os) { *os << c.Name; }
+
+const TParseCase ParseCases[] = {
+    {"String", Key + "\"InstallDir\"=\"/opt/vortello\"\n", "InstallDir", Str("/opt/vortello")},
+    {"StringEscapes", Key + "\"InstallDir\"=\"C:\\\\A \\\"B\\\"\"\n", "InstallDir",
+     Str("C:\\A \"B\"")},
+    {"Utf8StringBytesKept", Key + "\"InstallDir\"=\"/home/j\xC3\xBCrgen\"\n", "InstallDir",
+     Str("/home/j\xC3\xBCrgen")},
+    {"EmptyString", Key + "\"InstallDir\"=\"\"\n", "InstallDir", Str("")},
+    {"DWord", Key + "\"DefaultLangID\"=dword:00000007\n", "DefaultLangID", DWord(7)},
+    {"DWordShortAndUpperCase", Key + "\"DefaultLangID\"=DWORD:fF\n", "DefaultLangID", DWord(255)},
+    {"Binary", Key + "\"B\"=hex:01,ff,0A\n", "B", Value(rtBinary, "\x01\xff\x0a")},
+    {"EmptyBinary", Key + "\"B\"=hex:\n", "B", Value(rtBinary, "")},
+    {"ExpandString", Key + "\"InstallDir\"=hex(2):24,48,00\n", "InstallDir",
+     Value(rtExpandString, std::string("$H\0", 3))},
+    {"ContinuedHex", Key + "\"B\"=hex(2):41,42,\\\n  43,44\n", "B", Value(rtExpandString, "ABCD")},
+    {"OtherType", Key + "\"Q\"=hex(b):01,00,00,00,00,00,00,00\n", "Q",
+     Value(11, std::string("\x01\0\0\0\0\0\0\0", 8))},
+    {"NameIgnoresCase", Key + "\"installdir\"=\"/x\"\n", "INSTALLDIR", Str("/x")},
+    {"KeyLineIgnoresCase", "[hkey_current_user\\software\\zembrava\\vortello]\n\"A\"=dword:1\n", "A",
+     DWord(1)},
+    {"CrLfFile", "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"A\"=\"x\"\r\n", "A", Str("x")},
+    {"BlanksAroundEquals", Key + "  \"A\" = dword:2  \n", "A", DWord(2)},
+    {"LaterLineWins", Key + "\"A\"=dword:1\n\"A\"=dword:2\n", "A", DWord(2)},
+    {"MalformedLaterLineDoesNotHideEarlier", Key + "\"A\"=dword:1\n\"A\"=dword:zz\n", "A", DWord(1)},
+    {"DefaultValue", Key + "@=\"d\"\n", "", Str("d")},
+    {"OtherKeyIgnored", "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n", "A", std::nullopt},
+    {"SubKeyIgnored", Key + "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO\\Sub]\n\"A\"=dword:1\n",
+     "A", std::nullopt},
+    {"BeforeAnyKeyIgnored", "\"A\"=dword:1\n" + Key, "A", std::nullopt},
+    {"Missing", Key + "\"B\"=dword:1\n", "A", std::nullopt},
+    {"NineHexDigits", Key + "\"A\"=dword:000000001\n", "A", std::nullopt},
+    {"BadHexDigit", Key + "\"A\"=dword:0000000g\n", "A", std::nullopt},
+    {"UnterminatedString", Key + "\"A\"=\"abc\n", "A", std::nullopt},
+    {"UnknownEscape", Key + "\"A\"=\"a\\tb\"\n", "A", std::nullopt},
+    {"TextAfterString", Key + "\"A\"=\"a\" b\n", "A", std::nullopt},
+    {"DeletionMark", Key + "\"A\"=-\n", "A", std::nullopt},
+    {"HexByteTooLong", Key + "\"A\"=hex:123\n", "A", std::nullopt},
+    {"HexGap", Key + "\"A\"=hex:01,,02\n", "A", std::nullopt},
+    {"ContinuationStopsAtSection", Key + "\"A\"=hex:01,\\\n[HKEY_CURRENT_USER\\X]\n", "A",
+     std::nullopt},
+    {"CommentLine", Key + ";\"A\"=dword:1\n", "A", std::nullopt},
+    {"BinaryJunk", Key + std::string("\0\xff\"A\"=dword:1\n", 14), "A", std::nullopt},
+};
+
+class StoreParse : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(StoreParse, Find) {
+    const TParseCase& c = GetParam();
+    EXPECT_EQ(TRegFile(c.Text).Find(c.Value), c.Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- rewriting ------------------------------------------------------------------
+
+struct TSetCase {
+    const char* Name;
+    std::string Before;
+    std::int32_t Value;
+    std::string After;
+};
+void PrintTo(const TSetCase& c, std::ostream* os) { *os << c.Name; }
+
+const TSetCase SetCases[] = {
+    {"EmptyFileGetsHeaderAndKey", "", 1, Header + Key + "\"DefaultLangID\"=dword:00000001\n"},
+    {"ReplacedInPlace",
+     Header + Key + "\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000001\n\"Z\"=hex:01\n", 7,
+     Header + Key + "\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n\"Z\"=hex:01\n"},
+    {"NegativeIsTwosComplement", Key + "\"DefaultLangID\"=dword:1\n", -2,
+     Key + "\"DefaultLangID\"=dword:fffffffe\n"},
+    {"CrLfKept", "A\r\n" + std::string("[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n"), 1,
+     "A\r\n[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"DefaultLangID\"=dword:00000001\r\n"},
+    {"AddedAtEndOfKeySectionBeforeNextKey",
+     Key + "\"InstallDir\"=\"/x\"\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n", 7,
+     Key + "\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n"},
+    {"KeyAddedAfterOtherKeys", "; mine\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1", 3,
+     "; mine\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n\n" + Key +
+         "\"DefaultLangID\"=dword:00000003\n"},
+    {"MalformedLineKept", Key + "\"DefaultLangID\"=dword:zz\n", 1,
+     Key + "\"DefaultLangID\"=dword:zz\n\"DefaultLangID\"=dword:00000001\n"},
+    {"WrongTypeReplaced", Key + "\"defaultlangid\"=\"7\"\n", 1,
+     Key + "\"DefaultLangID\"=dword:00000001\n"},
+    {"ContinuedValueReplacedWhole", Key + "\"DefaultLangID\"=hex(4):01,\\\n  00,00,00\n\"B\"=dword:2\n",
+     9, Key + "\"DefaultLangID\"=dword:00000009\n\"B\"=dword:2\n"},
+    {"LastLineWithoutLineEnd", Key + "\"DefaultLangID\"=dword:1", 2,
+     Key + "\"DefaultLangID\"=dword:00000002"},
+    {"AppendAfterLastLineWithoutLineEnd", Key + "\"A\"=dword:1", 2,
+     Key + "\"A\"=dword:1\n\"DefaultLangID\"=dword:00000002\n"},
+    {"LaterOfTwoReplaced", Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:2\n", 3,
+     Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:00000003\n"},
+    {"JunkAndCommentsKept", std::string("\xff\0junk\n", 7) + Key + "; note\n", 1,
+     std::string("\xff\0junk\n", 7) + Key + "; note\n\"DefaultLangID\"=dword:00000001\n"},
+};
+
+class StoreSet : public ::testing::TestWithParam<TSetCase> {};
+
+TEST_P(StoreSet, SetDWord) {
+    const TSetCase& c = GetParam();
+    TRegFile file(c.Before);
+    file.SetDWord("DefaultLangID", static_cast<std::uint32_t>(c.Value));
+    EXPECT_EQ(file.Text(), c.After);
+    EXPECT_EQ(TRegFile(file.Text()).Find("DefaultLangID"), DWord(static_cast<std::uint32_t>(c.Value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
+    const std::string text =
+        std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n", 43) + Key +
+        "\"B\"=hex:01,\\\n 02\n\n\n" + std::string("; end\n\0\n", 8);
+    EXPECT_EQ(TRegFile(text).Text(), text);
+}
+
+// ---- reading typed values through the key --------------------------------------
+
+// What a read gives: the value, or the error's text.
+template <class T> struct TOutcome {
+    TOutcome(T value = {}, std::string error = {}) : Value(std::move(value)), Error(std::move(error)) {}
+    T Value;
+    std::string Error;
+    bool operator==(const TOutcome& o) const { return Value == o.Value && Error == o.Error; }
+};
+template <class T> void PrintTo(const TOutcome<T>& o, std::ostream* os) {
+    *os << "value \"" << o.Value << "\" error \"" << o.Error << '"';
+}
+template <class F> auto Outcome(F read) -> TOutcome<decltype(read())> {
+    try {
+        return {read(), ""};
+    } catch (const ERegistryException& e) {
+        return {{}, e.what()};
+    }
+}
+
+struct TIntegerCase {
+    const char* Name;
+    std::string Line;
+    bool Exists;
+    TOutcome<std::int32_t> Want;
+};
+void PrintTo(const TIntegerCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string GetFailed = "Failed to get data for 'DefaultLangID'";
+const std::string BadType = "Invalid data type for 'DefaultLangID'";
+
+const TIntegerCase IntegerCases[] = {
+    {"DWord", "\"DefaultLangID\"=dword:00000007\n", true, {7}},
+    {"NegativeDWord", "\"DefaultLangID\"=dword:ffffffff\n", true, {-1}},
+    {"Hex4", "\"DefaultLangID\"=hex(4):07,00,00,00\n", true, {7}},
+    {"Missing", "", false, {0, GetFailed}},
+    {"Malformed", "\"DefaultLangID\"=dword:xyz\n", false, {0, GetFailed}},
+    {"StringOfFourBytes", "\"DefaultLangID\"=\"abc\"\n", true, {0, BadType}},
+    {"StringOfFiveBytes", "\"DefaultLangID\"=\"abcd\"\n", true, {0, GetFailed}},
+    {"EmptyString", "\"DefaultLangID\"=\"\"\n", true, {0, BadType}},
+    {"ShortBinary", "\"DefaultLangID\"=hex:01,02\n", true, {0, BadType}},
+    {"FourByteBinary", "\"DefaultLangID\"=hex:01,00,00,00\n", true, {0, BadType}},
+    {"LongBinary", "\"DefaultLangID\"=hex:01,02,03,04,05\n", true, {0, GetFailed}},
+    {"ShortHex4", "\"DefaultLangID\"=hex(4):07,00\n", true, {0, BadType}},
+    {"QWord", "\"DefaultLangID\"=hex(b):07,00,00,00,00,00,00,00\n", true, {0, GetFailed}},
+};
+
+class StoreReadInteger : public ::testing::TestWithParam<TIntegerCase> {
+protected:
+    TSandbox Sandbox;
+};
+
+TEST_P(StoreReadInteger, ReadInteger) {
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
+    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::OpenExisting);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_EQ(key.ValueExists("DefaultLangID"), GetParam().Exists);
+    EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }), GetParam().Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TStringCase {
+    const char* Name;
+    std::string Line;
+    TOutcome<std::string> Want;
+};
+void PrintTo(const TStringCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::string BadStringType = "Invalid data type for 'InstallDir'";
+
+const TStringCase StringCases[] = {
+    {"String", "\"InstallDir\"=\"/opt/v\"\n", {"/opt/v"}},
+    {"Empty", "\"InstallDir\"=\"\"\n", {""}},
+    {"Missing", "", {""}},
+    {"ExpandStringNotExpanded", "\"InstallDir\"=hex(2):24,48,4f,4d,45,2f,76,00\n", {"$HOME/v"}},
+    {"TrailingSeparatorKept", "\"InstallDir\"=\"/opt/v/\"\n", {"/opt/v/"}},
+    {"DWord", "\"InstallDir\"=dword:1\n", {"", BadStringType}},
+    {"Binary", "\"InstallDir\"=hex:41\n", {"", BadStringType}},
+    {"EmptyBinary", "\"InstallDir\"=hex:\n", {"", BadStringType}},
+};
+
+class StoreReadString : public ::testing::TestWithParam<TStringCase> {
+protected:
+    TSandbox Sandbox;
+};
+
+TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
+    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::OpenExisting);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_EQ(Outcome([&] { return key.ReadString("InstallDir"); }), GetParam().Want);
+    // A system-wide value must not leak through a user value of the wrong type.
+    WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"/system\"\n"));
+    TOutcome<std::string> want = GetParam().Want;
+    if (GetParam().Line.empty())
+        want.Value = "/system";
+    EXPECT_EQ(Outcome([] { return GetInstallDir(); }), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- opening the key ------------------------------------------------------------
+
+class StoreKey : public ::testing::Test {
+protected:
+    TSandbox Sandbox;
+    std::string Path() const { return Sandbox.UserStore().string(); }
+
+    // The behaviour of a key that could not be opened.
+    static void ExpectClosed(TSettingsKey& key) {
+        EXPECT_FALSE(key.IsOpen());
+        EXPECT_FALSE(key.ValueExists("DefaultLangID"));
+        EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }).Error, GetFailed);
+        EXPECT_EQ(Outcome([&] { return key.ReadString("InstallDir"); }), TOutcome<std::string>{});
+        EXPECT_EQ(Outcome([&] {
+                      key.WriteInteger("DefaultLangID", 1);
+                      return 0;
+                  }).Error,
+                  "Failed to set data for 'DefaultLangID'");
+    }
+};
+
+TEST_F(StoreKey, OpenExistingNeitherCreatesNorOpensAMissingKey) {
+    TSettingsKey missing(Path(), TSettingsKey::OpenExisting);
+    ExpectClosed(missing);
+    EXPECT_FALSE(fs::exists(Sandbox.Root / "config"));
+
+    WriteFileBytes(Sandbox.UserStore(), "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n");
+    TSettingsKey otherKeyOnly(Path(), TSettingsKey::OpenExisting);
+    ExpectClosed(otherKeyOnly);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n");
+}
+
+TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    EXPECT_TRUE(key.IsOpen());
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), Header + Key);
+    EXPECT_EQ(fs::status(Sandbox.UserStore().parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_FALSE(key.ValueExists("DefaultLangID"));
+    key.WriteInteger("DefaultLangID", 1);
+    EXPECT_EQ(key.ReadInteger("DefaultLangID"), 1);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), Header + Key + "\"DefaultLangID\"=dword:00000001\n");
+}
+
+TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const TSandbox&)> Prepare;
+    };
+    const TCase cases[] = {
+        {"StoreIsAFolder", [](const TSandbox& s) { fs::create_directories(s.UserStore()); }},
+        {"ConfigFolderIsAFile", [](const TSandbox& s) { WriteFileBytes(s.Root / "config", "x"); }},
+        {"StoreIsAFifo",
+         [](const TSandbox& s) {
+             fs::create_directories(s.UserStore().parent_path());
+             ASSERT_EQ(::mkfifo(s.UserStore().c_str(), 0600), 0);
+         }},
+        {"StoreIsHuge",
+         [](const TSandbox& s) {
+             WriteFileBytes(s.UserStore(), TSandbox::Store(std::string(MaxStoreFileSize, ';')));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSandbox sandbox;
+        c.Prepare(sandbox);
+        for (auto mode : {TSettingsKey::OpenExisting, TSettingsKey::OpenOrCreate}) {
+            TSettingsKey key(sandbox.UserStore().string(), mode);
+            ExpectClosed(key);
+        }
+        EXPECT_EQ(GetInstallDir(), "");
+    }
+}
+
+TEST_F(StoreKey, StoreWithoutWriteAccessIsNotOpened) {
+    SKIP_IF_ROOT();
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
+    fs::permissions(Sandbox.UserStore(), fs::perms::owner_read);
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    ExpectClosed(key);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
+}
+
+TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
+    SKIP_IF_ROOT();
+    const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
+    WriteFileBytes(Sandbox.UserStore(), before);
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    ASSERT_TRUE(key.IsOpen());
+    fs::permissions(Sandbox.UserStore().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Outcome([&] {
+                  key.WriteInteger("DefaultLangID", 7);
+                  return 0;
+              }).Error,
+              "Failed to set data for 'DefaultLangID'");
+    fs::permissions(Sandbox.UserStore().parent_path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
+}
+
+TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
+    const std::string other = std::string("; kept\n\xff\0junk\n", 14) +
+                              "[HKEY_CURRENT_USER\\Software\\Other]\n\"X\"=hex:01,\\\n 02\n\n";
+    WriteFileBytes(Sandbox.UserStore(),
+                   other + Key + "\"InstallDir\"=\"/opt/v\"\n\"DefaultLangID\"=dword:00000001\n");
+    fs::permissions(Sandbox.UserStore(), fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read);
+    const auto inode = [&] {
+        struct stat st;
+        ::stat(Sandbox.UserStore().c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+
+    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    key.WriteInteger("DefaultLangID", 1); // unchanged: the file is left alone
+    EXPECT_EQ(inode(), before);
+    key.WriteInteger("DefaultLangID", 25);
+    EXPECT_NE(inode(), before) << "replaced, not rewritten in place";
+
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              other + Key + "\"InstallDir\"=\"/opt/v\"\n\"DefaultLangID\"=dword:00000019\n");
+    EXPECT_EQ(fs::status(Sandbox.UserStore()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
+}
+
+TEST_F(StoreKey, WriteThroughASymbolicLinkKeepsTheLink) {
+    const fs::path real = Sandbox.Root / "dotfiles/VORTELLO.reg";
+    WriteFileBytes(real, TSandbox::Store(""));
+    fs::create_directories(Sandbox.UserStore().parent_path());
+    fs::create_symlink(real, Sandbox.UserStore());
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    key.WriteInteger("DefaultLangID", 7);
+    EXPECT_TRUE(fs::is_symlink(Sandbox.UserStore()));
+    EXPECT_EQ(ReadFileBytes(real), TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
+}
+
+TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
+    TSettingsKey(Path(), TSettingsKey::OpenOrCreate);
+    const int perWriter = 40;
+    auto writer = [&](char prefix) {
+        TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+        for (int i = 0; i < perWriter; ++i)
+            key.WriteInteger(std::string(1, prefix) + std::to_string(i), i);
+    };
+    std::thread a(writer, 'A'), b(writer, 'B');
+    a.join();
+    b.join();
+    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    for (char prefix : {'A', 'B'})
+        for (int i = 0; i < perWriter; ++i)
+            EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
+}
+
+TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:1\n"));
+    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:7\n"));
+    EXPECT_EQ(key.ReadInteger("DefaultLangID"), 7);
+}
+
+// ---- where the stores are -------------------------------------------------------
+
+TEST(StorePaths, UserStoreFollowsXdgConfigHomeElseHome) {
+    TSandbox sandbox;
+    struct TCase {
+        const char* XdgConfigHome; // nullptr: unset
+        const char* Home;
+        std::string Want;
+    };
+    const TCase cases[] = {
+        {"/cfg", "/home/u", "/cfg/Zembrava/VORTELLO.reg"},
+        {nullptr, "/home/u", "/home/u/.config/Zembrava/VORTELLO.reg"},
+        {"", "/home/u", "/home/u/.config/Zembrava/VORTELLO.reg"},
+        {"relative", "/home/u", "/home/u/.config/Zembrava/VORTELLO.reg"},
+        {nullptr, nullptr, ""},
+        {nullptr, "relative", ""},
+    };
+    for (const TCase& c : cases) {
+        c.XdgConfigHome ? ::setenv("XDG_CONFIG_HOME", c.XdgConfigHome, 1)
+                        : ::unsetenv("XDG_CONFIG_HOME");
+        c.Home ? ::setenv("HOME", c.Home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(UserStorePath(), c.Want) << (c.XdgConfigHome ? c.XdgConfigHome : "<unset>");
+    }
+}
+
+TEST(StorePaths, SystemStoresFollowXdgConfigDirs) {
+    TSandbox sandbox;
+    struct TCase {
+        const char* XdgConfigDirs;
+        std::vector<std::string> Want;
+    };
+    const TCase cases[] = {
+        {nullptr, {"/etc/xdg/Zembrava/VORTELLO.reg"}},
+        {"", {"/etc/xdg/Zembrava/VORTELLO.reg"}},
+        {"/a:/b", {"/a/Zembrava/VORTELLO.reg", "/b/Zembrava/VORTELLO.reg"}},
+        {"/a::rel:/b:", {"/a/Zembrava/VORTELLO.reg", "/b/Zembrava/VORTELLO.reg"}},
+    };
+    for (const TCase& c : cases) {
+        c.XdgConfigDirs ? ::setenv("XDG_CONFIG_DIRS", c.XdgConfigDirs, 1)
+                        : ::unsetenv("XDG_CONFIG_DIRS");
+        EXPECT_EQ(SystemStorePaths(), c.Want) << (c.XdgConfigDirs ? c.XdgConfigDirs : "<unset>");
+    }
+}
+
+TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
+    struct TCase {
+        const char* Name;
+        std::optional<std::string> User, System1, System2; // value lines of each store
+        std::string Want;
+    };
+    const std::string a = "\"InstallDir\"=\"/a\"\n", b = "\"InstallDir\"=\"/b\"\n",
+                      c = "\"InstallDir\"=\"/c\"\n", none = "\"DefaultLangID\"=dword:1\n";
+    const TCase cases[] = {
+        {"NoStores", {}, {}, {}, ""},
+        {"UserWins", a, b, c, "/a"},
+        {"EmptyUserValueWins", std::string("\"InstallDir\"=\"\"\n"), b, c, ""},
+        {"UserWithoutValue", none, b, c, "/b"},
+        {"FirstSystemWithoutValue", none, none, c, "/c"},
+        {"OnlySecondSystem", {}, {}, c, "/c"},
+        {"NoValueAnywhere", none, none, none, ""},
+    };
+    for (const TCase& tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        TSandbox sandbox;
+        if (tc.User)
+            WriteFileBytes(sandbox.UserStore(), TSandbox::Store(*tc.User));
+        if (tc.System1)
+            WriteFileBytes(sandbox.SystemStore(1), TSandbox::Store(*tc.System1));
+        if (tc.System2)
+            WriteFileBytes(sandbox.SystemStore(2), TSandbox::Store(*tc.System2));
+        EXPECT_EQ(GetInstallDir(), tc.Want);
+        EXPECT_EQ(fs::exists(sandbox.UserStore()), tc.User.has_value()) << "GetInstallDir wrote";
+    }
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine.h"
+
+#include "TestSandbox.h"
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string LangDir = VORTELLO_LANG_DIR;
+
+std::vector<std::string> AllKeys() {
+    std::vector<std::string> keys;
+    for (const TMessageEntry& e : MessageEntries) {
+        keys.push_back(e.Key);
+        if (e.JoinedKey)
+            keys.push_back(e.JoinedKey);
+    }
+    return keys;
+}
+
+class ShippedLanguages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"" + LangDir + "\"\n"));
+    }
+    void TearDown() override { Unit_ConstsAndStrings_Stop(); }
+    TSandbox Sandbox;
+};
+
+TEST_F(ShippedLanguages, ListedInOrderWithTheirOwnNames) {
+    TLanguageEngine engine;
+    engine.LoadLanguageList();
+    EXPECT_EQ(engine.LangList.size(), 5u);
+    std::vector<std::pair<std::int32_t, std::string>> got;
+    for (const TLang& lang : engine.LangList)
+        got.emplace_back(lang.ID, lang.Name);
+    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::string>>{
+                       {1, "English"},
+                       {7, "Deutsch"},
+                       {12, "Français"},
+                       {10, "Español"},
+                       {25, "Русский"},
+                   }));
+}
+
+TEST_F(ShippedLanguages, EveryFileDefinesEveryKeyOnceWithText) {
+    const std::vector<std::string> keys = AllKeys();
+    const TIniValues listed =
+        TIniFile::Load(LangDir + "/LangSettings.ini").ReadSectionValues("Languages");
+    ASSERT_FALSE(listed.empty());
+    for (const auto& [unused, file] : listed) {
+        SCOPED_TRACE(file);
+        const std::string text = ReadIniFileText(LangDir + "/" + file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark would hide the first section";
+        const TIniFile ini(text);
+        const TIniValues messages = ini.ReadSectionValues("Messages");
+        std::multiset<std::string> present;
+        for (const auto& [key, value] : messages) {
+            present.insert(key);
+            EXPECT_FALSE(value.empty()) << key;
+        }
+        EXPECT_EQ(present, std::multiset<std::string>(keys.begin(), keys.end()));
+        EXPECT_NE(StrToIntDef(ini.ReadLast("LangOptions", "LanguageID").value_or(""), 0), 0);
+        EXPECT_FALSE(ini.ReadLast("LangOptions", "LanguageName").value_or("").empty());
+    }
+}
+
+TEST_F(ShippedLanguages, EnglishIsAppliedAtFirstStart) {
+    Unit_ConstsAndStrings_Start();
+    Unit_TLanguageEngine_Start();
+    const std::pair<TMessage, std::string> want[] = {
+        {msgGo, "Go!"},
+        {msgStop, "Stop process!"},
+        {msgWords1, "There are"},
+        {msgWords2, "words in list"},
+        {msgAboutTitle, "About..."},
+        {msgWarning, "Warning!"},
+        {msgPrintPrompt, "Do you really want to print the list of words?"},
+        {msgWordInputCaption, "For your word:"},
+        {msgDicCaption, "Choose Dictionary:"},
+        {msgSaveListCaption, "Save list"},
+        {msgPrintListCaption, "Print list"},
+        {msgExitCaption, "Exit"},
+        {msgHelpCaption, "Help"},
+        {msgAboutCaption, "About program"},
+        {msgFileMenuCaption, "&File"},
+        {msgViewMenuCaption, "&View"},
+        {msgHelpMenuCaption, "&Help"},
+        {msgLanguages, "&Languages"},
+        {msgCopyItemCaption, "Copy Item"},
+        {msgOtherNameForDicFile, "The dictionary file does not exist.\rPlease choose another file."},
+    };
+    for (const auto& [message, text] : want)
+        EXPECT_EQ(Msg(message), text) << MessageEntries[message].Key;
+    EXPECT_EQ(LanguageEngine->CurrentLangID, 1);
+    Unit_TLanguageEngine_Stop();
+}
+
+} // namespace
