@@ -171,6 +171,8 @@ void TFormMain::CreateMenuBar()
     ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     ActionMainMenuBar1->setNativeMenuBar(false);
     ActionMainMenuBar1->setGeometry(0, 0, 491, 27);
+    // Outside a QMainWindow the bar sizes itself to its contents otherwise.
+    ActionMainMenuBar1->setFixedHeight(27);
     QPalette colours = ActionMainMenuBar1->palette();
     colours.setColor(QPalette::Highlight, QColor(247, 246, 238));
     colours.setColor(QPalette::HighlightedText, colours.color(QPalette::WindowText));

@@ -1,0 +1,216 @@
+// Copy Item, the language menu and Help, driven through the real window.
+
+#include "Application.h"
+#include "GuiFixture.h"
+#include "UnitMain.h"
+#include "Unit_TLanguageEngine.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+
+class TestCopyAndMenus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TGuiFixture> Fx;
+    TFormMain* Form = nullptr;
+
+    void StartWith(const std::vector<TTestLanguage>& languages)
+    {
+        Fx->RegisterInstallDir(Fx->InstallDir());
+        Fx->InstallLanguages(languages);
+        Form = Fx->Start();
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+    }
+
+    // Opens and closes a menu as the user would see it open.
+    static void OpenAndClose(QMenu* menu)
+    {
+        menu->popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        menu->hide();
+    }
+
+    struct TEntry {
+        QString Text;
+        int ID;
+        bool Checked;
+        bool operator==(const TEntry& other) const
+        {
+            return Text == other.Text && ID == other.ID && Checked == other.Checked;
+        }
+    };
+    QList<TEntry> LanguageEntries() const
+    {
+        QList<TEntry> entries;
+        for (const QAction* action : Form->LanguagesMenu->actions())
+            entries << TEntry{action->text(), action->data().toInt(), action->isChecked()};
+        return entries;
+    }
+    // The language actions the window holds: exactly those of the submenu.
+    void VerifyNoStrayLanguageActions() const
+    {
+        QList<QAction*> owned = Form->findChildren<QAction*>(QStringLiteral("LanguageAction"));
+        QList<QAction*> shown = Form->LanguagesMenu->actions();
+        std::sort(owned.begin(), owned.end());
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(owned, shown);
+    }
+
+private slots:
+    void init() { Fx = std::make_unique<TGuiFixture>(); }
+    void cleanup()
+    {
+        Fx.reset();
+        Form = nullptr;
+    }
+
+    void copyItemNeedsFocusAndSelection_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("throughPopup");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("focused, selected") << true << 3 << false << "ba";
+        QTest::newRow("focused, selected, from the popup menu") << true << 1 << true << "ab";
+        QTest::newRow("focused, nothing selected") << true << -1 << false << "before";
+        QTest::newRow("selected, not focused") << false << 3 << false << "before";
+    }
+
+    void copyItemNeedsFocusAndSelection()
+    {
+        QFETCH(bool, focused);
+        QFETCH(int, row);
+        QFETCH(bool, throughPopup);
+        QFETCH(QString, clipboard);
+        StartWith({FullTestLanguage(1, "Alpha")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\na\n"), QStringLiteral("ab"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (row >= 0)
+            Form->Results->setCurrentIndex(Form->Results->model()->index(row, 0));
+        (focused ? static_cast<QWidget*>(Form->Results) : Form->WordInput)->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return Form->Results->hasFocus() == focused; }));
+        if (throughPopup) {
+            Form->PMResults->popup(Form->Results->mapToGlobal(QPoint(5, 5)));
+            QVERIFY(QTest::qWaitFor([&] { return Form->PMResults->isVisible(); }));
+            QTest::keyClick(Form->PMResults, Qt::Key_Down);
+            QTest::keyClick(Form->PMResults, Qt::Key_Return);
+        } else {
+            Form->CopyItem->trigger();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    }
+
+    void rightClickDoesNotSelect()
+    {
+        StartWith({FullTestLanguage(1, "Alpha")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"), QStringLiteral("ab"));
+        const QRect second = Form->Results->visualRect(Form->Results->model()->index(1, 0));
+        QTest::mouseClick(Form->Results->viewport(), Qt::RightButton, {}, second.center());
+        QVERIFY(Form->Results->selectionModel()->selectedIndexes().isEmpty());
+        QTest::mouseClick(Form->Results->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(Form->Results->selectionModel()->selectedIndexes().size(), 1);
+    }
+
+    void languageMenuIsRebuiltOnEveryPopup()
+    {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta"), FullTestLanguage(3, "Gamma")});
+        QVERIFY(Form->LanguagesMenu->actions().isEmpty()); // until the first pop-up
+        for (int round = 0; round < 3; ++round) {
+            for (QMenu* menu : {Form->FileMenu, Form->HelpMenu, Form->ViewMenu})
+                OpenAndClose(menu);
+            // View, then its Languages submenu: two rebuilds.
+            Form->ViewMenu->popup(QPoint(20, 20));
+            OpenAndClose(Form->LanguagesMenu);
+            Form->ViewMenu->hide();
+        }
+        QVERIFY(Form->LanguagesMenu->menuAction()->isEnabled());
+        QCOMPARE(LanguageEntries(), (QList<TEntry>{{"Alpha", 1, true}, {"Beta", 2, false}, {"Gamma", 3, false}}));
+        VerifyNoStrayLanguageActions();
+
+        // Choosing Gamma switches every caption at once; the next pop-up
+        // shows the check mark there.
+        Form->ShowWordCount(7);
+        Form->LanguagesMenu->actions().at(2)->trigger();
+        QCOMPARE(LanguageEngine->CurrentLangID, 3);
+        QCOMPARE(Form->StaticText1->text(), QStringLiteral("Gamma DicCaption"));
+        QCOMPARE(Form->Action_Exit->text(), QStringLiteral("Gamma ExitCaption"));
+        QCOMPARE(Form->ActionMainMenuBar1->actions().at(1)->text(), QStringLiteral("Gamma ViewMenuCaption"));
+        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Gamma Go"));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Gamma Words1 0 Gamma Words2"));
+        OpenAndClose(Form->HelpMenu);
+        QCOMPARE(LanguageEntries(), (QList<TEntry>{{"Alpha", 1, false}, {"Beta", 2, false}, {"Gamma", 3, true}}));
+        VerifyNoStrayLanguageActions();
+    }
+
+    void languageMenuIsGreyedWithoutLanguages()
+    {
+        Fx->RegisterInstallDir(Fx->InstallDir()); // an empty folder: no LangSettings.ini
+        Form = Fx->Start();
+        OpenAndClose(Form->ViewMenu);
+        QVERIFY(!Form->LanguagesMenu->menuAction()->isEnabled());
+        QVERIFY(Form->LanguagesMenu->actions().isEmpty());
+        VerifyNoStrayLanguageActions();
+    }
+
+    void failedLanguageSwitchEndsInTheErrorBox()
+    {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        // From now on the settings store lies below a plain file: the switch
+        // cannot remember the new language.
+        Fx->WriteFile(QStringLiteral("blocker"), "");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+        OpenAndClose(Form->ViewMenu);
+        // Through the menu, so that the error travels the event loop.
+        Form->LanguagesMenu->popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([&] { return Form->LanguagesMenu->isVisible(); }));
+        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Down);
+        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Down);
+        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Return);
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to set data for 'DefaultLangID'"));
+        // The handler stopped at the error: the captions were not refreshed.
+        QCOMPARE(Form->StaticText1->text(), QStringLiteral("Alpha DicCaption"));
+        QVERIFY(Form->isVisible());
+    }
+
+    void helpOpensTheInstalledHelpFile_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("InstallDir set") << true;
+        QTest::newRow("no InstallDir") << false;
+    }
+
+    void helpOpensTheInstalledHelpFile()
+    {
+        QFETCH(bool, installed);
+        if (installed)
+            Fx->RegisterInstallDir(Fx->InstallDir());
+        Form = Fx->Start();
+        Form->Action_Help->trigger();
+        const QString expected = installed ? Fx->InstallDir() + QStringLiteral("/Help.chm") : QStringLiteral("/Help.chm");
+        QCOMPARE(Fx->OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(expected)});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TestCopyAndMenus test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_CopyAndMenus.moc"

@@ -1,0 +1,429 @@
+// The main window driven as a user would: keys, clicks, menus and the boxes it
+// shows, answered through the seams.
+
+#include "Application.h"
+#include "GuiFixture.h"
+#include "LetterPool.h"
+#include "SearchWords.h"
+#include "UnitMain.h"
+#include "Unit_ConstsAndStrings.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString Title = QStringLiteral("VORTELLO v1.1");
+
+// Three-letter words of a..j, all different letters, in a fixed shuffled
+// order: every one passes for the source word "abcdefghij".
+QByteArrayList ThreeLetterWords(int count)
+{
+    QByteArrayList all;
+    for (char a = 'a'; a <= 'j'; ++a)
+        for (char b = 'a'; b <= 'j'; ++b)
+            for (char c = 'a'; c <= 'j'; ++c)
+                if (a != b && b != c && a != c)
+                    all << QByteArray(1, a) + b + c;
+    QByteArrayList words;
+    for (int i = 0; i < count; ++i)
+        words << all[(i * 7919) % all.size()];
+    return words;
+}
+
+QStringList Sorted(const QByteArrayList& words)
+{
+    QStringList list;
+    for (const QByteArray& word : words)
+        list << QString::fromLatin1(word);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Makes file permissions count for this thread even when it runs as root.
+class TUnprivilegedFiles {
+public:
+    TUnprivilegedFiles() : Root(geteuid() == 0) { if (Root) setfsuid(65534); }
+    ~TUnprivilegedFiles() { if (Root) setfsuid(0); }
+
+private:
+    bool Root;
+};
+
+} // namespace
+
+class TestFormMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TGuiFixture> Fx;
+    TFormMain* Form = nullptr;
+
+    // Starts the program with the given languages installed; language 1 is
+    // the one applied at start.
+    void StartWith(const std::vector<TTestLanguage>& languages)
+    {
+        Fx->RegisterInstallDir(Fx->InstallDir());
+        Fx->InstallLanguages(languages);
+        Form = Fx->Start();
+    }
+    void StartWithAlpha() { StartWith({FullTestLanguage(1, "Alpha")}); }
+
+    QString SmallDictionary() const
+    {
+        return Fx->WriteFile(QStringLiteral("small.txt"), QByteArray("a\nab\r\nab\nba\nbb\n\n", 17));
+    }
+
+    void VerifyIdleLook() const
+    {
+        QCOMPARE(Searching, 0);
+        QVERIFY(Form->WordInput->isEnabled());
+        QVERIFY(Form->Results->isEnabled());
+        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Alpha Go"));
+    }
+
+private slots:
+    void init()
+    {
+        Fx = std::make_unique<TGuiFixture>();
+        Form = nullptr;
+    }
+
+    void cleanup()
+    {
+        Fx.reset();
+        Form = nullptr;
+    }
+
+    void controlsHaveTheirPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("menu bar") << "ActionMainMenuBar1" << QRect(0, 0, 491, 27);
+        QTest::newRow("word") << "WordInput" << QRect(8, 48, 241, 21);
+        QTest::newRow("results") << "Results" << QRect(8, 80, 241, 225);
+        QTest::newRow("count") << "NumberWords" << QRect(8, 312, 241, 17);
+        QTest::newRow("dictionary label") << "StaticText1" << QRect(260, 28, 114, 20);
+        QTest::newRow("dictionary") << "EditDicFileName" << QRect(260, 48, 201, 21);
+        QTest::newRow("chooser") << "SpeedButton1" << QRect(464, 48, 21, 21);
+        QTest::newRow("picture") << "GS" << QRect(260, 80, 225, 249);
+    }
+
+    void controlsHaveTheirPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        StartWithAlpha();
+        const QWidget* control = Form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->parentWidget(), Form);
+    }
+
+    void windowIsFixedWithItsFontAndTabOrder()
+    {
+        StartWithAlpha();
+        QCOMPARE(Form->size(), QSize(491, 337));
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        QVERIFY(!(Form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(Form->font().pixelSize(), 13);
+        QCOMPARE(Form->windowTitle(), Title);
+        QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
+        QVERIFY(Form->Results->uniformItemSizes());
+
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        QList<QWidget*> order;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget();
+        }
+        QCOMPARE(order, (QList<QWidget*>{Form->Results, Form->EditDicFileName, Form->WordInput}));
+    }
+
+    void defaultDictionaryLiesBesideTheProgram()
+    {
+        StartWithAlpha();
+        const QString folder = QCoreApplication::applicationDirPath();
+        QCOMPARE(QString::fromStdString(AppDir), folder + QLatin1Char('/'));
+        QCOMPARE(Form->EditDicFileName->text(), folder + QStringLiteral("/Dict_eng.txt"));
+        QCOMPARE(Form->EditDicFileName->toolTip(), Form->EditDicFileName->text());
+        QCOMPARE(QString::fromStdString(DictFileName), Form->EditDicFileName->text());
+        QCOMPARE(Form->ODDic.Directory, folder);
+    }
+
+    void captionsComeFromTheLanguageFile_data()
+    {
+        QTest::addColumn<bool>("withTexts");
+        QTest::newRow("every text") << true;
+        QTest::newRow("no texts") << false;
+    }
+
+    void captionsComeFromTheLanguageFile()
+    {
+        QFETCH(bool, withTexts);
+        TTestLanguage language = FullTestLanguage(1, "Alpha");
+        if (!withTexts)
+            language.Messages.clear();
+        StartWith({language});
+        auto text = [&](const char* key) { return withTexts ? QStringLiteral("Alpha ") + QLatin1String(key) : QString(); };
+
+        const QList<QPair<QString, QString>> shown = {
+            {Form->WordInputLabel->text(), text("WordInputCaption")},
+            {Form->StaticText1->text(), text("DicCaption")},
+            {Form->Action_SaveList->text(), text("SaveListCaption")},
+            {Form->Action_PrintList->text(), text("PrintListCaption")},
+            {Form->Action_Exit->text(), text("ExitCaption")},
+            {Form->Action_Help->text(), text("HelpCaption")},
+            {Form->Action_About->text(), text("AboutCaption")},
+            {Form->ActionMainMenuBar1->actions().value(0)->text(), text("FileMenuCaption")},
+            {Form->ActionMainMenuBar1->actions().value(1)->text(), text("ViewMenuCaption")},
+            {Form->ActionMainMenuBar1->actions().value(2)->text(), text("HelpMenuCaption")},
+            {Form->LanguagesMenu->menuAction()->text(), text("Languages")},
+            {Form->CopyItem->text(), text("CopyItemCaption")},
+            {Form->GS->toolTip(), text("Go")},
+            {Form->NumberWords->text(), text("Words1") + QStringLiteral(" 0 ") + text("Words2")},
+        };
+        for (const auto& [actual, expected] : shown)
+            QCOMPARE(actual, expected);
+        // Names of objects are the ones the tests and the help pages use.
+        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("Action_SaveList")), Form->Action_SaveList);
+        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("CopyItem")), Form->CopyItem);
+        QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("WordInputLabel")), Form->WordInputLabel);
+    }
+
+    void countSentence_data()
+    {
+        QTest::addColumn<bool>("builtIn");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("built-in texts") << true << qint64(0) << "There are  0  words in list";
+        QTest::newRow("trimmed texts") << false << qint64(12) << "There are 12 words in list";
+        QTest::newRow("no separators") << false << qint64(1234567) << "There are 1234567 words in list";
+    }
+
+    void countSentence()
+    {
+        QFETCH(bool, builtIn);
+        QFETCH(qint64, count);
+        QFETCH(QString, sentence);
+        TTestLanguage language = FullTestLanguage(1, "Alpha");
+        language.Messages["Words1"] = "There are";
+        language.Messages["Words2"] = "words in list";
+        StartWith({language});
+        if (builtIn)
+            Unit_ConstsAndStrings_Start();
+        Form->ShowWordCount(count);
+        QCOMPARE(Form->NumberWords->text(), sentence);
+    }
+
+    void searchStartsFromEnterOrPicture_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("click on the picture") << true;
+    }
+
+    void searchStartsFromEnterOrPicture()
+    {
+        QFETCH(bool, click);
+        StartWithAlpha();
+        QApplication::setActiveWindow(Form);
+        const QString dictionary = SmallDictionary();
+        if (click) {
+            Form->EditDicFileName->setText(dictionary);
+            QTest::keyClicks(Form->WordInput, QStringLiteral("aab"));
+            QTest::mouseClick(Form->GS, Qt::LeftButton);
+        } else {
+            SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
+        }
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(QString::fromStdString(DictFileName), dictionary);
+        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        VerifyIdleLook();
+        QVERIFY(Fx->Boxes.empty());
+    }
+
+    void stopAfterFirstProgressReportKeepsWhatWasFound()
+    {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QStringList countAtStop;
+        bool searchingLookDuringScan = false;
+        // Runs in the scan's first event pump, after line 1000.
+        QTimer::singleShot(0, Form, [&] {
+            searchingLookDuringScan = !Form->WordInput->isEnabled() && !Form->Results->isEnabled()
+                                      && Form->GS->toolTip() == QStringLiteral("Alpha Stop");
+            countAtStop << Form->NumberWords->text();
+            QTest::mouseClick(Form->GS, Qt::LeftButton);
+            VerifyIdleLook(); // at once, before the scan has returned
+        });
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QVERIFY(searchingLookDuringScan);
+        QCOMPARE(countAtStop, QStringList{QStringLiteral("Alpha Words1 1000 Alpha Words2")});
+        QCOMPARE(ShownResults(*Form), Sorted(words.mid(0, 1000)));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        VerifyIdleLook();
+
+        // Starting again clears the list and reads from the first line.
+        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        QCOMPARE(ShownResults(*Form), Sorted(words));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
+    }
+
+    void invalidPathShowsMessageAndRestoresField_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("missing file") << "missing.txt" << "aab";
+        QTest::newRow("folder") << "" << "aab";
+        QTest::newRow("empty field") << "<empty>" << "aab";
+        QTest::newRow("missing file, empty word") << "missing.txt" << "";
+    }
+
+    void invalidPathShowsMessageAndRestoresField()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, word);
+        StartWithAlpha();
+        const QString dictionary = SmallDictionary();
+        SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
+        const QStringList before = ShownResults(*Form);
+
+        SearchWithEnter(*Form, path == QLatin1String("<empty>") ? QString() : Fx->Path(path), word);
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Information));
+        QCOMPARE(Fx->Boxes[0].Caption, Title);
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
+        QCOMPARE(Form->EditDicFileName->text(), dictionary);
+        QCOMPARE(QString::fromStdString(DictFileName), dictionary);
+        QCOMPARE(ShownResults(*Form), before);
+        VerifyIdleLook();
+    }
+
+    void emptyWordStaysIdleAndKeepsTheList()
+    {
+        StartWithAlpha();
+        SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
+        SearchWithEnter(*Form, Form->EditDicFileName->text(), QString());
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QVERIFY(Fx->Boxes.empty());
+        VerifyIdleLook();
+    }
+
+    void unreadableDictionaryEndsInTheErrorBox()
+    {
+        StartWithAlpha();
+        const QString readable = SmallDictionary();
+        SearchWithEnter(*Form, readable, QStringLiteral("aab"));
+        const QString locked = Fx->WriteFile(QStringLiteral("locked.txt"), "a\n");
+        QFile::setPermissions(QFileInfo(locked).absolutePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        QFile::setPermissions(locked, {});
+        {
+            TUnprivilegedFiles asUser;
+            if (QFile probe(locked); probe.open(QIODevice::ReadOnly))
+                QSKIP("this machine lets the test read a file without read permission");
+            Form->EditDicFileName->setText(locked);
+            QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        }
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
+        QCOMPARE(Fx->Boxes[0].Caption, Title);
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("File access denied."));
+        // The window stays in its searching look; list and count untouched.
+        QCOMPARE(Searching, 1);
+        QVERIFY(!Form->WordInput->isEnabled());
+        QVERIFY(!Form->Results->isEnabled());
+        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Alpha Stop"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+
+        // The next click only brings the idle look back; the one after searches.
+        Form->EditDicFileName->setText(readable);
+        QTest::mouseClick(Form->GS, Qt::LeftButton);
+        VerifyIdleLook();
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
+        Form->WordInput->setText(QStringLiteral("bb"));
+        QTest::mouseClick(Form->GS, Qt::LeftButton);
+        QCOMPARE(ShownResults(*Form), QStringList{"bb"});
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+    }
+
+    void errorBoxAddsPeriodByLastByte_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("letter") << QByteArray("File not found") << QByteArray("File not found.");
+        QTest::newRow("period") << QByteArray("Done.") << QByteArray("Done.");
+        QTest::newRow("below the period") << QByteArray("Stop!") << QByteArray("Stop!");
+        QTest::newRow("comma") << QByteArray("a,") << QByteArray("a,");
+        QTest::newRow("slash") << QByteArray("a/") << QByteArray("a/.");
+        QTest::newRow("high byte") << QByteArray("caf\xc3\xa9") << QByteArray("caf\xc3\xa9.");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void errorBoxAddsPeriodByLastByte()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, shown);
+        QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), shown);
+    }
+
+    void chooserButtonSetsThePathUnchecked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("chosen, even if missing") << "/no/such/dictionary.txt" << true;
+        QTest::newRow("cancelled") << "" << false;
+    }
+
+    void chooserButtonSetsThePathUnchecked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, changes);
+        StartWithAlpha();
+        const QString before = Form->EditDicFileName->text();
+        QList<Seams::TFileDialogRequest> asked;
+        Seams::Hooks().OpenFileName = [&](const Seams::TFileDialogRequest& request) {
+            asked << request;
+            return answer;
+        };
+        QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].Directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(asked[0].Filter, QString());
+        const QString expected = changes ? answer : before;
+        QCOMPARE(Form->EditDicFileName->text(), expected);
+        QCOMPARE(Form->EditDicFileName->toolTip(), expected);
+        QCOMPARE(QString::fromStdString(DictFileName), expected);
+        QVERIFY(Fx->Boxes.empty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TestFormMain test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_FormMain.moc"
