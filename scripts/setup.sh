@@ -12,6 +12,7 @@ packages=(
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file
+    xvfb dbus-daemon at-spi2-core python3-pyatspi python3-xlib
 )
 if [ "${1:-}" = "--desktop" ]; then
     # What a person needs on top to use the program: a help viewer.

@@ -1,0 +1,71 @@
+# What `cmake --install` lays out:
+#   <prefix>/<program dir>/  vortello, vortello-find, Dict_eng.txt, the
+#                            languages and Help.chm, together, because the
+#                            programs look for them beside their real file
+#   <prefix>/bin/            links to both programs
+#   <prefix>/share/...       desktop entry, icons, man page
+# and where the settings store learns the installation folder (see
+# InstallDirStore.cmake).
+include(GNUInstallDirs)
+
+if(NOT DEFINED VORTELLO_PROGRAM_DIR)
+    set(VORTELLO_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/vortello CACHE STRING
+        "Folder, relative to the prefix or absolute, that holds the programs and their files")
+endif()
+set(VORTELLO_XDG_CONFIG_DIR /etc/xdg CACHE PATH
+    "System configuration folder that receives the installation folder of a system-wide install")
+# Where the settings store keeps its file below an XDG configuration folder.
+set(VORTELLO_STORE_FILE Zembrava/VORTELLO.reg)
+
+install(TARGETS vortello-find RUNTIME DESTINATION ${VORTELLO_PROGRAM_DIR})
+if(TARGET vortello)
+    install(TARGETS vortello RUNTIME DESTINATION ${VORTELLO_PROGRAM_DIR})
+endif()
+install(FILES ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt DESTINATION ${VORTELLO_PROGRAM_DIR})
+
+set(VORTELLO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.1 ${VORTELLO_PACKAGING_DIR}/vortello-find.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# res/icons/<size>/vortello.png -> hicolor/<size>x<size>/apps/vortello.png
+file(GLOB vortello_icon_sizes RELATIVE ${PROJECT_SOURCE_DIR}/res/icons
+     ${PROJECT_SOURCE_DIR}/res/icons/*/vortello.png)
+foreach(icon IN LISTS vortello_icon_sizes)
+    get_filename_component(size ${icon} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/${icon}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+if(EXISTS ${PROJECT_SOURCE_DIR}/res/icons/vortello.svg)
+    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/vortello.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# The links and the store entry depend on the prefix chosen at install time
+# (`cmake --install --prefix`), so they are worked out then.
+set(vortello_link_targets vortello-find)
+if(TARGET vortello)
+    list(PREPEND vortello_link_targets vortello)
+endif()
+install(CODE "
+set(VORTELLO_PROGRAM_DIR [[${VORTELLO_PROGRAM_DIR}]])
+set(VORTELLO_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
+set(VORTELLO_LINKS [[${vortello_link_targets}]])
+set(VORTELLO_XDG_CONFIG_DIR [[${VORTELLO_XDG_CONFIG_DIR}]])
+set(VORTELLO_STORE_FILE [[${VORTELLO_STORE_FILE}]])
+include([[${CMAKE_CURRENT_LIST_DIR}/InstallLinksAndStore.cmake]])
+")
+
+if(VORTELLO_BUILD_TESTS)
+    add_test(NAME install_store_file
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/store_file_test.sh
+                ${CMAKE_COMMAND} ${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake)
+    add_test(NAME install_tree
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/install_tree_test.sh
+                ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${VORTELLO_BUILD_GUI})
+    # Both set HOME and the XDG folders to temporary ones themselves; this is
+    # a second fence for anything they start.
+    set_tests_properties(install_store_file install_tree PROPERTIES
+        ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_CONFIG_DIRS=${CMAKE_BINARY_DIR}/test-xdg")
+endif()

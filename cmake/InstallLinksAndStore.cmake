@@ -1,0 +1,75 @@
+# Run by `cmake --install` (and by CPack's staging install) after the files
+# are in place; the variables come from Install.cmake. Works with the prefix
+# of this install run, which `--prefix` may have changed since configuring.
+include(${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake)
+
+foreach(var VORTELLO_PROGRAM_DIR VORTELLO_BINDIR)
+    if(IS_ABSOLUTE "${${var}}")
+        set(path "${${var}}")
+    else()
+        set(path "${CMAKE_INSTALL_PREFIX}/${${var}}")
+    endif()
+    cmake_path(NORMAL_PATH path)
+    string(REGEX REPLACE "(.)/$" "\\1" path "${path}")
+    set(${var}_ABS "${path}")
+endforeach()
+set(destdir "$ENV{DESTDIR}")
+
+# Relative links, so a staged tree (DESTDIR, a package) stays valid once moved
+# to its real place. The programs resolve the link to find their own folder.
+file(MAKE_DIRECTORY "${destdir}${VORTELLO_BINDIR_ABS}")
+file(RELATIVE_PATH link_to_programs "${VORTELLO_BINDIR_ABS}" "${VORTELLO_PROGRAM_DIR_ABS}")
+foreach(program IN LISTS VORTELLO_LINKS)
+    set(link "${destdir}${VORTELLO_BINDIR_ABS}/${program}")
+    message(STATUS "Installing: ${link} -> ${link_to_programs}/${program}")
+    file(CREATE_LINK "${link_to_programs}/${program}" "${link}" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
+endforeach()
+
+# The installation folder goes where GetInstallDir looks for it: the user's
+# own store for an install inside the user's home (e.g. ~/.local), otherwise
+# the system-wide store under the XDG system configuration folder, which
+# every user without a value of their own falls back to. A staged install
+# (DESTDIR) never writes outside its staging folder.
+set(home "$ENV{HOME}")
+set(per_user FALSE)
+if(destdir STREQUAL "" AND IS_ABSOLUTE "${home}" AND NOT home STREQUAL "/")
+    cmake_path(IS_PREFIX home "${VORTELLO_PROGRAM_DIR_ABS}" NORMALIZE per_user)
+endif()
+if(per_user)
+    set(config_home "$ENV{XDG_CONFIG_HOME}")
+    if(NOT IS_ABSOLUTE "${config_home}")
+        set(config_home "${home}/.config")
+    endif()
+    set(store "${config_home}/${VORTELLO_STORE_FILE}")
+else()
+    set(store "${destdir}${VORTELLO_XDG_CONFIG_DIR}/${VORTELLO_STORE_FILE}")
+endif()
+message(STATUS "Registering: InstallDir=${VORTELLO_PROGRAM_DIR_ABS} in ${store}")
+if(per_user)
+    # The program may be running and changing the same file: take its lock.
+    if(IS_SYMLINK "${store}")
+        file(REAL_PATH "${store}" store)
+    endif()
+    get_filename_component(store_folder "${store}" DIRECTORY)
+    if(NOT IS_DIRECTORY "${store_folder}")
+        file(MAKE_DIRECTORY "${store_folder}")
+        file(CHMOD "${store_folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    endif()
+    find_program(VORTELLO_FLOCK flock)
+    set(locked)
+    if(VORTELLO_FLOCK)
+        set(locked "${VORTELLO_FLOCK}" "${store}.lock")
+    endif()
+    execute_process(
+        COMMAND ${locked} "${CMAKE_COMMAND}" "-DSTORE=${store}" -DNAME=InstallDir
+                "-DVALUE=${VORTELLO_PROGRAM_DIR_ABS}" -DSCOPE=user
+                -P "${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake"
+        RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "Could not register the installation folder in ${store}")
+    endif()
+else()
+    vortello_store_set_string("${store}" InstallDir "${VORTELLO_PROGRAM_DIR_ABS}")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${store}")
+endif()

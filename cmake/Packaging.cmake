@@ -1,0 +1,40 @@
+# The Debian package: `cpack -G DEB` in a build tree configured with
+# -DCMAKE_INSTALL_PREFIX=/usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vortello)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Zembrava)
+set(VORTELLO_PACKAGE_CONTACT "Zembrava <vortello@zembrava.com>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${VORTELLO_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find every word made from the letters of another")
+set(CPACK_PACKAGE_DESCRIPTION
+"VORTELLO lists, sorted, every word of a plain-text dictionary that can be
+spelled with the letters of a source word, each letter used at most as often
+as it occurs there: full anagrams and shorter words alike. Letters are bytes,
+so the test is exact and case-sensitive.
+.
+The window program, vortello, saves, prints and copies the list and speaks
+several languages; vortello-find does the same search on the command line.
+An English dictionary made from the American English word list comes with
+the package; any other word list can be chosen.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
+
+# The staging install keeps the real prefix, so the files that belong under
+# /etc (the system-wide installation folder) land there too.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt libraries and the C++ runtime, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The English dictionary is built into the package, so no word list is
+# needed to run; other word lists are what "Choose Dictionary" is for. The
+# desktop needs a way to open the help file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordlist, xchm")
+
+include(CPack)

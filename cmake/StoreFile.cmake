@@ -1,0 +1,155 @@
+# Writing one string value into a settings store file (the registry's text
+# export form, kept as 8-bit bytes) from CMake code run at install time.
+
+set(VORTELLO_STORE_HEADER "Windows Registry Editor Version 5.00")
+set(VORTELLO_STORE_KEY "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]")
+
+# Sets the string value NAME of the program's key in FILE to VALUE. Every
+# other line of the file stays as it was; an earlier NAME of any type (with
+# its continuation lines) is replaced; a missing file, folder or key is
+# created. The new file replaces the old one in one rename, so a reader never
+# sees half of it.
+function(vortello_store_set_string file name value)
+    string(REPLACE "\\" "\\\\" escaped "${value}")
+    string(REPLACE "\"" "\\\"" escaped "${escaped}")
+    set(value_line "\"${name}\"=\"${escaped}\"")
+    string(TOLOWER "${VORTELLO_STORE_KEY}" key_lower)
+    string(TOLOWER "\"${name}\"" name_lower)
+    string(LENGTH "${name_lower}" name_length)
+
+    if(IS_SYMLINK "${file}")
+        file(REAL_PATH "${file}" file) # keep the link, change what it points at
+    endif()
+    set(text "")
+    set(crlf FALSE)
+    if(EXISTS "${file}")
+        # file(READ) turns CR LF into LF; the hex form shows what was there.
+        file(READ "${file}" text)
+        file(READ "${file}" hex HEX)
+        if(hex MATCHES "^(..)*0d0a")
+            set(crlf TRUE)
+        endif()
+    endif()
+    set(nl "\n")
+
+    # Rebuilt line by line: an earlier value of that name is replaced where
+    # it stands, else the new line goes right below the key's line.
+    set(out "")
+    set(rest "${text}")
+    set(in_key FALSE)
+    set(insert_at -1)
+    set(replaced FALSE)
+    set(dropping FALSE)
+    while(NOT rest STREQUAL "")
+        string(FIND "${rest}" "\n" eol)
+        if(eol EQUAL -1)
+            set(line "${rest}")
+            set(rest "")
+        else()
+            math(EXPR next "${eol} + 1")
+            string(SUBSTRING "${rest}" 0 ${next} line)
+            string(SUBSTRING "${rest}" ${next} -1 rest)
+        endif()
+        string(REGEX REPLACE "\r?\n$" "" bare "${line}")
+        string(TOLOWER "${bare}" bare_lower)
+
+        if(dropping)
+            # a value continues on the next line while its line ends in '\'
+            if(NOT bare MATCHES "\\\\[ \t]*$")
+                set(dropping FALSE)
+            endif()
+            continue()
+        endif()
+        if(bare MATCHES "^\\[")
+            string(STRIP "${bare_lower}" header)
+            set(in_key FALSE)
+            if(header STREQUAL key_lower AND insert_at EQUAL -1)
+                set(in_key TRUE)
+                if(NOT line MATCHES "\n$")
+                    string(APPEND line "${nl}")
+                endif()
+                string(APPEND out "${line}")
+                string(LENGTH "${out}" insert_at)
+                continue()
+            endif()
+        elseif(in_key)
+            string(LENGTH "${bare}" bare_length)
+            set(after_name "")
+            if(bare_length GREATER_EQUAL name_length)
+                string(SUBSTRING "${bare}" ${name_length} -1 after_name)
+            endif()
+            string(SUBSTRING "${bare_lower}" 0 ${name_length} start)
+            if(start STREQUAL name_lower AND after_name MATCHES "^[ \t]*=")
+                if(NOT replaced)
+                    string(APPEND out "${value_line}${nl}")
+                    set(replaced TRUE)
+                endif()
+                if(bare MATCHES "\\\\[ \t]*$")
+                    set(dropping TRUE)
+                endif()
+                continue()
+            endif()
+        endif()
+        string(APPEND out "${line}")
+    endwhile()
+
+    if(replaced)
+    elseif(NOT insert_at EQUAL -1)
+        string(SUBSTRING "${out}" 0 ${insert_at} head)
+        string(SUBSTRING "${out}" ${insert_at} -1 tail)
+        set(out "${head}${value_line}${nl}${tail}")
+    else()
+        if(out STREQUAL "")
+            set(out "${VORTELLO_STORE_HEADER}${nl}")
+        elseif(NOT out MATCHES "\n$")
+            string(APPEND out "${nl}")
+        endif()
+        string(APPEND out "${nl}${VORTELLO_STORE_KEY}${nl}${value_line}${nl}")
+    endif()
+
+    if(crlf)
+        string(REPLACE "\n" "\r\n" out "${out}")
+    endif()
+
+    get_filename_component(folder "${file}" DIRECTORY)
+    if(NOT IS_DIRECTORY "${folder}")
+        file(MAKE_DIRECTORY "${folder}")
+        file(CHMOD "${folder}" DIRECTORY_PERMISSIONS ${VORTELLO_STORE_FOLDER_PERMISSIONS})
+    endif()
+    string(RANDOM LENGTH 8 suffix)
+    set(temporary "${folder}/.VORTELLO.reg.${suffix}")
+    file(WRITE "${temporary}" "${out}")
+    file(CHMOD "${temporary}" PERMISSIONS ${VORTELLO_STORE_FILE_PERMISSIONS})
+    file(RENAME "${temporary}" "${file}" RESULT failed)
+    if(failed)
+        file(REMOVE "${temporary}")
+        message(FATAL_ERROR "Cannot write ${file}: ${failed}")
+    endif()
+endfunction()
+
+# The user's own store is private, like the program keeps it; a system-wide
+# one must be readable by every user.
+macro(vortello_store_permissions scope)
+    if("${scope}" STREQUAL "user")
+        set(VORTELLO_STORE_FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
+        set(VORTELLO_STORE_FOLDER_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    else()
+        set(VORTELLO_STORE_FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        set(VORTELLO_STORE_FOLDER_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+endmacro()
+vortello_store_permissions(system)
+
+# As a script: cmake -DSTORE=file -DNAME=name -DVALUE=value [-DSCOPE=user]
+#              -P StoreFile.cmake
+# run under the store's lock (flock STORE.lock), which the program also takes
+# for its read-change-replace, so neither loses the other's change.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    if(NOT DEFINED STORE OR NOT DEFINED NAME OR NOT DEFINED VALUE)
+        message(FATAL_ERROR "usage: cmake -DSTORE=file -DNAME=name -DVALUE=value "
+                            "[-DSCOPE=user|system] -P StoreFile.cmake")
+    endif()
+    vortello_store_permissions("${SCOPE}")
+    vortello_store_set_string("${STORE}" "${NAME}" "${VALUE}")
+endif()
