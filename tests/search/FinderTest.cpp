@@ -1,0 +1,157 @@
+// vortello-find as a user runs it: arguments, output bytes, exit status.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "PlainModel.h"
+#include "TempFolder.h"
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs vortello-find with the given arguments and standard input; standard
+// output goes to outPath (a scratch file unless given).
+TRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& outPath = "") {
+    TTempFolder folder;
+    const std::string in = folder.Write("stdin", input);
+    const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
+    const std::string err = folder.Path() + "/stderr";
+    std::vector<char*> argv;
+    std::string program = VORTELLO_FIND;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int i = ::open(in.c_str(), O_RDONLY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (i < 0 || o < 0 || e < 0)
+            ::_exit(127);
+        ::dup2(i, 0);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    TRun run;
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (outPath.empty())
+        run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+class FinderTest : public testing::Test {
+protected:
+    TTempFolder folder;
+    static constexpr char kDict[] = "tinsel\nzebra\nsilent\r\nlens\nin\0s\n\nsilent\nenlists";
+    const std::string dict = folder.Write("dict.txt", std::string(kDict, sizeof kDict - 1));
+};
+
+TEST_F(FinderTest, OutputsAndExitStatus) {
+    const std::string missing = folder.Path() + "/missing.txt";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"listen", dict}, "", 0, "tinsel\nsilent\nlens\nsilent\n", ""},
+        {{"--count", "listen", dict}, "", 0, "4\n", ""},
+        {{"--sort", "listen", dict}, "", 0, "lens\nsilent\nsilent\ntinsel\n", ""},
+        {{"--sort", "--count", "listen", dict}, "", 0, "4\n", ""},
+        {{"ins", "-"}, std::string("in\0s\nsin\n", 9), 0, "sin\n", ""},
+        {{"qqq", dict}, "", 1, "", ""},
+        {{"--count", "qqq", dict}, "", 1, "0\n", ""},
+        {{"listen", "-"}, "zebra\r\nlisten\ntennis", 0, "listen\n", ""},
+        {{"--", "-ab", "-"}, "ab\nb-a\n--a\n-a\n", 0, "ab\nb-a\n-a\n", ""},
+        {{"listen", missing}, "", 2, "", "vortello-find: File not found: " + missing + "\n"},
+        {{"listen", folder.Path()}, "", 2, "", "vortello-find: I/O error 21: " + folder.Path() + "\n"},
+        {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunFinder(c.args, c.input);
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, c.status) << what;
+        EXPECT_EQ(run.out, c.out) << what;
+        EXPECT_EQ(run.err, c.err) << what;
+    }
+}
+
+TEST_F(FinderTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--frobnicate", "listen", dict}, {"listen", dict, "extra"}};
+    for (const auto& args : cases) {
+        const TRun run = RunFinder(args);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Usage: vortello-find"), std::string::npos);
+    }
+    const TRun help = RunFinder({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vortello-find [options] WORD [DICTIONARY]\n", 0), 0u);
+}
+
+TEST_F(FinderTest, FailedWriteIsAnError) {
+    const TRun run = RunFinder({"listen", dict}, "", "/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n");
+}
+
+TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
+    const TRun run = RunFinder({"listen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> words;
+    std::istringstream lines(run.out);
+    for (std::string w; std::getline(lines, w);) {
+        EXPECT_TRUE(plain::CanBuild("listen", w)) << w;
+        words.push_back(w);
+    }
+    for (const char* expected : {"enlist", "inlets", "listen", "silent", "tinsel"})
+        EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected;
+    // Possessive forms are left out of the list.
+    const std::string dictText = ReadAll(std::string(VORTELLO_DICT));
+    EXPECT_EQ(dictText.find("'s\n"), std::string::npos);
+    EXPECT_NE(dictText.find("\nsilent\n"), std::string::npos);
+}
+
+TEST_F(FinderTest, NoProgressLineWhenStandardErrorIsAFile) {
+    // Large enough that a terminal would get the progress line.
+    std::string big;
+    while (big.size() < (40u << 20))
+        big += "zebra\nsilent\n";
+    const std::string path = folder.Write("big.txt", big);
+    const TRun run = RunFinder({"--count", "listen", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::to_string(big.size() / 13) + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+} // namespace

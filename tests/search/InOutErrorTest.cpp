@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "InOutError.h"
+#include "TempFolder.h"
+
+namespace {
+
+TEST(InOutErrorTest, TextsOfTheCodes) {
+    const std::pair<int, std::string> cases[] = {
+        {2, "File not found"},       {3, "Invalid filename"},
+        {4, "Too many open files"},  {5, "File access denied"},
+        {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"},   {32, "I/O error 32"},
+        {21, "I/O error 21"},         {123, "I/O error 123"},
+        {0, "I/O error 0"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(InOutErrorText(code), text) << code;
+}
+
+TEST(InOutErrorTest, RaiseCarriesCodeAndText) {
+    try {
+        RaiseInOutError(5);
+        FAIL() << "nothing raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, 5);
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+}
+
+TEST(InOutErrorTest, CodesFromErrno) {
+    TTempFolder folder;
+    const std::string file = folder.Write("file.txt", "");
+    const std::string missingFile = folder.Path() + "/missing.txt";
+    const std::string missingFolder = folder.Path() + "/missing/missing.txt";
+    const struct {
+        int err;
+        std::string path;
+        int code;
+    } cases[] = {
+        {ENOENT, missingFile, 2},
+        {ENOENT, "missing-in-the-current-folder.txt", 2},
+        {ENOENT, missingFolder, 3},
+        {ENOTDIR, file + "/x", 3},
+        {EMFILE, missingFile, 4},
+        {ENFILE, missingFile, 4},
+        {EACCES, file, 5},
+        {EPERM, file, 5},
+        {EISDIR, folder.Path(), EISDIR},
+        {EIO, file, EIO},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InOutErrorCodeFromErrno(c.err, c.path), c.code) << c.err << " " << c.path;
+}
+
+} // namespace

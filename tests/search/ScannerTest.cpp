@@ -1,0 +1,218 @@
+// The scanner behind SearchWords against the plain model of the line rules,
+// across buffer boundaries and line limits.
+
+#include <gtest/gtest.h>
+
+#include <hwy/targets.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BlockClassify.h"
+#include "DictScan.h"
+#include "PlainModel.h"
+#include "TempFolder.h"
+
+namespace {
+
+using vortello::TDictFile;
+using vortello::TWordScanner;
+
+class TCollect : public vortello::THitSink {
+public:
+    void Hit(std::string_view word) override { hits.emplace_back(word); }
+    std::vector<std::string> hits;
+};
+
+struct TScanOutcome {
+    std::vector<std::string> hits;
+    std::uint64_t lines = 0;
+};
+
+// Scans in steps of at most `step` lines, checking that no step overshoots.
+TScanOutcome ScanFile(const std::string& path, const std::string& source, std::uint64_t step) {
+    TDictFile file(path);
+    TWordScanner scanner(source, file);
+    TCollect sink;
+    for (;;) {
+        const std::uint64_t before = scanner.Lines();
+        const bool more = scanner.Scan(step, sink);
+        EXPECT_LE(scanner.Lines() - before, step);
+        if (more)
+            EXPECT_EQ(scanner.Lines() - before, step);
+        else
+            break;
+    }
+    EXPECT_EQ(scanner.Hits(), sink.hits.size());
+    return {sink.hits, scanner.Lines()};
+}
+
+struct TCountCase {
+    const char* name;
+    std::string file;
+    std::uint64_t lines;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TCountCase& c, std::ostream* os) { *os << c.name; }
+
+class LineCountTest : public testing::TestWithParam<TCountCase> {};
+
+TEST_P(LineCountTest, CountsLinesLikeTheRules) {
+    const TCountCase& c = GetParam();
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", c.file);
+    EXPECT_EQ(ScanFile(path, "abc", 1000).lines, c.lines);
+    EXPECT_EQ(plain::Scan(c.file, "abc").lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineCountTest,
+    testing::Values(TCountCase{"Empty", "", 0}, TCountCase{"OneBreak", "\n", 1},
+                    TCountCase{"NoBreak", "a", 1}, TCountCase{"FinalBreak", "a\n", 1},
+                    TCountCase{"LastLineWithoutBreak", "a\nb", 2},
+                    TCountCase{"CarriageReturnLineFeed", "a\r\n", 1},
+                    TCountCase{"CarriageReturnAfterLastBreak", "a\n\r", 1},
+                    TCountCase{"EmptyCrLfLines", "\r\n\r\n", 2},
+                    TCountCase{"LoneCtrlZ", "\x1a", 0},
+                    TCountCase{"CtrlZEndsTheFile", "a\n\x1a" "b\nc\n", 1},
+                    TCountCase{"CtrlZInsideALine", "a\x1a\nb\n", 2}),
+    [](const testing::TestParamInfo<TCountCase>& info) { return info.param.name; });
+
+// Dictionaries built from a small alphabet so that hits, near misses, line
+// ends and the special bytes all turn up often.
+std::string RandomDictionary(std::mt19937& rng, std::size_t size, const std::string& alphabet) {
+    std::string s;
+    s.reserve(size);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> lineLength(0, 12);
+    while (s.size() < size) {
+        const int n = lineLength(rng);
+        for (int i = 0; i < n; ++i)
+            s.push_back(alphabet[pick(rng)]);
+        s.push_back('\n');
+    }
+    s.resize(size);
+    return s;
+}
+
+struct TRandomCase {
+    const char* name;
+    std::string alphabet;
+    std::string source;
+    std::size_t size;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TRandomCase& c, std::ostream* os) { *os << c.name; }
+
+class RandomDictionaryTest : public testing::TestWithParam<TRandomCase> {};
+
+TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
+    const TRandomCase& c = GetParam();
+    std::mt19937 rng(12345);
+    TTempFolder folder;
+    for (int round = 0; round < 3; ++round) {
+        const std::string dict = RandomDictionary(rng, c.size, c.alphabet);
+        const std::string path = folder.Write("dict.txt", dict);
+        const plain::TScanResult expected = plain::Scan(dict, c.source);
+        for (std::uint64_t step : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1000},
+                                   ~std::uint64_t{0}}) {
+            const TScanOutcome got = ScanFile(path, c.source, step);
+            ASSERT_EQ(got.lines, expected.lines) << "round " << round << " step " << step;
+            ASSERT_EQ(got.hits, expected.hits) << "round " << round << " step " << step;
+        }
+    }
+}
+
+// Sizes past the read buffer make lines straddle buffer boundaries.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RandomDictionaryTest,
+    testing::Values(
+        TRandomCase{"Letters", "aabcdeen\n", "abcden", 70000},
+        TRandomCase{"LettersAcrossBuffers", "aabcdeen\n",
+                    "abcden", 2 * TWordScanner::kBufferSize + 333},
+        TRandomCase{"CarriageReturnsAndCtrlZ", "abcab\r\r\n\x1a", "abcb",
+                    TWordScanner::kBufferSize + 77},
+        TRandomCase{"ZeroAndHighBytes", std::string("ab\0\xff\xfe\x80\x7f\n", 9),
+                    std::string("a\0\xff\x7f\x80", 5), TWordScanner::kBufferSize + 5},
+        TRandomCase{"SourceWithLineBytes", "ab\r\n\x1a", "ab\r\n\x1a", 9000}),
+    [](const testing::TestParamInfo<TRandomCase>& info) { return info.param.name; });
+
+TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
+    TTempFolder folder;
+    const std::size_t n = 3 * TWordScanner::kBufferSize + 17;
+    const std::string source = std::string(n, 'a') + "b";
+    const std::vector<std::string> files = {
+        std::string(n, 'a') + "\nb\n",               // a hit
+        std::string(n, 'a') + "a\nb\n",              // one byte too many
+        std::string(n, 'a') + "\x1a" "zzz\nb\n",     // Ctrl-Z ends its text
+        std::string(n, '\r') + "\x1a" "a\nb\n",      // Ctrl-Z at its start
+        std::string(n / 2, 'a') + std::string(n, '\r') + "b", // no final break
+    };
+    for (const std::string& dict : files) {
+        const std::string path = folder.Write("dict.txt", dict);
+        const plain::TScanResult expected = plain::Scan(dict, source);
+        const TScanOutcome got = ScanFile(path, source, 1);
+        EXPECT_EQ(got.lines, expected.lines);
+        EXPECT_EQ(got.hits, expected.hits);
+    }
+}
+
+TEST(ScannerTest, ReadsStandardInputLikeAFile) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string dict = "silent\ntinsel\ntennis\nlens";
+    ASSERT_EQ(::write(fds[1], dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
+    ::close(fds[1]);
+    TDictFile file(fds[0], "-");
+    EXPECT_EQ(file.Size(), -1);
+    TWordScanner scanner("listen", file);
+    TCollect sink;
+    while (scanner.Scan(1000, sink)) {
+    }
+    ::close(fds[0]);
+    EXPECT_EQ(sink.hits, (std::vector<std::string>{"silent", "tinsel", "lens"}));
+    EXPECT_EQ(scanner.Lines(), 4u);
+}
+
+TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> data(64 * 300);
+    for (auto& b : data)
+        b = static_cast<std::uint8_t>(rng());
+    // Runs of the special bytes too, not only scattered ones.
+    std::fill(data.begin() + 640, data.begin() + 700, '\n');
+    std::fill(data.begin() + 900, data.begin() + 960, 26);
+    const std::vector<std::string> sets = {
+        "", "listen", std::string("\0\x7f\x80\xff\n\r\x1a", 7), "abcdefghijklmnopqrstuvwxyz"};
+    std::string every;
+    for (int c = 0; c < 256; c += 3)
+        every.push_back(static_cast<char>(c));
+    std::vector<std::string> all = sets;
+    all.push_back(every);
+    for (const std::string& set : all) {
+        vortello::TByteSet allowed;
+        for (unsigned char c : set)
+            allowed.Add(c);
+        for (int c = 0; c < 256; ++c)
+            ASSERT_EQ(allowed.Contains(static_cast<unsigned char>(c)),
+                      set.find(static_cast<char>(c)) != std::string::npos);
+        std::vector<vortello::TBlockMasks> plain(300);
+        vortello::ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
+        // Every vector unit this machine has, not only the best one.
+        for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+            hwy::SetSupportedTargetsForTest(target);
+            std::vector<vortello::TBlockMasks> fast(300);
+            vortello::ClassifyBlocks(data.data(), 300, allowed, fast.data());
+            for (std::size_t b = 0; b < 300; ++b) {
+                ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << hwy::TargetName(target) << b;
+                ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << hwy::TargetName(target) << b;
+                ASSERT_EQ(fast[b].bad, plain[b].bad) << hwy::TargetName(target) << b;
+            }
+        }
+        hwy::SetSupportedTargetsForTest(0);
+    }
+}
+
+} // namespace

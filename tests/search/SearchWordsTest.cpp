@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InOutError.h"
+#include "LetterPool.h"
+#include "RecordingHost.h"
+#include "SearchWords.h"
+#include "TempFolder.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct TLineCase {
+    const char* name;
+    std::string file;
+    std::string source;
+    Words hits;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TLineCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+
+class LineRulesTest : public testing::TestWithParam<TLineCase> {};
+
+TEST_P(LineRulesTest, HitsInDictionaryOrder) {
+    const TLineCase& c = GetParam();
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", c.file);
+    TRecordingHost host(c.source);
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(host.results, c.hits);
+    EXPECT_EQ(host.counts, std::vector<std::int64_t>{static_cast<std::int64_t>(c.hits.size())});
+    EXPECT_EQ(Searching, 0);
+}
+
+const std::string kMegaLine(3 << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineRulesTest,
+    testing::Values(
+        TLineCase{"LineFeeds", "silent\ntinsel\ntennis\nlens\n", "listen",
+                  {"silent", "tinsel", "lens"}},
+        TLineCase{"CarriageReturnLineFeeds", "silent\r\ntinsel\r\ntennis\r\nlens\r\n", "listen",
+                  {"silent", "tinsel", "lens"}},
+        TLineCase{"LastLineWithoutBreak", "in\nlens", "listen", {"in", "lens"}},
+        TLineCase{"LoneCarriageReturnIsDropped", "le\rns\nin\r", "listen", {"lens", "in"}},
+        TLineCase{"CtrlZAtLineStartEndsTheFile", "in\n\x1alens\nsilent\n", "listen", {"in"}},
+        TLineCase{"CtrlZAfterCarriageReturnStillAtLineStart", "in\n\r\x1alens\nsilent\n",
+                  "listen", {"in"}},
+        TLineCase{"CtrlZInsideALineEndsItsText", "in\x1azzz\nsil\x1a\nzz\x1ain\nlens\n", "listen",
+                  {"in", "sil", "lens"}},
+        TLineCase{"CtrlZAsLastLine", "in\n\x1a", "listen", {"in"}},
+        TLineCase{"EmptyLinesAreNeverHits", "\n\n\r\nin\n\n", "listen", {"in"}},
+        TLineCase{"EmptyFile", "", "listen", {}},
+        TLineCase{"DuplicatesStay", "a\nab\nab\nba\nbb\n\n", "aab", {"a", "ab", "ab", "ba"}},
+        TLineCase{"CaseSensitive", "eat\naeT\nTea\nTEA\n", "Tea", {"aeT", "Tea"}},
+        TLineCase{"TrailingSpaceIsALetter", "eat \neat\n", "eat", {"eat"}},
+        TLineCase{"SpaceInSource", "eat \neat\n", "tea ", {"eat ", "eat"}},
+        TLineCase{"BytesAbove127", "\xe9\xe9t\n\xe9\xe9\xe9\nt\xc3\xa9\n", "\xe9t\xe9",
+                  {"\xe9\xe9t"}},
+        TLineCase{"ZeroBytesKept", Bytes("b\0a\na\0\0\nab\n", 11), Bytes("a\0b", 3),
+                  {Bytes("b\0a", 3), "ab"}},
+        TLineCase{"EmptySourceFindsNothing", "a\nb\n", "", {}},
+        TLineCase{"MegabyteLineTestedWhole", kMegaLine + "\nx\n" + kMegaLine + "x\n",
+                  kMegaLine + "y", {kMegaLine, "x"}},
+        TLineCase{"MegabyteLineOfJunkSkipped", kMegaLine + "q\nin\n", "listen", {"in"}}),
+    [](const testing::TestParamInfo<TLineCase>& info) { return info.param.name; });
+
+std::string RepeatLines(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += line + "\n";
+    return s;
+}
+
+struct TReportCase {
+    const char* name;
+    int lines;
+    std::vector<std::string> events;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportTest : public testing::TestWithParam<TReportCase> {};
+
+TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
+    const TReportCase& c = GetParam();
+    TTempFolder folder;
+    // Every other line is a hit.
+    std::string file;
+    for (int i = 0; i < c.lines; ++i)
+        file += i % 2 ? "in\n" : "zz\n";
+    const std::string path = folder.Write("dict.txt", file);
+    TRecordingHost host("listen");
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(host.events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportTest,
+    testing::Values(
+        TReportCase{"Empty", 0, {"clear", "read", "count 0", "go"}},
+        TReportCase{"BelowOneReport", 999, {"clear", "read", "count 499", "go"}},
+        TReportCase{"ExactlyOneReport", 1000,
+                    {"clear", "read", "count 500", "pump", "count 500", "go"}},
+        TReportCase{"TwoAndAHalf", 2500,
+                    {"clear", "read", "count 500", "pump", "count 1000", "pump", "count 1250",
+                     "go"}}),
+    [](const testing::TestParamInfo<TReportCase>& info) { return info.param.name; });
+
+TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", RepeatLines("in", 5000));
+    TRecordingHost host("listen");
+    host.onPump = [] { Searching = 0; };
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(host.results, std::vector<std::string>(1000, "in"));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"clear", "read", "count 1000", "pump", "count 1000", "go"}));
+    EXPECT_EQ(Searching, 0);
+}
+
+TEST(SearchWordsTest, NotSearchingReadsNoLine) {
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", "in\n");
+    TRecordingHost host("listen");
+    Searching = 0;
+    SearchWords(path, host);
+    EXPECT_TRUE(host.results.empty());
+    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
+}
+
+TEST(SearchWordsTest, LeavesThePoolGlobalsPreparedForTheSourceWord) {
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", "silent\n");
+    TRecordingHost host("aab");
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(SourceWord, "aab");
+    EXPECT_EQ(LetterCounts['a'], 2);
+    EXPECT_EQ(LetterCounts['b'], 1);
+}
+
+struct TOpenFailureCase {
+    const char* name;
+    std::string relativePath; // inside a scratch folder
+    int code;
+    std::string text;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TOpenFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {};
+
+TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
+    const TOpenFailureCase& c = GetParam();
+    TTempFolder folder;
+    folder.Write("file.txt", "in\n");
+    TRecordingHost host("listen");
+    Searching = 1;
+    try {
+        SearchWords(folder.Path() + c.relativePath, host);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, c.code);
+        EXPECT_EQ(std::string(e.what()), c.text);
+    }
+    // The list is not cleared, the count not shown, and the search stays on.
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(Searching, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFailureTest,
+    testing::Values(TOpenFailureCase{"MissingFile", "/nothing.txt", 2, "File not found"},
+                    TOpenFailureCase{"MissingFolder", "/nowhere/nothing.txt", 3,
+                                     "Invalid filename"},
+                    TOpenFailureCase{"FileUsedAsFolder", "/file.txt/nothing.txt", 3,
+                                     "Invalid filename"},
+                    TOpenFailureCase{"Folder", "", 21, "I/O error 21"},
+                    TOpenFailureCase{"FolderWithSlash", "/", 21, "I/O error 21"}),
+    [](const testing::TestParamInfo<TOpenFailureCase>& info) { return info.param.name; });
+
+} // namespace
