@@ -29,6 +29,32 @@ install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.desktop
 install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.1 ${VORTELLO_PACKAGING_DIR}/vortello-find.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Dict_eng.txt is made from a word list whose permission notice must travel
+# with every copy, so it goes into the copyright file beside our own line.
+set(VORTELLO_WORD_LIST_NOTICE /usr/share/doc/wamerican/copyright CACHE FILEPATH
+    "Copyright and permission notice of the word list Dict_eng.txt is made from")
+set(copyright_holder "Zembrava")
+if(VORTELLO_MAKER_LINE)
+    set(copyright_holder "${VORTELLO_MAKER_LINE}")
+endif()
+set(word_list_notice "(The notice of the word list was not found when this was built: ${VORTELLO_WORD_LIST_NOTICE})\n")
+if(EXISTS "${VORTELLO_WORD_LIST_NOTICE}")
+    file(READ "${VORTELLO_WORD_LIST_NOTICE}" word_list_notice)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY CONTENT
+"VORTELLO ${PROJECT_VERSION}
+Copyright ${copyright_holder}
+
+Dict_eng.txt, the English dictionary installed with the programs, is made
+from Debian's American English word list (package wamerican) by leaving out
+its possessive forms ending in 's. The word list's copyright and permission
+notice follows.
+
+------------------------------------------------------------------------------
+
+@word_list_notice@")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # res/icons/<size>/vortello.png -> hicolor/<size>x<size>/apps/vortello.png
 file(GLOB vortello_icon_sizes RELATIVE ${PROJECT_SOURCE_DIR}/res/icons
      ${PROJECT_SOURCE_DIR}/res/icons/*/vortello.png)

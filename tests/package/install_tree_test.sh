@@ -34,6 +34,7 @@ expected_tree() { # $1 = program folder relative to the prefix
         if [ "$window" = ON ]; then
             echo "$dir/Help.chm f"
         fi
+        echo "share/doc/vortello/copyright f"
         echo "share/applications/vortello.desktop f"
         echo "share/man/man1/vortello.1 f"
         echo "share/man/man1/vortello-find.1 f"
