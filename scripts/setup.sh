@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
     qt6-base-dev qt6-base-dev-tools
-    wamerican
+    wamerican locales-all
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file

@@ -161,11 +161,18 @@ void THitList::MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
         newRows->clear();
         newRows->reserve(from.size());
     }
-    TRef* a = into.data();
-    std::size_t i = sortedCount; // a[0, i) still to place
-    std::size_t k = total;       // a[k, total) final
-    for (std::size_t j = from.size(); j > 0; --j) {
-        const TRef x = from[j - 1];
+    MergeRuns(into.data(), sortedCount, from.data(), from.size(), less, newRows);
+    if (newRows != nullptr) {
+        std::reverse(newRows->begin(), newRows->end());
+    }
+}
+
+void THitList::MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb, TLess& less,
+                         std::vector<std::size_t>* newRowsDescending) {
+    std::size_t i = na;      // a[0, i) still to place
+    std::size_t k = na + nb; // a[k, na + nb) final
+    for (std::size_t j = nb; j > 0; --j) {
+        const TRef x = b[j - 1];
         if (i != 0 && less(x, a[i - 1])) {
             // Gallop down from i - 1 for the first element greater than x, so
             // that a small batch costs few comparisons in a long list.
@@ -188,12 +195,65 @@ void THitList::MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
             i = p;
         }
         a[--k] = x;
-        if (newRows != nullptr) {
-            newRows->push_back(k);
+        if (newRowsDescending != nullptr) {
+            newRowsDescending->push_back(k);
         }
     }
-    if (newRows != nullptr) {
-        std::reverse(newRows->begin(), newRows->end());
+}
+
+std::uint64_t THitList::Prefix(TRef ref) const {
+    const std::string_view word = Bytes(ref);
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix = (prefix << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+    }
+    return prefix;
+}
+
+void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
+    // Comparing through the arena misses the cache on nearly every step. The
+    // first eight bytes, kept beside each offset, decide most comparisons;
+    // a zero-padded prefix never contradicts byte order, equal ones fall back
+    // to the whole words. Runs are sorted a bounded chunk at a time so that
+    // the extra memory stays small, then merged.
+    constexpr std::size_t Chunk = std::size_t(1) << 20;
+    struct TPrefixed {
+        std::uint64_t Prefix;
+        TRef Ref;
+        std::uint32_t Length; // at most 9: "longer than the prefix"
+    };
+    std::vector<TPrefixed> run;
+    run.reserve(std::min(n, Chunk));
+    for (std::size_t start = 0; start < n; start += Chunk) {
+        const std::size_t end = std::min(n, start + Chunk);
+        run.clear();
+        for (std::size_t i = start; i < end; ++i) {
+            const std::size_t length = Bytes(first[i]).size();
+            run.push_back({Prefix(first[i]), first[i], static_cast<std::uint32_t>(std::min<std::size_t>(length, 9))});
+        }
+        std::sort(run.begin(), run.end(), [&less](const TPrefixed& a, const TPrefixed& b) {
+            if (a.Prefix != b.Prefix) {
+                return a.Prefix < b.Prefix;
+            }
+            // Short words are whole in their prefixes (duplicates are common).
+            if (a.Length <= 8 || b.Length <= 8) {
+                return a.Length < b.Length;
+            }
+            return less(a.Ref, b.Ref);
+        });
+        for (std::size_t i = start; i < end; ++i) {
+            first[i] = run[i - start].Ref;
+        }
+    }
+    std::vector<TPrefixed>().swap(run);
+    std::vector<TRef> right;
+    for (std::size_t width = Chunk; width < n; width *= 2) {
+        for (std::size_t lo = 0; lo + width < n; lo += 2 * width) {
+            const std::size_t mid = lo + width;
+            const std::size_t hi = std::min(n, mid + width);
+            right.assign(first + mid, first + hi);
+            MergeRuns(first + lo, mid - lo, right.data(), right.size(), less, nullptr);
+        }
     }
 }
 
@@ -206,7 +266,7 @@ void THitList::SortPending() {
     // the two groups apart keeps key computations out of the big sort.
     const auto firstKeyed = std::partition(Pending_.begin(), Pending_.end(),
                                            [this](TRef r) { return (*Address(r) & 1) == 0; });
-    std::sort(Pending_.begin(), firstKeyed, std::ref(less));
+    SortByBytes(Pending_.data(), static_cast<std::size_t>(firstKeyed - Pending_.begin()), less);
     if (firstKeyed != Pending_.end()) {
         std::vector<TRef> keyed(firstKeyed, Pending_.end());
         const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending_.begin());

@@ -87,6 +87,12 @@ private:
     static void MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
                           const std::vector<TRef>& from, TLess& less,
                           std::vector<std::size_t>* newRows);
+    // Merges sorted b into sorted a[0, na), which has room for nb more.
+    static void MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb, TLess& less,
+                          std::vector<std::size_t>* newRowsDescending);
+    // Sorts fast words (byte order).
+    void SortByBytes(TRef* first, std::size_t n, TLess& less);
+    std::uint64_t Prefix(TRef ref) const;
 
     static constexpr unsigned BlockBits = 22; // 4 MiB blocks, 1024 of them
     static constexpr std::size_t BlockSize = std::size_t(1) << BlockBits;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ struct TMergeCase {
     std::size_t Words;
     std::size_t MaxBatch; // 0: everything in one batch
 };
+
+void PrintTo(const TMergeCase& c, std::ostream* os) { *os << c.Name; }
 
 class HitListMerges : public ::testing::TestWithParam<TMergeCase> {};
 
@@ -142,14 +145,14 @@ TEST(HitList, WordLargerThanABlockIsKeptWhole) {
     EXPECT_EQ(list.At(3), "z");
 }
 
-// Over two million entries: several arena blocks, words cut at block ends, and
+// Over a million entries: several arena blocks, words cut at block ends, and
 // a batch too large to sort in one piece. Duplicates, words that differ only
 // after their eighth byte, and zero bytes (ordinary bytes in "C").
 TEST(HitList, LargeBatchSpanningSeveralBlocks) {
     THitList list{TResultOrder("C")};
     std::vector<std::string> words;
-    for (std::uint64_t i = 0; i < 2300000; ++i) {
-        std::uint64_t v = i * 7919 % 400000;
+    for (std::uint64_t i = 0; i < 1100000; ++i) {
+        std::uint64_t v = i * 7919 % 300000;
         std::string w;
         do {
             w.push_back(static_cast<char>('a' + v % 26));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct TOrderCase {
     const char* Locale;
     std::vector<std::string> Expected; // the words in their expected order
 };
+
+void PrintTo(const TOrderCase& c, std::ostream* os) { *os << c.Name; }
 
 class ResultOrderTable : public ::testing::TestWithParam<TOrderCase> {};
 
