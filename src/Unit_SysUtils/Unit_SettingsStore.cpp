@@ -372,20 +372,17 @@ TRegFile::TRegFile(std::string text) {
 
 void TRegFile::Scan() {
     Entries.clear();
-    KeyEnd.reset();
+    LastKeyLine.reset();
     bool inKey = false;
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         std::string_view t = TrimBlanks(Lines[i].Bytes);
         if (!t.empty() && t.front() == '[' && t.back() == ']') {
             inKey = SameName(t.substr(1, t.size() - 2), KeyName);
             if (inKey)
-                KeyEnd = i + 1;
+                LastKeyLine = i;
             continue;
         }
-        if (!inKey || t.empty())
-            continue;
-        KeyEnd = i + 1;
-        if (t.front() != '"' && t.front() != '@')
+        if (!inKey || t.empty() || (t.front() != '"' && t.front() != '@'))
             continue;
 
         std::string name;
@@ -419,12 +416,12 @@ void TRegFile::Scan() {
         if (!value)
             continue;
         Entries.push_back({i, last, std::move(name), std::move(*value)});
-        KeyEnd = last + 1;
+        LastKeyLine = last;
         i = last;
     }
 }
 
-bool TRegFile::HasKey() const { return KeyEnd.has_value(); }
+bool TRegFile::HasKey() const { return LastKeyLine.has_value(); }
 
 std::optional<TRegValue> TRegFile::Find(std::string_view name) const {
     // As when the file is imported, a later line for the same name wins.
@@ -474,7 +471,9 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
         }
     }
     AddKey();
-    std::size_t at = *KeyEnd;
+    // Right after a key line or a complete value: no line there ends in a
+    // continuation backslash that could swallow the new one.
+    std::size_t at = *LastKeyLine + 1;
     if (Lines[at - 1].End.empty())
         Lines[at - 1].End = LineEnd();
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), LineEnd()});

@@ -60,9 +60,9 @@ public:
     std::optional<TRegValue> Find(std::string_view name) const;
     // Creates the key's section when missing.
     void AddKey();
-    // Replaces the line of the value that Find would return, or adds a line at
-    // the end of the key's section (creating it when missing). Lines that do
-    // not parse are left where they are.
+    // Replaces the lines of the value that Find would return, or adds a line
+    // after the key's last value (creating the key when missing). Lines that
+    // do not parse are left where they are, and no other value changes.
     void SetDWord(std::string_view name, std::uint32_t value);
 
     std::string Text() const;
@@ -82,7 +82,7 @@ private:
 
     std::vector<TLine> Lines;
     std::vector<TEntry> Entries;      // parsed values of the key, in file order
-    std::optional<std::size_t> KeyEnd; // line after the last line of the last key section
+    std::optional<std::size_t> LastKeyLine; // the last key line, or the end of the last value after it
 };
 
 // Where the user's store lives; empty when neither XDG_CONFIG_HOME nor HOME

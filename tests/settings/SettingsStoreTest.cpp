@@ -122,7 +122,11 @@ const TSetCase SetCases[] = {
      "; mine\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n\n" + Key +
          "\"DefaultLangID\"=dword:00000003\n"},
     {"MalformedLineKept", Key + "\"DefaultLangID\"=dword:zz\n", 1,
-     Key + "\"DefaultLangID\"=dword:zz\n\"DefaultLangID\"=dword:00000001\n"},
+     Key + "\"DefaultLangID\"=dword:00000001\n\"DefaultLangID\"=dword:zz\n"},
+    {"DanglingContinuationDoesNotSwallowTheNewLine", Key + "\"A\"=dword:1\n\"X\"=hex:01,\\\n", 2,
+     Key + "\"A\"=dword:1\n\"DefaultLangID\"=dword:00000002\n\"X\"=hex:01,\\\n"},
+    {"AfterTheLastKeyLine", Key + "\"A\"=dword:1\n" + Key + "; second\n", 2,
+     Key + "\"A\"=dword:1\n" + Key + "\"DefaultLangID\"=dword:00000002\n; second\n"},
     {"WrongTypeReplaced", Key + "\"defaultlangid\"=\"7\"\n", 1,
      Key + "\"DefaultLangID\"=dword:00000001\n"},
     {"ContinuedValueReplacedWhole", Key + "\"DefaultLangID\"=hex(4):01,\\\n  00,00,00\n\"B\"=dword:2\n",
@@ -134,7 +138,7 @@ const TSetCase SetCases[] = {
     {"LaterOfTwoReplaced", Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:2\n", 3,
      Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:00000003\n"},
     {"JunkAndCommentsKept", std::string("\xff\0junk\n", 7) + Key + "; note\n", 1,
-     std::string("\xff\0junk\n", 7) + Key + "; note\n\"DefaultLangID\"=dword:00000001\n"},
+     std::string("\xff\0junk\n", 7) + Key + "\"DefaultLangID\"=dword:00000001\n; note\n"},
 };
 
 class StoreSet : public ::testing::TestWithParam<TSetCase> {};
