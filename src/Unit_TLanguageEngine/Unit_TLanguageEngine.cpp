@@ -59,9 +59,11 @@ void TLanguageEngine::SetLanguage(std::int32_t id) {
     CurrentLangID = id;
 
     TSettingsKey key(UserStorePath(), TSettingsKey::OpenOrCreate);
-    // A value that vanished since start-up (the file was removed) is stored
-    // again rather than reported as unreadable.
-    if (!key.ValueExists(DefaultLangIDName) || key.ReadInteger(DefaultLangIDName) != id)
+    // A value that vanished since start-up (its file was removed) is stored
+    // again rather than reported as unreadable, which would lose the choice.
+    if (key.IsOpen() && !key.ValueExists(DefaultLangIDName))
+        key.WriteInteger(DefaultLangIDName, id);
+    else if (key.ReadInteger(DefaultLangIDName) != id)
         key.WriteInteger(DefaultLangIDName, id);
 }
 

@@ -187,6 +187,21 @@ TEST_F(Engine, SetLanguageStoresTheIDAgainWhenTheStoreVanished) {
     EXPECT_EQ(StoredLangID(), 7);
 }
 
+TEST_F(Engine, SetLanguageWithAnUnusableStoreAppliesTheLanguageThenRaises) {
+    InstallTwo();
+    TLanguageEngine engine;
+    fs::remove(Sandbox.UserStore());
+    fs::create_directories(Sandbox.UserStore()); // a folder where the file belongs
+    try {
+        engine.SetLanguage(7);
+        FAIL() << "no error";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(std::string(e.what()), "Failed to get data for 'DefaultLangID'");
+    }
+    EXPECT_EQ(Msg(msgGo), "Los!");
+    EXPECT_EQ(engine.CurrentLangID, 7);
+}
+
 // What LoadDefaultLanguage makes of the stored DefaultLangID.
 struct TDefaultCase {
     const char* Name;
