@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
 
 #include "DictScan.h"
+#include "HitList.h"
 #include "InOutError.h"
 
 namespace {
@@ -57,7 +59,7 @@ struct TOutputError {
 
 // Writes to standard output through one large buffer.
 class TOutput {
-public:
+  public:
     explicit TOutput(std::size_t capacity = 1 << 20) { buffer_.reserve(capacity); }
     void Append(std::string_view bytes) {
         if (buffer_.size() + bytes.size() > buffer_.capacity())
@@ -72,7 +74,7 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     static void WriteAll(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -88,50 +90,42 @@ private:
 };
 
 class TPrintSink : public vortello::THitSink {
-public:
+  public:
     explicit TPrintSink(TOutput& out) : out_(out) {}
     void Hit(std::string_view word) override {
         out_.Append(word);
         out_.Append("\n");
     }
 
-private:
+  private:
     TOutput& out_;
 };
 
 class TCountSink : public vortello::THitSink {
-public:
+  public:
     void Hit(std::string_view) override {}
 };
 
-// Keeps every hit in one block of bytes for sorting at the end.
-class TCollectSink : public vortello::THitSink {
-public:
-    void Hit(std::string_view word) override {
-        offsets_.push_back({bytes_.size(), word.size()});
-        bytes_.append(word);
-    }
+// Keeps every hit in the window's list order.
+class TSortSink : public vortello::THitSink {
+  public:
+    void Hit(std::string_view word) override { list_.Add(word); }
     void PrintSorted(TOutput& out) {
-        std::vector<std::string_view> words;
-        words.reserve(offsets_.size());
-        for (const auto& [at, size] : offsets_)
-            words.emplace_back(bytes_.data() + at, size);
-        std::sort(words.begin(), words.end());
-        for (std::string_view w : words) {
-            out.Append(w);
+        list_.Merge();
+        for (std::size_t i = 0; i < list_.SortedCount(); ++i) {
+            out.Append(list_.At(i));
             out.Append("\n");
         }
     }
 
-private:
-    std::string bytes_;
-    std::vector<std::pair<std::size_t, std::size_t>> offsets_;
+  private:
+    THitList list_;
 };
 
 // Percent of the dictionary read, on standard error, redrawn only when it
 // changes and erased at the end.
 class TProgress {
-public:
+  public:
     TProgress(const vortello::TDictFile& file)
         : total_(file.Size()), shown_(total_ >= kProgressMinBytes && ::isatty(STDERR_FILENO)) {}
     ~TProgress() {
@@ -150,7 +144,7 @@ public:
         }
     }
 
-private:
+  private:
     std::int64_t total_;
     bool shown_;
     int percent_ = -1;
@@ -206,9 +200,9 @@ int main(int argc, char** argv) {
         TOutput out;
         TPrintSink printSink(out);
         TCountSink countSink;
-        TCollectSink collectSink;
+        TSortSink sortSink;
         vortello::THitSink& sink = countOnly ? static_cast<vortello::THitSink&>(countSink)
-                                   : sort    ? static_cast<vortello::THitSink&>(collectSink)
+                                   : sort    ? static_cast<vortello::THitSink&>(sortSink)
                                              : static_cast<vortello::THitSink&>(printSink);
         vortello::TWordScanner scanner(word, *file);
         {
@@ -218,7 +212,7 @@ int main(int argc, char** argv) {
         }
         hits = scanner.Hits();
         if (sort)
-            collectSink.PrintSorted(out);
+            sortSink.PrintSorted(out);
         if (countOnly)
             out.Append(std::to_string(hits) + "\n");
         out.Flush();
@@ -228,6 +222,8 @@ int main(int argc, char** argv) {
         return Fail(InOutErrorText(e.err == ENOSPC ? 101 : e.err), "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
+    } catch (const std::length_error&) {
+        return Fail("Too many hits to sort", dictionary);
     }
     return hits > 0 ? 0 : 1;
 }

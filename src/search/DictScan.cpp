@@ -1,5 +1,6 @@
 #include "DictScan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -271,15 +272,18 @@ void TLineEngine::Finish(THitSink& sink) {
 
 // ------------------------------------------------------------- TWordScanner
 
-TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file)
+TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
     : file_(file), engine_(sourceWord),
-      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, kBufferSize))),
-      masks_(new TBlockMasks[kBufferSize / 64]) {
+      capacity_((std::max<std::size_t>(bufferSize, 1) + 63) & ~std::size_t{63}),
+      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, capacity_))),
+      masks_(new TBlockMasks[capacity_ / 64]) {
     if (!buffer_)
         throw std::bad_alloc();
 }
 
-TWordScanner::~TWordScanner() { std::free(buffer_); }
+TWordScanner::~TWordScanner() {
+    std::free(buffer_);
+}
 
 bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
     const std::uint64_t limit = engine_.Lines() + maxLines;
@@ -291,7 +295,7 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
                 engine_.Finish(sink);
                 break;
             }
-            size_ = file_.Read(buffer_, kBufferSize);
+            size_ = file_.Read(buffer_, capacity_);
             pos_ = 0;
             bytesRead_ += size_;
             if (size_ == 0) {

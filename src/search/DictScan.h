@@ -21,7 +21,7 @@ namespace vortello {
 
 // Receives the hits of a scan, in dictionary order.
 class THitSink {
-public:
+  public:
     virtual ~THitSink() = default;
     virtual void Hit(std::string_view word) = 0;
 };
@@ -29,7 +29,7 @@ public:
 // A dictionary open for reading, read front to back. Raises EInOutError when
 // it cannot be opened or read; a folder is an error, never an empty file.
 class TDictFile {
-public:
+  public:
     explicit TDictFile(const std::string& path);
     // Reads an already open descriptor (standard input); it stays open.
     TDictFile(int fd, std::string name);
@@ -43,7 +43,7 @@ public:
     std::int64_t Size() const { return size_; }
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     int fd_ = -1;
     bool owned_ = false;
     std::int64_t size_ = -1;
@@ -55,7 +55,7 @@ private:
 // the source word lacks); the rest take the counter test, which restores only
 // the counters it touched.
 class TLineEngine {
-public:
+  public:
     explicit TLineEngine(std::string_view sourceWord);
 
     // Scans data[pos .. size), where masks describe data from its first byte
@@ -72,7 +72,7 @@ public:
     std::uint64_t Hits() const { return hits_; }
     const TByteSet& Allowed() const { return allowed_; }
 
-private:
+  private:
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
@@ -93,8 +93,11 @@ private:
 
 // A TLineEngine reading a TDictFile through one buffer.
 class TWordScanner {
-public:
-    TWordScanner(std::string_view sourceWord, TDictFile& file);
+  public:
+    // bufferSize is rounded up to a multiple of 64; small sizes are for
+    // tests that want many buffer boundaries.
+    TWordScanner(std::string_view sourceWord, TDictFile& file,
+                 std::size_t bufferSize = kBufferSize);
     ~TWordScanner();
 
     // Scans until maxLines more lines were read or the input ended. False
@@ -107,16 +110,16 @@ public:
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
-private:
+  private:
     TDictFile& file_;
     TLineEngine engine_;
+    std::size_t capacity_;
     std::uint8_t* buffer_;
     std::unique_ptr<TBlockMasks[]> masks_;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::uint64_t bytesRead_ = 0;
     bool atEnd_ = false;
-    bool finished_ = false;
 };
 
 } // namespace vortello

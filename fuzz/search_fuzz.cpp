@@ -1,0 +1,78 @@
+// Random dictionaries and source words through the reader and the scanner,
+// every hit and the line count compared with the plain model.
+//
+// Input: byte 0 picks the source word's length, byte 1 the read buffer size
+// (so that lines straddle buffer boundaries), byte 2 the number of lines per
+// scan step; then the source word, then the dictionary.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+#include "DictScan.h"
+#include "PlainModel.h"
+
+namespace {
+
+class TCollect : public vortello::THitSink {
+public:
+    void Hit(std::string_view word) override { hits.emplace_back(word); }
+    std::vector<std::string> hits;
+};
+
+[[noreturn]] void Mismatch(const char* what) {
+    std::fprintf(stderr, "scanner and plain model differ: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3)
+        return 0;
+    const std::size_t sourceLength = std::min<std::size_t>(data[0] % 32, size - 3);
+    const std::size_t bufferSize = 64 * (1 + data[1] % 8);
+    const std::uint64_t step = data[2] == 0 ? ~std::uint64_t{0} : data[2];
+    const std::string source(reinterpret_cast<const char*>(data + 3), sourceLength);
+    const std::string dict(reinterpret_cast<const char*>(data + 3 + sourceLength),
+                           size - 3 - sourceLength);
+
+    const int fd = ::memfd_create("dict", 0);
+    if (fd < 0)
+        std::abort();
+    if (!dict.empty() &&
+        ::write(fd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
+        std::abort();
+    ::lseek(fd, 0, SEEK_SET);
+
+    TCollect sink;
+    std::uint64_t lines = 0;
+    {
+        vortello::TDictFile file(fd, "dict");
+        vortello::TWordScanner scanner(source, file, bufferSize);
+        for (;;) {
+            const std::uint64_t before = scanner.Lines();
+            const bool more = scanner.Scan(step, sink);
+            const std::uint64_t read = scanner.Lines() - before;
+            if (read > step || (more && read != step))
+                Mismatch("lines per step");
+            if (!more)
+                break;
+        }
+        lines = scanner.Lines();
+        if (scanner.Hits() != sink.hits.size())
+            Mismatch("hit count");
+    }
+    ::close(fd);
+
+    const plain::TScanResult expected = plain::Scan(dict, source);
+    if (lines != expected.lines)
+        Mismatch("line count");
+    if (sink.hits != expected.hits)
+        Mismatch("hits");
+    return 0;
+}
