@@ -1,0 +1,86 @@
+#include "ResultsModel.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+TResultsModel::TResultsModel(QObject* parent) : TResultsModel(TResultOrder(), parent) {}
+
+TResultsModel::TResultsModel(TResultOrder order, QObject* parent)
+    : QAbstractListModel(parent), Hits_(std::move(order)) {}
+
+int TResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(Shown_);
+}
+
+QVariant TResultsModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= Shown_) {
+        return {};
+    }
+    std::string_view bytes = Text(static_cast<std::size_t>(index.row()));
+    bytes = bytes.substr(0, bytes.find('\0'));
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string_view TResultsModel::Text(std::size_t row) const {
+    const std::size_t sorted = Hits_.SortedCount();
+    return row < sorted ? Hits_.At(row) : Hits_.PendingAt(row - sorted);
+}
+
+void TResultsModel::Clear() {
+    beginResetModel();
+    Hits_.Clear();
+    Shown_ = 0;
+    endResetModel();
+}
+
+void TResultsModel::Add(std::string_view word) { Hits_.Add(word); }
+
+void TResultsModel::Publish() {
+    const std::size_t pending = Hits_.PendingCount();
+    if (pending == 0) {
+        return;
+    }
+    const std::size_t sorted = Hits_.SortedCount();
+    // Rows may not appear through a layout change, and announcing each new
+    // row where it lands would cost a signal per hit. So the new hits first
+    // arrive at the end, in their own order, and one layout change then moves
+    // them into place.
+    Hits_.SortPending();
+    beginInsertRows(QModelIndex(), static_cast<int>(sorted), static_cast<int>(sorted + pending - 1));
+    Shown_ = sorted + pending;
+    endInsertRows();
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> newRows;
+    Hits_.Merge(&newRows);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        const std::size_t row = static_cast<std::size_t>(index.row());
+        std::size_t moved;
+        if (row >= sorted) {
+            moved = newRows[row - sorted];
+        } else {
+            // An old row moves down by the number of new hits placed before
+            // it: those k with newRows[k] - k <= row, a prefix of the list.
+            std::size_t lo = 0;
+            std::size_t hi = newRows.size();
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (newRows[mid] - mid <= row) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            moved = row + lo;
+        }
+        after.append(createIndex(static_cast<int>(moved), index.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
