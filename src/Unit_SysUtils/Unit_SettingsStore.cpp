@@ -412,12 +412,15 @@ void TRegFile::Scan() {
                 ++last;
             }
         }
+        // The continued lines belong to this value even when it does not
+        // parse; looking at each of them again could take quadratic time.
         auto value = ParseData(data);
+        std::size_t first = i;
+        i = last;
         if (!value)
             continue;
-        Entries.push_back({i, last, std::move(name), std::move(*value)});
+        Entries.push_back({first, last, std::move(name), std::move(*value)});
         LastKeyLine = last;
-        i = last;
     }
 }
 

@@ -81,6 +81,9 @@ const TParseCase ParseCases[] = {
     {"HexGap", Key + "\"A\"=hex:01,,02\n", "A", std::nullopt},
     {"ContinuationStopsAtSection", Key + "\"A\"=hex:01,\\\n[HKEY_CURRENT_USER\\X]\n", "A",
      std::nullopt},
+    {"SwallowedByMalformedContinuation", Key + "\"X\"=hex:zz,\\\n\"A\"=dword:1\n", "A",
+     std::nullopt},
+    {"AfterMalformedContinuation", Key + "\"X\"=hex:zz,\\\n 01\n\"A\"=dword:1\n", "A", DWord(1)},
     {"CommentLine", Key + ";\"A\"=dword:1\n", "A", std::nullopt},
     {"BinaryJunk", Key + std::string("\0\xff\"A\"=dword:1\n", 14), "A", std::nullopt},
 };
@@ -159,6 +162,16 @@ TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
         std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n", 43) + Key +
         "\"B\"=hex:01,\\\n 02\n\n\n" + std::string("; end\n\0\n", 8);
     EXPECT_EQ(TRegFile(text).Text(), text);
+}
+
+TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
+    std::string text = Key;
+    while (text.size() < MaxStoreFileSize - 16)
+        text += "\"A\"=hex:zz,\\\n";
+    TRegFile file(text);
+    EXPECT_EQ(file.Find("A"), std::nullopt);
+    file.SetDWord("A", 1);
+    EXPECT_EQ(file.Text(), Key + "\"A\"=dword:00000001\n" + text.substr(Key.size()));
 }
 
 // ---- reading typed values through the key --------------------------------------
