@@ -7,7 +7,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVORTELLO_FUZZ=ON -DVORTELLO_BUILD_GUI=OFF -DVORTELLO_BUILD_TESTS=OFF -DVORTELLO_BUILD_BENCH=OFF
 cmake --build "$build" --target fuzz_ini_reader fuzz_settings_store
-export ASAN_OPTIONS=abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for name in ini_reader settings_store; do
     # The shipped seeds stay as they are; the run grows a copy.
@@ -15,7 +15,8 @@ for name in ini_reader settings_store; do
     mkdir -p "$corpus"
     cp fuzz/corpus/"$name"/* "$corpus"/
     echo "fuzzing $name for 30 s"
-    "$build/bin/fuzz_$name" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
+    # timeout guards against a hang that libFuzzer's own clock would not end.
+    timeout 120 "$build/bin/fuzz_$name" -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
         -dict="fuzz/$name.dict" -artifact_prefix="$build/crash-$name-" -print_final_stats=1 \
         "$corpus"
 done
