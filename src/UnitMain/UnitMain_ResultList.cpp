@@ -2,10 +2,64 @@
 
 #include "UnitMain.h"
 
+#include "Application.h"
+#include "ListWriter.h"
+#include "PrintLayout.h"
+#include "ResultsModel.h"
+#include "Seams.h"
+#include "Unit_ConstsAndStrings.h"
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A copy of the list as it stands, in the order shown; hits a running search
+// has found but not yet shown are not part of it. A copy, because printing
+// lets window events run, and one of them may start a new search that clears
+// the list under the printer.
+std::vector<std::string> ListEntries(const TResultsModel& model)
+{
+    const std::size_t shown = static_cast<std::size_t>(model.rowCount());
+    std::vector<std::string> entries;
+    entries.reserve(shown);
+    for (std::size_t row = 0; row < shown; ++row)
+        entries.emplace_back(model.Text(row));
+    return entries;
+}
+
+} // namespace
+
 void TFormMain::mmFileSaveClick()
 {
+    Seams::TFileDialogRequest request;
+    request.Directory = SDResults.Directory;
+    request.Filter = SDResults.Filter;
+    request.DefaultSuffix = SDResults.DefaultSuffix;
+    const QString fileName = Seams::GetSaveFileName(this, request);
+    if (fileName.isEmpty())
+        return;
+    SaveListToFile(fileName, ListEntries(*ResultsModel()));
 }
 
 void TFormMain::mmPrintListClick()
 {
+    Seams::TMessageBoxRequest confirm;
+    confirm.Kind = Seams::TBoxKind::OkCancel;
+    confirm.Owner = this;
+    confirm.Caption = DisplayText(Msg(msgWarning));
+    confirm.Text = DisplayText(Msg(msgPrintPrompt));
+    if (!Seams::ShowMessageBox(confirm))
+        return;
+
+    // Refused before a printer is even looked up: the running job owns it.
+    if (PrintingInProgress())
+        throw EPrinter("Printing in progress");
+    const std::unique_ptr<QPrinter> printer = Seams::DefaultPrinter();
+    if (!printer)
+        throw EPrinter("There is no default printer currently selected");
+    printer->setDocName(QString());
+    PrintList(*printer, ListEntries(*ResultsModel()), [] { QCoreApplication::processEvents(); });
 }
