@@ -18,7 +18,9 @@ bool Stripped(const std::string& s) {
                          static_cast<unsigned char>(s.back()) > 32);
 }
 
-bool OnOneLine(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == s.npos; }
+bool OnOneLine(const std::string& s) {
+    return s.find_first_of(std::string("\r\n\0", 3)) == s.npos;
+}
 
 } // namespace
 
@@ -33,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (close != std::string::npos)
             own = text.substr(open + 1, close - open - 1);
     }
-    for (const std::string& section : {std::string("Languages"), std::string("LangOptions"),
-                                       std::string("Messages"), own}) {
+    for (const std::string& section :
+         {std::string("Languages"), std::string("LangOptions"), std::string("Messages"), own}) {
         const TIniValues values = ini.ReadSectionValues(section);
         for (const auto& [key, value] : values) {
             Check(Stripped(key) && Stripped(value));

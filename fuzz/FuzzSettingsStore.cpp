@@ -32,14 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i)
         before[i] = file.Find(others[i]);
 
-    const std::uint32_t value = size > 4 ? static_cast<std::uint32_t>(data[size - 1]) << 24 | data[0]
-                                         : 0x01020304u;
+    const std::uint32_t value =
+        size > 4 ? static_cast<std::uint32_t>(data[size - 1]) << 24 | data[0] : 0x01020304u;
     file.SetDWord("DefaultLangID", value);
     const TRegFile after(file.Text());
     Check(after.HasKey());
     const auto written = after.Find("defaultlangid");
     Check(written && written->Type == rtDWord && written->Data.size() == 4);
-    Check(static_cast<std::uint32_t>(static_cast<unsigned char>(written->Data[0])) == (value & 0xFF));
+    Check(static_cast<std::uint32_t>(static_cast<unsigned char>(written->Data[0])) ==
+          (value & 0xFF));
     Check(static_cast<std::uint32_t>(static_cast<unsigned char>(written->Data[3])) == value >> 24);
     for (int i = 0; i < 4; ++i)
         Check(Same(after.Find(others[i]), before[i]));

@@ -45,7 +45,9 @@ extern const TMessageEntry MessageEntries[MessageCount];
 // The current texts, indexed by TMessage. 8-bit, never converted.
 extern std::string MessageTable[MessageCount];
 
-inline const std::string& Msg(TMessage m) { return MessageTable[m]; }
+inline const std::string& Msg(TMessage m) {
+    return MessageTable[m];
+}
 
 // Unit start: every entry holds its built-in text. Unit stop: all cleared.
 void Unit_ConstsAndStrings_Start();

@@ -31,7 +31,9 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front()))
@@ -259,7 +261,7 @@ bool MakeFolders(const std::string& dir) {
 }
 
 class TLockFile {
-public:
+  public:
     explicit TLockFile(const std::string& path) {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
@@ -278,7 +280,7 @@ public:
     TLockFile& operator=(const TLockFile&) = delete;
     bool Locked() const { return locked; }
 
-private:
+  private:
     int fd = -1;
     bool locked = false;
 };
@@ -308,9 +310,8 @@ template <class F> bool UpdateStore(const std::string& path, F change) {
     if (fd < 0)
         return false;
     struct stat st;
-    mode_t mode = (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
-                      ? (st.st_mode & 07777)
-                      : 0600;
+    mode_t mode =
+        (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -424,7 +425,9 @@ void TRegFile::Scan() {
     }
 }
 
-bool TRegFile::HasKey() const { return LastKeyLine.has_value(); }
+bool TRegFile::HasKey() const {
+    return LastKeyLine.has_value();
+}
 
 std::optional<TRegValue> TRegFile::Find(std::string_view name) const {
     // As when the file is imported, a later line for the same name wins.
@@ -523,8 +526,8 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
         return;
     std::string text;
     TReadResult read = ReadWholeFile(FilePath, text);
-    if (mode == OpenOrCreate && (read == TReadResult::Missing ||
-                                 (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
+    if (mode == OpenOrCreate &&
+        (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
         if (!MakeFolders(DirName(WriteTarget(FilePath))) ||
             !UpdateStore(FilePath, [](TRegFile& f) { f.AddKey(); }))
             return;
@@ -544,7 +547,9 @@ std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {
     return TRegFile(std::move(text)).Find(name);
 }
 
-bool TSettingsKey::ValueExists(std::string_view name) const { return Find(name).has_value(); }
+bool TSettingsKey::ValueExists(std::string_view name) const {
+    return Find(name).has_value();
+}
 
 std::string TSettingsKey::ReadString(std::string_view name) const {
     auto value = Find(name);

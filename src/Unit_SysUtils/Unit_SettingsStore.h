@@ -27,7 +27,7 @@
 #include <vector>
 
 class ERegistryException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -50,7 +50,7 @@ struct TRegValue {
 // The text of a store file, split into lines that are kept byte for byte so
 // that a rewrite changes only the value it sets.
 class TRegFile {
-public:
+  public:
     explicit TRegFile(std::string text = {});
 
     // Whether the file holds a section for the program's key.
@@ -67,7 +67,7 @@ public:
 
     std::string Text() const;
 
-private:
+  private:
     struct TLine {
         std::string Bytes; // without its end
         std::string End;   // "\n", "\r\n" or "" at the end of the file
@@ -81,8 +81,9 @@ private:
     std::string LineEnd() const;
 
     std::vector<TLine> Lines;
-    std::vector<TEntry> Entries;      // parsed values of the key, in file order
-    std::optional<std::size_t> LastKeyLine; // the last key line, or the end of the last value after it
+    std::vector<TEntry> Entries; // parsed values of the key, in file order
+    std::optional<std::size_t>
+        LastKeyLine; // the last key line, or the end of the last value after it
 };
 
 // Where the user's store lives; empty when neither XDG_CONFIG_HOME nor HOME
@@ -95,7 +96,7 @@ std::vector<std::string> SystemStorePaths();
 // Opening never raises; a key that cannot be opened reads as holding nothing
 // and refuses writes.
 class TSettingsKey {
-public:
+  public:
     enum TMode {
         OpenExisting, // the user's key, if it exists and the file is readable and writable
         OpenOrCreate, // the same, creating the folder, file and key when missing
@@ -117,7 +118,7 @@ public:
 
     const std::string& Path() const { return FilePath; }
 
-private:
+  private:
     std::optional<TRegValue> Find(std::string_view name) const;
 
     std::string FilePath;

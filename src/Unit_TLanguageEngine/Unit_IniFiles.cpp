@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsStripped(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsStripped(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view Strip(std::string_view s) {
     while (!s.empty() && IsStripped(s.front()))
@@ -19,7 +21,9 @@ std::string_view Strip(std::string_view s) {
     return s;
 }
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // Calls f(line) for each stripped, non-empty line of text[begin, end).
 // CR, LF and CR LF each end a line; LF CR is two ends, the empty line
@@ -72,7 +76,7 @@ std::string FullPath(const std::string& path) {
 }
 
 class TFd {
-public:
+  public:
     explicit TFd(int fd) : fd(fd) {}
     ~TFd() {
         if (fd >= 0)
@@ -142,11 +146,14 @@ TIniFile::TIniFile(std::string text) : Text(std::move(text)) {
         std::size_t begin = at;
         while (begin < all.size() && !IsLineEnd(all[begin]))
             ++begin;
-        Sections.push_back({std::string(Strip(line.substr(1, line.size() - 2))), begin, all.size()});
+        Sections.push_back(
+            {std::string(Strip(line.substr(1, line.size() - 2))), begin, all.size()});
     });
 }
 
-TIniFile TIniFile::Load(const std::string& path) { return TIniFile(ReadIniFileText(path)); }
+TIniFile TIniFile::Load(const std::string& path) {
+    return TIniFile(ReadIniFileText(path));
+}
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
     // The last section of a name hides the earlier ones.

@@ -16,7 +16,7 @@ using TIniValues = std::vector<std::pair<std::string, std::string>>;
 
 // "Cannot open file "<full path>". <the system's reason>"
 class EFOpenError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ constexpr std::size_t MaxIniFileSize = std::size_t{4} << 20;
 std::string ReadIniFileText(const std::string& path);
 
 class TIniFile {
-public:
+  public:
     explicit TIniFile(std::string text);
     // ReadIniFileText, then parsed.
     static TIniFile Load(const std::string& path);
@@ -41,7 +41,7 @@ public:
     // The value of the key's last occurrence in the section.
     std::optional<std::string> ReadLast(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     struct TSection {
         std::string Name;
         std::size_t Begin, End; // byte range of the lines after the header

@@ -14,7 +14,7 @@
 using TIniValues = std::vector<std::pair<std::string, std::string>>;
 
 class TLanguageEngine {
-public:
+  public:
     TLanguageEngine(); // Create
     virtual ~TLanguageEngine();
 

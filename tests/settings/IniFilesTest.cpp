@@ -17,13 +17,17 @@ struct TSectionCase {
     const char* Section;
     TIniValues Want;
 };
-void PrintTo(const TSectionCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TSectionCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TSectionCase SectionCases[] = {
     {"Plain", "[S]\na=1\nb=2\n", "S", {{"a", "1"}, {"b", "2"}}},
     {"EmptyText", "", "S", {}},
     {"MissingSection", "[T]\na=1\n", "S", {}},
-    {"CrLfCrAndLfEndLines", "[S]\r\na=1\rb=2\nc=3\n\rd=4", "S",
+    {"CrLfCrAndLfEndLines",
+     "[S]\r\na=1\rb=2\nc=3\n\rd=4",
+     "S",
      {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
     {"StripsEveryByteUpTo32", "[S]\n\t \x01 a \x1f= \x02 1 \t\n", "S", {{"a", "1"}}},
     {"KeepsBytesAbove127", "[S]\n\xA0k=v\xA0\n", "S", {{"\xA0k", "v\xA0"}}},
@@ -33,7 +37,9 @@ const TSectionCase SectionCases[] = {
     {"SectionNameStrippedAndCaseInsensitive", "[  sEcTiOn \t]\na=1\n", "Section", {{"a", "1"}}},
     {"LastDuplicateSectionWinsUnmerged", "[S]\na=1\n[T]\nx=9\n[s]\nb=2\n", "S", {{"b", "2"}}},
     {"LineWithoutEqualsIsNotAKey", "[S]\njust text\na=1\n", "S", {{"a", "1"}}},
-    {"KeyBeforeFirstEqualsBothStripped", "[S]\n Words1 = There are = yes \n", "S",
+    {"KeyBeforeFirstEqualsBothStripped",
+     "[S]\n Words1 = There are = yes \n",
+     "S",
      {{"Words1", "There are = yes"}}},
     {"EmptyKeyAndEmptyValue", "[S]\n=v\nk=\n", "S", {{"", "v"}, {"k", ""}}},
     {"QuotesAndBackslashesStay", "[S]\na=\"x\\n\"\n", "S", {{"a", "\"x\\n\""}}},
@@ -80,7 +86,9 @@ struct TIntCase {
     const char* Text;
     std::int32_t Want;
 };
-void PrintTo(const TIntCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
+void PrintTo(const TIntCase& c, std::ostream* os) {
+    *os << '"' << c.Text << '"';
+}
 
 const TIntCase IntCases[] = {
     {"1", 1},
@@ -127,12 +135,14 @@ TEST_P(IniInteger, StrToIntDef) {
 
 INSTANTIATE_TEST_SUITE_P(LanguageID, IniInteger, ::testing::ValuesIn(IntCases));
 
-TEST(IniInteger, DefaultComesBackForBadText) { EXPECT_EQ(StrToIntDef("nope", 42), 42); }
+TEST(IniInteger, DefaultComesBackForBadText) {
+    EXPECT_EQ(StrToIntDef("nope", 42), 42);
+}
 
 // ---- files ------------------------------------------------------------------
 
 class IniFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     TSandbox Sandbox;
 };
 
@@ -188,7 +198,8 @@ TEST_F(IniFileOnDisk, UnreadableFileRaisesWithTheSystemsReason) {
         TIniFile::Load(p.string());
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + p.string() + "\". Permission denied");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + p.string() + "\". Permission denied");
     }
 }
 

@@ -19,7 +19,7 @@ void PrintTo(const TLang& l, std::ostream* os) {
 namespace {
 
 class Engine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Unit_ConstsAndStrings_Start();
         Install = (Sandbox.Root / "install").string();
@@ -159,10 +159,9 @@ TEST_F(Engine, SwitchingToTheCurrentLanguageRereadsFilesButWritesNothing) {
     WriteInstall("LangSettings.ini", "[Languages]\nen=en.lng\nde=de.lng\nfr=fr.lng\n");
     engine.SetLanguage(1);
     EXPECT_EQ(Msg(msgGo), "Off you go!");
-    EXPECT_EQ(engine.LangList,
-              (TLangList{{1, "English (UK)", InInstall("en.lng")},
-                         {7, "Deutsch", InInstall("de.lng")},
-                         {0, "", InInstall("fr.lng")}}));
+    EXPECT_EQ(engine.LangList, (TLangList{{1, "English (UK)", InInstall("en.lng")},
+                                          {7, "Deutsch", InInstall("de.lng")},
+                                          {0, "", InInstall("fr.lng")}}));
     struct stat after;
     ASSERT_EQ(::stat(Sandbox.UserStore().c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the store was rewritten";
@@ -175,7 +174,8 @@ TEST_F(Engine, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) {
     engine.SetLanguage(42);
     EXPECT_EQ(engine.CurrentLangID, 42);
     for (int i = 0; i < MessageCount; ++i)
-        EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "") << MessageEntries[i].Key;
+        EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
+            << MessageEntries[i].Key;
     EXPECT_EQ(StoredLangID(), 42);
 }
 
@@ -209,7 +209,9 @@ struct TDefaultCase {
     std::int32_t WantApplied;
     std::string WantGo;
 };
-void PrintTo(const TDefaultCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TDefaultCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TDefaultCase DefaultCases[] = {
     {"Missing", "", 1, "Go!"},
@@ -248,7 +250,8 @@ TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     EXPECT_EQ(engine.CurrentLangID, 1);
     EXPECT_EQ(StoreText(), TSandbox::Store("\"DefaultLangID\"=dword:00000001\n"));
     for (int i = 0; i < MessageCount; ++i)
-        EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "") << MessageEntries[i].Key;
+        EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
+            << MessageEntries[i].Key;
 }
 
 // Errors travel up unchanged, with what was done before them kept.
@@ -258,7 +261,9 @@ struct TErrorCase {
     std::function<void(const TSandbox&, const std::string&)> Prepare;
     std::string WantError; // "<install>" stands for the installation folder
 };
-void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TErrorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TErrorCase ErrorCases[] = {
     {"WrongTypeOfDefaultLangID",
@@ -287,7 +292,8 @@ const TErrorCase ErrorCases[] = {
      "Cannot open file \"<install>/de.lng\". File too large"},
     {"HugeLangSettings",
      [](const TSandbox&, const std::string& install) {
-         WriteFileBytes(install + "/LangSettings.ini", "[Languages]\n" + std::string(MaxIniFileSize, ';'));
+         WriteFileBytes(install + "/LangSettings.ini",
+                        "[Languages]\n" + std::string(MaxIniFileSize, ';'));
      },
      "Cannot open file \"<install>/LangSettings.ini\". File too large"},
 };

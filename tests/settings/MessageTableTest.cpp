@@ -37,10 +37,12 @@ const TExpectedEntry Expected[] = {
     {msgOtherNameForDicFile, "OtherNameForDicFile1", "OtherNameForDicFile2", ""},
 };
 
-std::string Str(const char* s) { return s ? s : "<none>"; }
+std::string Str(const char* s) {
+    return s ? s : "<none>";
+}
 
 class MessageTable : public ::testing::Test {
-protected:
+  protected:
     TSandbox Sandbox; // the engine reads the settings store when created
 
     void TearDown() override { Unit_ConstsAndStrings_Stop(); }
@@ -69,7 +71,7 @@ TEST_F(MessageTable, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
     TLanguageEngine engine;
     engine.ApplyMessages({
         {"Stop", "Halt"},
-        {"words1", "There are"},           // keys ignore case
+        {"words1", "There are"}, // keys ignore case
         {"Words2", "words in list"},
         {"Words2", "second one is ignored"}, // the first occurrence counts
         {"OtherNameForDicFile2", "Choose another one"},
@@ -79,11 +81,20 @@ TEST_F(MessageTable, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
     for (const TExpectedEntry& e : Expected) {
         std::string want;
         switch (e.Message) {
-        case msgStop: want = "Halt"; break;
-        case msgWords1: want = "There are"; break;
-        case msgWords2: want = "words in list"; break;
-        case msgOtherNameForDicFile: want = "No such file\rChoose another one"; break;
-        default: break; // absent keys empty the entry; no built-in text comes back
+        case msgStop:
+            want = "Halt";
+            break;
+        case msgWords1:
+            want = "There are";
+            break;
+        case msgWords2:
+            want = "words in list";
+            break;
+        case msgOtherNameForDicFile:
+            want = "No such file\rChoose another one";
+            break;
+        default:
+            break; // absent keys empty the entry; no built-in text comes back
         }
         EXPECT_EQ(Msg(e.Message), want) << e.Key;
     }

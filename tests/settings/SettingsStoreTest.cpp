@@ -24,13 +24,18 @@ namespace {
 const std::string Key = "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 
-TRegValue Value(std::uint32_t type, std::string data) { return {type, std::move(data)}; }
-TRegValue DWord(std::uint32_t v) {
-    return Value(rtDWord, std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                                      static_cast<char>((v >> 16) & 0xFF),
-                                      static_cast<char>((v >> 24) & 0xFF)});
+TRegValue Value(std::uint32_t type, std::string data) {
+    return {type, std::move(data)};
 }
-TRegValue Str(const std::string& s) { return Value(rtString, s + '\0'); }
+TRegValue DWord(std::uint32_t v) {
+    return Value(rtDWord,
+                 std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                             static_cast<char>((v >> 16) & 0xFF),
+                             static_cast<char>((v >> 24) & 0xFF)});
+}
+TRegValue Str(const std::string& s) {
+    return Value(rtString, s + '\0');
+}
 
 // ---- parsing ------------------------------------------------------------------
 
@@ -40,7 +45,9 @@ struct TParseCase {
     const char* Value;
     std::optional<TRegValue> Want;
 };
-void PrintTo(const TParseCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TParseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TParseCase ParseCases[] = {
     {"String", Key + "\"InstallDir\"=\"/opt/vortello\"\n", "InstallDir", Str("/opt/vortello")},
@@ -59,16 +66,19 @@ const TParseCase ParseCases[] = {
     {"OtherType", Key + "\"Q\"=hex(b):01,00,00,00,00,00,00,00\n", "Q",
      Value(11, std::string("\x01\0\0\0\0\0\0\0", 8))},
     {"NameIgnoresCase", Key + "\"installdir\"=\"/x\"\n", "INSTALLDIR", Str("/x")},
-    {"KeyLineIgnoresCase", "[hkey_current_user\\software\\zembrava\\vortello]\n\"A\"=dword:1\n", "A",
-     DWord(1)},
-    {"CrLfFile", "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"A\"=\"x\"\r\n", "A", Str("x")},
+    {"KeyLineIgnoresCase", "[hkey_current_user\\software\\zembrava\\vortello]\n\"A\"=dword:1\n",
+     "A", DWord(1)},
+    {"CrLfFile", "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"A\"=\"x\"\r\n", "A",
+     Str("x")},
     {"BlanksAroundEquals", Key + "  \"A\" = dword:2  \n", "A", DWord(2)},
     {"LaterLineWins", Key + "\"A\"=dword:1\n\"A\"=dword:2\n", "A", DWord(2)},
-    {"MalformedLaterLineDoesNotHideEarlier", Key + "\"A\"=dword:1\n\"A\"=dword:zz\n", "A", DWord(1)},
+    {"MalformedLaterLineDoesNotHideEarlier", Key + "\"A\"=dword:1\n\"A\"=dword:zz\n", "A",
+     DWord(1)},
     {"DefaultValue", Key + "@=\"d\"\n", "", Str("d")},
     {"OtherKeyIgnored", "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n", "A", std::nullopt},
-    {"SubKeyIgnored", Key + "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO\\Sub]\n\"A\"=dword:1\n",
-     "A", std::nullopt},
+    {"SubKeyIgnored",
+     Key + "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO\\Sub]\n\"A\"=dword:1\n", "A",
+     std::nullopt},
     {"BeforeAnyKeyIgnored", "\"A\"=dword:1\n" + Key, "A", std::nullopt},
     {"Missing", Key + "\"B\"=dword:1\n", "A", std::nullopt},
     {"NineHexDigits", Key + "\"A\"=dword:000000001\n", "A", std::nullopt},
@@ -106,7 +116,9 @@ struct TSetCase {
     std::int32_t Value;
     std::string After;
 };
-void PrintTo(const TSetCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TSetCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TSetCase SetCases[] = {
     {"EmptyFileGetsHeaderAndKey", "", 1, Header + Key + "\"DefaultLangID\"=dword:00000001\n"},
@@ -116,7 +128,8 @@ const TSetCase SetCases[] = {
     {"NegativeIsTwosComplement", Key + "\"DefaultLangID\"=dword:1\n", -2,
      Key + "\"DefaultLangID\"=dword:fffffffe\n"},
     {"CrLfKept", "A\r\n" + std::string("[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n"), 1,
-     "A\r\n[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"DefaultLangID\"=dword:00000001\r\n"},
+     "A\r\n[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n\"DefaultLangID\"=dword:"
+     "00000001\r\n"},
     {"AddedAtEndOfKeySectionBeforeNextKey",
      Key + "\"InstallDir\"=\"/x\"\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n", 7,
      Key + "\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n\n"
@@ -132,8 +145,9 @@ const TSetCase SetCases[] = {
      Key + "\"A\"=dword:1\n" + Key + "\"DefaultLangID\"=dword:00000002\n; second\n"},
     {"WrongTypeReplaced", Key + "\"defaultlangid\"=\"7\"\n", 1,
      Key + "\"DefaultLangID\"=dword:00000001\n"},
-    {"ContinuedValueReplacedWhole", Key + "\"DefaultLangID\"=hex(4):01,\\\n  00,00,00\n\"B\"=dword:2\n",
-     9, Key + "\"DefaultLangID\"=dword:00000009\n\"B\"=dword:2\n"},
+    {"ContinuedValueReplacedWhole",
+     Key + "\"DefaultLangID\"=hex(4):01,\\\n  00,00,00\n\"B\"=dword:2\n", 9,
+     Key + "\"DefaultLangID\"=dword:00000009\n\"B\"=dword:2\n"},
     {"LastLineWithoutLineEnd", Key + "\"DefaultLangID\"=dword:1", 2,
      Key + "\"DefaultLangID\"=dword:00000002"},
     {"AppendAfterLastLineWithoutLineEnd", Key + "\"A\"=dword:1", 2,
@@ -151,7 +165,8 @@ TEST_P(StoreSet, SetDWord) {
     TRegFile file(c.Before);
     file.SetDWord("DefaultLangID", static_cast<std::uint32_t>(c.Value));
     EXPECT_EQ(file.Text(), c.After);
-    EXPECT_EQ(TRegFile(file.Text()).Find("DefaultLangID"), DWord(static_cast<std::uint32_t>(c.Value)));
+    EXPECT_EQ(TRegFile(file.Text()).Find("DefaultLangID"),
+              DWord(static_cast<std::uint32_t>(c.Value)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases),
@@ -178,7 +193,8 @@ TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
 
 // What a read gives: the value, or the error's text.
 template <class T> struct TOutcome {
-    TOutcome(T value = {}, std::string error = {}) : Value(std::move(value)), Error(std::move(error)) {}
+    TOutcome(T value = {}, std::string error = {})
+        : Value(std::move(value)), Error(std::move(error)) {}
     T Value;
     std::string Error;
     bool operator==(const TOutcome& o) const { return Value == o.Value && Error == o.Error; }
@@ -200,7 +216,9 @@ struct TIntegerCase {
     bool Exists;
     TOutcome<std::int32_t> Want;
 };
-void PrintTo(const TIntegerCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TIntegerCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const std::string GetFailed = "Failed to get data for 'DefaultLangID'";
 const std::string BadType = "Invalid data type for 'DefaultLangID'";
@@ -222,7 +240,7 @@ const TIntegerCase IntegerCases[] = {
 };
 
 class StoreReadInteger : public ::testing::TestWithParam<TIntegerCase> {
-protected:
+  protected:
     TSandbox Sandbox;
 };
 
@@ -242,7 +260,9 @@ struct TStringCase {
     std::string Line;
     TOutcome<std::string> Want;
 };
-void PrintTo(const TStringCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TStringCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const std::string BadStringType = "Invalid data type for 'InstallDir'";
 
@@ -258,7 +278,7 @@ const TStringCase StringCases[] = {
 };
 
 class StoreReadString : public ::testing::TestWithParam<TStringCase> {
-protected:
+  protected:
     TSandbox Sandbox;
 };
 
@@ -281,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases
 // ---- opening the key ------------------------------------------------------------
 
 class StoreKey : public ::testing::Test {
-protected:
+  protected:
     TSandbox Sandbox;
     std::string Path() const { return Sandbox.UserStore().string(); }
 
@@ -320,7 +340,8 @@ TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
     EXPECT_FALSE(key.ValueExists("DefaultLangID"));
     key.WriteInteger("DefaultLangID", 1);
     EXPECT_EQ(key.ReadInteger("DefaultLangID"), 1);
-    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), Header + Key + "\"DefaultLangID\"=dword:00000001\n");
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              Header + Key + "\"DefaultLangID\"=dword:00000001\n");
 }
 
 TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
@@ -368,7 +389,8 @@ TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
     WriteFileBytes(Sandbox.UserStore(), before);
     TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
     ASSERT_TRUE(key.IsOpen());
-    fs::permissions(Sandbox.UserStore().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(Sandbox.UserStore().parent_path(),
+                    fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(Outcome([&] {
                   key.WriteInteger("DefaultLangID", 7);
                   return 0;
@@ -383,8 +405,8 @@ TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
                               "[HKEY_CURRENT_USER\\Software\\Other]\n\"X\"=hex:01,\\\n 02\n\n";
     WriteFileBytes(Sandbox.UserStore(),
                    other + Key + "\"InstallDir\"=\"/opt/v\"\n\"DefaultLangID\"=dword:00000001\n");
-    fs::permissions(Sandbox.UserStore(), fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read);
+    fs::permissions(Sandbox.UserStore(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const auto inode = [&] {
         struct stat st;
         ::stat(Sandbox.UserStore().c_str(), &st);

@@ -22,9 +22,10 @@ std::vector<std::string> AllKeys() {
 }
 
 class ShippedLanguages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"" + LangDir + "\"\n"));
+        WriteFileBytes(Sandbox.UserStore(),
+                       TSandbox::Store("\"InstallDir\"=\"" + LangDir + "\"\n"));
     }
     void TearDown() override { Unit_ConstsAndStrings_Stop(); }
     TSandbox Sandbox;
@@ -56,7 +57,8 @@ TEST_F(ShippedLanguages, EveryFileDefinesEveryKeyOnceWithText) {
         const std::string text = ReadIniFileText(LangDir + "/" + file);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.find('\r'), std::string::npos);
-        EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark would hide the first section";
+        EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF")
+            << "a byte-order mark would hide the first section";
         const TIniFile ini(text);
         const TIniValues messages = ini.ReadSectionValues("Messages");
         std::multiset<std::string> present;
@@ -93,7 +95,8 @@ TEST_F(ShippedLanguages, EnglishIsAppliedAtFirstStart) {
         {msgHelpMenuCaption, "&Help"},
         {msgLanguages, "&Languages"},
         {msgCopyItemCaption, "Copy Item"},
-        {msgOtherNameForDicFile, "The dictionary file does not exist.\rPlease choose another file."},
+        {msgOtherNameForDicFile,
+         "The dictionary file does not exist.\rPlease choose another file."},
     };
     for (const auto& [message, text] : want)
         EXPECT_EQ(Msg(message), text) << MessageEntries[message].Key;

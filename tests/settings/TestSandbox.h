@@ -25,7 +25,7 @@ inline void WriteFileBytes(const fs::path& path, const std::string& bytes) {
 }
 
 class TSandbox {
-public:
+  public:
     TSandbox() {
         std::string pattern = (fs::temp_directory_path() / "vortello-settings-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -34,8 +34,8 @@ public:
         fs::create_directories(Root / "home");
         ::setenv("HOME", (Root / "home").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", ((Root / "sys1").string() + ":" + (Root / "sys2").string()).c_str(),
-                 1);
+        ::setenv("XDG_CONFIG_DIRS",
+                 ((Root / "sys1").string() + ":" + (Root / "sys2").string()).c_str(), 1);
     }
     ~TSandbox() {
         std::error_code ec;
