@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,18 +61,33 @@ struct TOutputError {
 // Writes to standard output through one large buffer.
 class TOutput {
   public:
-    explicit TOutput(std::size_t capacity = 1 << 20) { buffer_.reserve(capacity); }
+    static constexpr std::size_t kCapacity = 1 << 20;
+
     void Append(std::string_view bytes) {
-        if (buffer_.size() + bytes.size() > buffer_.capacity())
+        if (bytes.size() > kCapacity - used_) {
             Flush();
-        if (bytes.size() > buffer_.capacity())
-            WriteAll(bytes);
-        else
-            buffer_.append(bytes);
+            if (bytes.size() > kCapacity) {
+                WriteAll(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    // The word and a line feed.
+    void AppendLine(std::string_view word) {
+        if (word.size() >= kCapacity - used_) {
+            Append(word);
+            Append("\n");
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, word.data(), word.size());
+        used_ += word.size();
+        buffer_[used_++] = '\n';
     }
     void Flush() {
-        WriteAll(buffer_);
-        buffer_.clear();
+        WriteAll(std::string_view(buffer_.get(), used_));
+        used_ = 0;
     }
 
   private:
@@ -86,16 +102,14 @@ class TOutput {
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_{new char[kCapacity]};
+    std::size_t used_ = 0;
 };
 
 class TPrintSink : public vortello::THitSink {
   public:
     explicit TPrintSink(TOutput& out) : out_(out) {}
-    void Hit(std::string_view word) override {
-        out_.Append(word);
-        out_.Append("\n");
-    }
+    void Hit(std::string_view word) override { out_.AppendLine(word); }
 
   private:
     TOutput& out_;
@@ -113,8 +127,7 @@ class TSortSink : public vortello::THitSink {
     void PrintSorted(TOutput& out) {
         list_.Merge();
         for (std::size_t i = 0; i < list_.SortedCount(); ++i) {
-            out.Append(list_.At(i));
-            out.Append("\n");
+            out.AppendLine(list_.At(i));
         }
     }
 
@@ -200,10 +213,12 @@ int main(int argc, char** argv) {
         TOutput out;
         TPrintSink printSink(out);
         TCountSink countSink;
-        TSortSink sortSink;
-        vortello::THitSink& sink = countOnly ? static_cast<vortello::THitSink&>(countSink)
-                                   : sort    ? static_cast<vortello::THitSink&>(sortSink)
-                                             : static_cast<vortello::THitSink&>(printSink);
+        std::optional<TSortSink> sortSink;
+        if (sort && !countOnly)
+            sortSink.emplace();
+        vortello::THitSink& sink = countOnly  ? static_cast<vortello::THitSink&>(countSink)
+                                   : sortSink ? static_cast<vortello::THitSink&>(*sortSink)
+                                              : static_cast<vortello::THitSink&>(printSink);
         vortello::TWordScanner scanner(word, *file);
         {
             TProgress progress(*file);
@@ -211,8 +226,8 @@ int main(int argc, char** argv) {
                 progress.Update(scanner.BytesRead());
         }
         hits = scanner.Hits();
-        if (sort)
-            sortSink.PrintSorted(out);
+        if (sortSink)
+            sortSink->PrintSorted(out);
         if (countOnly)
             out.Append(std::to_string(hits) + "\n");
         out.Flush();

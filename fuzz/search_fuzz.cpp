@@ -19,7 +19,7 @@
 namespace {
 
 class TCollect : public vortello::THitSink {
-public:
+  public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
     std::vector<std::string> hits;
 };
@@ -34,7 +34,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)
         return 0;
-    const std::size_t sourceLength = std::min<std::size_t>(data[0] % 32, size - 3);
+    const std::size_t sourceLength = std::min<std::size_t>(data[0] % 80, size - 3);
     const std::size_t bufferSize = 64 * (1 + data[1] % 8);
     const std::uint64_t step = data[2] == 0 ? ~std::uint64_t{0} : data[2];
     const std::string source(reinterpret_cast<const char*>(data + 3), sourceLength);
@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = ::memfd_create("dict", 0);
     if (fd < 0)
         std::abort();
-    if (!dict.empty() &&
-        ::write(fd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
+    if (!dict.empty() && ::write(fd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
         std::abort();
     ::lseek(fd, 0, SEEK_SET);
 

@@ -25,7 +25,7 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         ClassifyBlocksPlain(data, blocks, allowed, out);
         return;
     }
-    alignas(16) static const std::uint8_t kBitOfHighNibble[16] = {1, 2, 4,  8,  16, 32, 64, 128,
+    alignas(16) static const std::uint8_t kBitOfHighNibble[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                                                   1, 2, 4, 8, 16, 32, 64, 128};
     const auto low = hn::LoadDup128(d, allowed.low);
     const auto high = hn::LoadDup128(d, allowed.high);
@@ -41,9 +41,9 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         std::uint8_t lf[8], cz[8], bad[8];
         for (std::size_t o = 0; o < 64; o += lanes) {
             const auto x = hn::LoadU(d, data + 64 * b + o);
-            const auto row = hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
-                                    hn::TableLookupBytesOr0(
-                                        high, hn::And(hn::Xor(x, topBit), indexMask)));
+            const auto row =
+                hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
+                       hn::TableLookupBytesOr0(high, hn::And(hn::Xor(x, topBit), indexMask)));
             const auto bit = hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x));
             hn::StoreMaskBits(d, hn::Eq(hn::And(row, bit), zero), bad + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
@@ -52,6 +52,7 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         std::memcpy(&out[b].lineFeed, lf, 8);
         std::memcpy(&out[b].ctrlZ, cz, 8);
         std::memcpy(&out[b].bad, bad, 8);
+        out[b].lineFeeds = hwy::PopCount(out[b].lineFeed);
     }
 #endif
 }
@@ -73,12 +74,14 @@ void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet
 void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                          TBlockMasks* out) {
     for (std::size_t b = 0; b < blocks; ++b) {
-        TBlockMasks m{0, 0, 0};
+        TBlockMasks m{0, 0, 0, 0};
         for (unsigned i = 0; i < 64; ++i) {
             const std::uint8_t x = data[64 * b + i];
             const std::uint64_t bit = std::uint64_t{1} << i;
-            if (x == '\n')
+            if (x == '\n') {
                 m.lineFeed |= bit;
+                ++m.lineFeeds;
+            }
             if (x == 26)
                 m.ctrlZ |= bit;
             if (!allowed.Contains(x))

@@ -13,7 +13,8 @@ namespace vortello {
 struct TBlockMasks {
     std::uint64_t lineFeed;
     std::uint64_t ctrlZ;
-    std::uint64_t bad; // byte outside the allowed set
+    std::uint64_t bad;       // byte outside the allowed set
+    std::uint64_t lineFeeds; // number of bits in lineFeed
 };
 
 // A set of byte values, laid out for a nibble table lookup: byte x is in the

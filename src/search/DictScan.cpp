@@ -17,6 +17,30 @@ namespace {
 constexpr std::uint8_t kLineFeed = '\n';
 constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kCtrlZ = 26;
+// Bytes past the data the scanner may read (never use).
+constexpr std::size_t kReadPastEnd = 64;
+// In the packed test: the line holds a byte the packed sum cannot judge.
+constexpr std::uint64_t kPackedSpecial = std::uint64_t{1} << 62;
+// Lines up to this long take the packed test in fixed steps.
+constexpr std::size_t kShortLine = 16;
+constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+
+// kShortLineKeep[n]: the bits of the first n bytes of a 16-byte load, as two
+// little-endian words.
+struct TKeepMasks {
+    std::uint64_t masks[kShortLine + 1][2];
+    constexpr TKeepMasks() : masks() {
+        for (std::size_t n = 0; n <= kShortLine; ++n) {
+            for (std::size_t h = 0; h < 2; ++h) {
+                const std::size_t bytes = n > 8 * h ? n - 8 * h : 0;
+                masks[n][h] =
+                    bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+            }
+        }
+    }
+    const std::uint64_t* operator[](std::size_t n) const { return masks[n]; }
+};
+constexpr TKeepMasks kShortLineKeep;
 
 inline std::uint64_t LowBits(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
@@ -108,10 +132,91 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
     allowed_.Add(kLineFeed);
     allowed_.Add(kCarriageReturn);
     allowed_.Add(kCtrlZ);
+
+    constexpr std::uint64_t kOutside = std::uint64_t{1} << 63;
+    unsigned offset = 0;
+    packed_ = true;
+    packedOverflow_ = kOutside;
+    for (int c = 0; c < 256; ++c) {
+        const auto n = static_cast<std::uint64_t>(counts_[c]);
+        if (n == 0) {
+            packedWeight_[c] = kOutside;
+            continue;
+        }
+        // Width: enough for n plus a top bit that means "more than n".
+        unsigned width = 1;
+        while ((std::uint64_t{1} << (width - 1)) - 1 < n)
+            ++width;
+        if (offset + width > 62) {
+            packed_ = false;
+            break;
+        }
+        const std::uint64_t top = std::uint64_t{1} << (width - 1);
+        packedStart_ |= (top - 1 - n) << offset;
+        packedOverflow_ |= top << offset;
+        packedWeight_[c] = std::uint64_t{1} << offset;
+        offset += width;
+    }
+    packedWeight_[kCarriageReturn] = kPackedSpecial;
+    packedWeight_[kCtrlZ] = kPackedSpecial;
+    // Pads a short line to a fixed length without changing its sum.
+    packedWeight_[kLineFeed] = 0;
 }
 
 // A whole line (without its line feed) that passed the block filter.
 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    if (packed_ && n <= kShortLine) {
+        // A fixed number of steps, whatever the line's length, so the
+        // processor has no loop end to mispredict. Bytes past the line
+        // count as line feeds, which weigh nothing. A field may overflow
+        // into its neighbour after its top bit came on, but `seen` kept that.
+        std::uint64_t word[2];
+        std::memcpy(word, p, sizeof word);
+        for (int h = 0; h < 2; ++h) {
+            const std::uint64_t keep = kShortLineKeep[n][h];
+            word[h] = (word[h] & keep) | (kLineFeeds & ~keep);
+        }
+        std::uint64_t sum = packedStart_;
+        std::uint64_t seen = 0;
+        for (int h = 0; h < 2; ++h) {
+            for (int b = 0; b < 64; b += 8) {
+                sum += packedWeight_[(word[h] >> b) & 0xFF];
+                seen |= sum;
+            }
+        }
+        if ((seen & packedOverflow_) == 0) {
+            if (n > 0) {
+                ++hits_;
+                sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
+            }
+        } else if (seen & kPackedSpecial) {
+            Feed(p, n);
+            if (!ended_)
+                EndFedLine(sink);
+        }
+        return;
+    }
+    if (packed_) {
+        std::uint64_t sum = packedStart_;
+        std::size_t i = 0;
+        const std::uint64_t stopBits = packedOverflow_ | kPackedSpecial;
+        for (; i < n; ++i) {
+            sum += packedWeight_[p[i]];
+            if (sum & stopBits)
+                break;
+        }
+        if (i == n) {
+            if (n > 0) {
+                ++hits_;
+                sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
+            }
+        } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
+            Feed(p, n);
+            if (!ended_)
+                EndFedLine(sink);
+        }
+        return;
+    }
     std::size_t i = 0;
     while (i < n && --counts_[p[i]] >= 0)
         ++i;
@@ -212,8 +317,11 @@ std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const T
         std::uint64_t lf = m.lineFeed & valid;
 
         bool stop = false;
+        std::uint64_t lineFeeds =
+            ~valid ? static_cast<std::uint64_t>(__builtin_popcountll(lf)) : m.lineFeeds;
         const std::uint64_t wanted = limit - lines_;
-        if (static_cast<std::uint64_t>(__builtin_popcountll(lf)) >= wanted) {
+        if (lineFeeds >= wanted) {
+            lineFeeds = wanted;
             std::uint64_t keep = lf;
             for (std::uint64_t k = 1; k < wanted; ++k)
                 keep &= keep - 1;
@@ -246,7 +354,7 @@ std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const T
                 return start;
             }
         }
-        lines_ += static_cast<std::uint64_t>(__builtin_popcountll(lf));
+        lines_ += lineFeeds;
         if (lf)
             lineStart = base + HighestBit(lf) + 1;
         if (stop)
@@ -275,7 +383,7 @@ void TLineEngine::Finish(THitSink& sink) {
 TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
     : file_(file), engine_(sourceWord),
       capacity_((std::max<std::size_t>(bufferSize, 1) + 63) & ~std::size_t{63}),
-      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, capacity_))),
+      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, capacity_ + kReadPastEnd))),
       masks_(new TBlockMasks[capacity_ / 64]) {
     if (!buffer_)
         throw std::bad_alloc();
@@ -304,7 +412,7 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
             }
             // The last block is read whole; its bytes past size_ are ignored.
             const std::size_t blocks = (size_ + 63) / 64;
-            std::memset(buffer_ + size_, 0, blocks * 64 - size_);
+            std::memset(buffer_ + size_, 0, blocks * 64 + kReadPastEnd - size_);
             ClassifyBlocks(buffer_, blocks, engine_.Allowed(), masks_.get());
         }
         pos_ = engine_.Run(buffer_, size_, masks_.get(), pos_, limit - engine_.Lines(), sink);

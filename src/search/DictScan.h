@@ -59,7 +59,8 @@ class TLineEngine {
     explicit TLineEngine(std::string_view sourceWord);
 
     // Scans data[pos .. size), where masks describe data from its first byte
-    // in blocks of 64 (bytes past size are ignored). Stops after maxLines
+    // in blocks of 64 (bytes past size are ignored; data must be readable up
+    // to 64 bytes past the last block). Stops after maxLines
     // further lines (maxLines > 0) or at a Ctrl-Z that ends the input, and
     // returns the position it stopped at.
     std::size_t Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
@@ -79,6 +80,15 @@ class TLineEngine {
 
     std::int32_t counts_[256];
     TByteSet allowed_;
+    // When the source word's counts fit, a line is tested with one 64-bit
+    // sum instead of the counters: every byte value of the source owns a
+    // field that starts so its top bit turns on at one use too many; bytes
+    // outside the source turn on bit 63, carriage return and Ctrl-Z bit 62.
+    // No counter needs restoring after.
+    bool packed_ = false;
+    std::uint64_t packedStart_ = 0;
+    std::uint64_t packedOverflow_ = 0;
+    std::uint64_t packedWeight_[256];
     std::uint64_t lines_ = 0;
     std::uint64_t hits_ = 0;
     bool ended_ = false;

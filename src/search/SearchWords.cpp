@@ -10,11 +10,11 @@ std::uint8_t Searching = 0;
 namespace {
 
 class THostSink : public vortello::THitSink {
-public:
+  public:
     explicit THostSink(TSearchHost& host) : host_(host) {}
     void Hit(std::string_view word) override { host_.AddResult(word); }
 
-private:
+  private:
     TSearchHost& host_;
 };
 

@@ -68,7 +68,7 @@ TRun RunFinder(const std::vector<std::string>& args, const std::string& input = 
 }
 
 class FinderTest : public testing::Test {
-protected:
+  protected:
     TTempFolder folder;
     static constexpr char kDict[] = "tinsel\nzebra\nsilent\r\nlens\nin\0s\n\nsilent\nenlists";
     const std::string dict = folder.Write("dict.txt", std::string(kDict, sizeof kDict - 1));
@@ -93,7 +93,11 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
         {{"listen", "-"}, "zebra\r\nlisten\ntennis", 0, "listen\n", ""},
         {{"--", "-ab", "-"}, "ab\nb-a\n--a\n-a\n", 0, "ab\nb-a\n-a\n", ""},
         {{"listen", missing}, "", 2, "", "vortello-find: File not found: " + missing + "\n"},
-        {{"listen", folder.Path()}, "", 2, "", "vortello-find: I/O error 21: " + folder.Path() + "\n"},
+        {{"listen", folder.Path()},
+         "",
+         2,
+         "",
+         "vortello-find: I/O error 21: " + folder.Path() + "\n"},
         {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
     };
     for (const auto& c : cases) {

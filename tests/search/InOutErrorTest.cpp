@@ -10,11 +10,16 @@ namespace {
 
 TEST(InOutErrorTest, TextsOfTheCodes) {
     const std::pair<int, std::string> cases[] = {
-        {2, "File not found"},       {3, "Invalid filename"},
-        {4, "Too many open files"},  {5, "File access denied"},
-        {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"},   {32, "I/O error 32"},
-        {21, "I/O error 21"},         {123, "I/O error 123"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {21, "I/O error 21"},
+        {123, "I/O error 123"},
         {0, "I/O error 0"},
     };
     for (const auto& [code, text] : cases)

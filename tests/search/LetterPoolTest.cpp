@@ -21,7 +21,9 @@ struct TPoolCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TPoolCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TPoolCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanBuildWordTest : public testing::TestWithParam<TPoolCase> {};
 
@@ -42,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPoolCase{"RepeatedLetterAvailable", "aab", "aba", true},
         TPoolCase{"RepeatedLetterTooOften", "aab", "abb", false},
         TPoolCase{"LongerThanTheSource", "aab", "aaab", false},
-        TPoolCase{"CaseMatters", "Tea", "eat", false},
-        TPoolCase{"SameCase", "Tea", "aeT", true},
+        TPoolCase{"CaseMatters", "Tea", "eat", false}, TPoolCase{"SameCase", "Tea", "aeT", true},
         TPoolCase{"SpaceIsALetter", "a b", " ab", true},
         TPoolCase{"SpaceNotNeeded", "a b", "ab", true},
         TPoolCase{"SpaceNotInSource", "ab", "a b", false},
@@ -52,14 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         TPoolCase{"MultiByteCharacterCountsItsBytes", "\xc3\xa9", "\xc3\xa9\xc3\xa9", false},
         TPoolCase{"ZeroByteIsALetter", std::string("a\0b", 3), std::string("b\0a", 3), true},
         TPoolCase{"ZeroByteMissing", "ab", std::string("a\0", 2), false},
-        TPoolCase{"EmptyCandidate", "abc", "", true},
-        TPoolCase{"EmptySource", "", "a", false},
+        TPoolCase{"EmptyCandidate", "abc", "", true}, TPoolCase{"EmptySource", "", "a", false},
         TPoolCase{"VeryLongCandidateFits", kLong + "y", kLong, true},
         TPoolCase{"VeryLongCandidateFailsAtItsLastByte", kLong, kLong + "x", false}),
     [](const testing::TestParamInfo<TPoolCase>& info) { return info.param.name; });
 
 TEST(LetterPoolTest, CountSourceLettersAddsToTheCounters) {
-    SourceWord = "b\xff" "ab";
+    SourceWord = "b\xff"
+                 "ab";
     ClearLetterCounts();
     LetterCounts[static_cast<unsigned char>('z')] = 5;
     CountSourceLetters();

@@ -19,7 +19,7 @@ using vortello::TDictFile;
 using vortello::TWordScanner;
 
 class TCollect : public vortello::THitSink {
-public:
+  public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
     std::vector<std::string> hits;
 };
@@ -54,7 +54,9 @@ struct TCountCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TCountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineCountTest : public testing::TestWithParam<TCountCase> {};
 
@@ -73,9 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TCountCase{"LastLineWithoutBreak", "a\nb", 2},
                     TCountCase{"CarriageReturnLineFeed", "a\r\n", 1},
                     TCountCase{"CarriageReturnAfterLastBreak", "a\n\r", 1},
-                    TCountCase{"EmptyCrLfLines", "\r\n\r\n", 2},
-                    TCountCase{"LoneCtrlZ", "\x1a", 0},
-                    TCountCase{"CtrlZEndsTheFile", "a\n\x1a" "b\nc\n", 1},
+                    TCountCase{"EmptyCrLfLines", "\r\n\r\n", 2}, TCountCase{"LoneCtrlZ", "\x1a", 0},
+                    TCountCase{"CtrlZEndsTheFile",
+                               "a\n\x1a"
+                               "b\nc\n",
+                               1},
                     TCountCase{"CtrlZInsideALine", "a\x1a\nb\n", 2}),
     [](const testing::TestParamInfo<TCountCase>& info) { return info.param.name; });
 
@@ -104,7 +108,9 @@ struct TRandomCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TRandomCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TRandomCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RandomDictionaryTest : public testing::TestWithParam<TRandomCase> {};
 
@@ -116,8 +122,8 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
         const std::string dict = RandomDictionary(rng, c.size, c.alphabet);
         const std::string path = folder.Write("dict.txt", dict);
         const plain::TScanResult expected = plain::Scan(dict, c.source);
-        for (std::uint64_t step : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1000},
-                                   ~std::uint64_t{0}}) {
+        for (std::uint64_t step :
+             {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1000}, ~std::uint64_t{0}}) {
             const TScanOutcome got = ScanFile(path, c.source, step);
             ASSERT_EQ(got.lines, expected.lines) << "round " << round << " step " << step;
             ASSERT_EQ(got.hits, expected.hits) << "round " << round << " step " << step;
@@ -128,15 +134,19 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
 // Sizes past the read buffer make lines straddle buffer boundaries.
 INSTANTIATE_TEST_SUITE_P(
     Cases, RandomDictionaryTest,
-    testing::Values(
-        TRandomCase{"Letters", "aabcdeen\n", "abcden", 70000},
-        TRandomCase{"LettersAcrossBuffers", "aabcdeen\n",
-                    "abcden", 2 * TWordScanner::kBufferSize + 333},
-        TRandomCase{"CarriageReturnsAndCtrlZ", "abcab\r\r\n\x1a", "abcb",
-                    TWordScanner::kBufferSize + 77},
-        TRandomCase{"ZeroAndHighBytes", std::string("ab\0\xff\xfe\x80\x7f\n", 9),
-                    std::string("a\0\xff\x7f\x80", 5), TWordScanner::kBufferSize + 5},
-        TRandomCase{"SourceWithLineBytes", "ab\r\n\x1a", "ab\r\n\x1a", 9000}),
+    testing::Values(TRandomCase{"Letters", "aabcdeen\n", "abcden", 70000},
+                    TRandomCase{"LettersAcrossBuffers", "aabcdeen\n", "abcden",
+                                2 * TWordScanner::kBufferSize + 333},
+                    TRandomCase{"CarriageReturnsAndCtrlZ", "abcab\r\r\n\x1a", "abcb",
+                                TWordScanner::kBufferSize + 77},
+                    TRandomCase{"ZeroAndHighBytes", std::string("ab\0\xff\xfe\x80\x7f\n", 9),
+                                std::string("a\0\xff\x7f\x80", 5), TWordScanner::kBufferSize + 5},
+                    TRandomCase{"SourceWithLineBytes", "ab\r\n\x1a", "ab\r\n\x1a", 9000},
+                    // Too many letters for the packed 64-bit test: the counters decide.
+                    TRandomCase{"ManyDistinctLetters", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ\n",
+                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIabc", 70000},
+                    TRandomCase{"LargeCounts", "ab\n",
+                                std::string(3000, 'a') + std::string(70, 'b'), 70000}),
     [](const testing::TestParamInfo<TRandomCase>& info) { return info.param.name; });
 
 TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
@@ -144,10 +154,12 @@ TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
     const std::size_t n = 3 * TWordScanner::kBufferSize + 17;
     const std::string source = std::string(n, 'a') + "b";
     const std::vector<std::string> files = {
-        std::string(n, 'a') + "\nb\n",               // a hit
-        std::string(n, 'a') + "a\nb\n",              // one byte too many
-        std::string(n, 'a') + "\x1a" "zzz\nb\n",     // Ctrl-Z ends its text
-        std::string(n, '\r') + "\x1a" "a\nb\n",      // Ctrl-Z at its start
+        std::string(n, 'a') + "\nb\n",  // a hit
+        std::string(n, 'a') + "a\nb\n", // one byte too many
+        std::string(n, 'a') + "\x1a"
+                              "zzz\nb\n", // Ctrl-Z ends its text
+        std::string(n, '\r') + "\x1a"
+                               "a\nb\n",                      // Ctrl-Z at its start
         std::string(n / 2, 'a') + std::string(n, '\r') + "b", // no final break
     };
     for (const std::string& dict : files) {
@@ -184,8 +196,8 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
     // Runs of the special bytes too, not only scattered ones.
     std::fill(data.begin() + 640, data.begin() + 700, '\n');
     std::fill(data.begin() + 900, data.begin() + 960, 26);
-    const std::vector<std::string> sets = {
-        "", "listen", std::string("\0\x7f\x80\xff\n\r\x1a", 7), "abcdefghijklmnopqrstuvwxyz"};
+    const std::vector<std::string> sets = {"", "listen", std::string("\0\x7f\x80\xff\n\r\x1a", 7),
+                                           "abcdefghijklmnopqrstuvwxyz"};
     std::string every;
     for (int c = 0; c < 256; c += 3)
         every.push_back(static_cast<char>(c));
@@ -209,6 +221,7 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
                 ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << hwy::TargetName(target) << b;
                 ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << hwy::TargetName(target) << b;
                 ASSERT_EQ(fast[b].bad, plain[b].bad) << hwy::TargetName(target) << b;
+                ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << hwy::TargetName(target) << b;
             }
         }
         hwy::SetSupportedTargetsForTest(0);

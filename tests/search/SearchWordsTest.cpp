@@ -21,9 +21,13 @@ struct TLineCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TLineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string Bytes(const char* s, std::size_t n) { return std::string(s, n); }
+std::string Bytes(const char* s, std::size_t n) {
+    return std::string(s, n);
+}
 
 class LineRulesTest : public testing::TestWithParam<TLineCase> {};
 
@@ -44,16 +48,22 @@ const std::string kMegaLine(3 << 20, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRulesTest,
     testing::Values(
-        TLineCase{"LineFeeds", "silent\ntinsel\ntennis\nlens\n", "listen",
-                  {"silent", "tinsel", "lens"}},
-        TLineCase{"CarriageReturnLineFeeds", "silent\r\ntinsel\r\ntennis\r\nlens\r\n", "listen",
+        TLineCase{
+            "LineFeeds", "silent\ntinsel\ntennis\nlens\n", "listen", {"silent", "tinsel", "lens"}},
+        TLineCase{"CarriageReturnLineFeeds",
+                  "silent\r\ntinsel\r\ntennis\r\nlens\r\n",
+                  "listen",
                   {"silent", "tinsel", "lens"}},
         TLineCase{"LastLineWithoutBreak", "in\nlens", "listen", {"in", "lens"}},
         TLineCase{"LoneCarriageReturnIsDropped", "le\rns\nin\r", "listen", {"lens", "in"}},
         TLineCase{"CtrlZAtLineStartEndsTheFile", "in\n\x1alens\nsilent\n", "listen", {"in"}},
-        TLineCase{"CtrlZAfterCarriageReturnStillAtLineStart", "in\n\r\x1alens\nsilent\n",
-                  "listen", {"in"}},
-        TLineCase{"CtrlZInsideALineEndsItsText", "in\x1azzz\nsil\x1a\nzz\x1ain\nlens\n", "listen",
+        TLineCase{"CtrlZAfterCarriageReturnStillAtLineStart",
+                  "in\n\r\x1alens\nsilent\n",
+                  "listen",
+                  {"in"}},
+        TLineCase{"CtrlZInsideALineEndsItsText",
+                  "in\x1azzz\nsil\x1a\nzz\x1ain\nlens\n",
+                  "listen",
                   {"in", "sil", "lens"}},
         TLineCase{"CtrlZAsLastLine", "in\n\x1a", "listen", {"in"}},
         TLineCase{"EmptyLinesAreNeverHits", "\n\n\r\nin\n\n", "listen", {"in"}},
@@ -62,13 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"CaseSensitive", "eat\naeT\nTea\nTEA\n", "Tea", {"aeT", "Tea"}},
         TLineCase{"TrailingSpaceIsALetter", "eat \neat\n", "eat", {"eat"}},
         TLineCase{"SpaceInSource", "eat \neat\n", "tea ", {"eat ", "eat"}},
-        TLineCase{"BytesAbove127", "\xe9\xe9t\n\xe9\xe9\xe9\nt\xc3\xa9\n", "\xe9t\xe9",
-                  {"\xe9\xe9t"}},
-        TLineCase{"ZeroBytesKept", Bytes("b\0a\na\0\0\nab\n", 11), Bytes("a\0b", 3),
+        TLineCase{
+            "BytesAbove127", "\xe9\xe9t\n\xe9\xe9\xe9\nt\xc3\xa9\n", "\xe9t\xe9", {"\xe9\xe9t"}},
+        TLineCase{"ZeroBytesKept",
+                  Bytes("b\0a\na\0\0\nab\n", 11),
+                  Bytes("a\0b", 3),
                   {Bytes("b\0a", 3), "ab"}},
         TLineCase{"EmptySourceFindsNothing", "a\nb\n", "", {}},
-        TLineCase{"MegabyteLineTestedWhole", kMegaLine + "\nx\n" + kMegaLine + "x\n",
-                  kMegaLine + "y", {kMegaLine, "x"}},
+        TLineCase{"MegabyteLineTestedWhole",
+                  kMegaLine + "\nx\n" + kMegaLine + "x\n",
+                  kMegaLine + "y",
+                  {kMegaLine, "x"}},
         TLineCase{"MegabyteLineOfJunkSkipped", kMegaLine + "q\nin\n", "listen", {"in"}}),
     [](const testing::TestParamInfo<TLineCase>& info) { return info.param.name; });
 
@@ -86,7 +100,9 @@ struct TReportCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TReportCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TReportCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReportTest : public testing::TestWithParam<TReportCase> {};
 
@@ -106,14 +122,15 @@ TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportTest,
-    testing::Values(
-        TReportCase{"Empty", 0, {"clear", "read", "count 0", "go"}},
-        TReportCase{"BelowOneReport", 999, {"clear", "read", "count 499", "go"}},
-        TReportCase{"ExactlyOneReport", 1000,
-                    {"clear", "read", "count 500", "pump", "count 500", "go"}},
-        TReportCase{"TwoAndAHalf", 2500,
-                    {"clear", "read", "count 500", "pump", "count 1000", "pump", "count 1250",
-                     "go"}}),
+    testing::Values(TReportCase{"Empty", 0, {"clear", "read", "count 0", "go"}},
+                    TReportCase{"BelowOneReport", 999, {"clear", "read", "count 499", "go"}},
+                    TReportCase{"ExactlyOneReport",
+                                1000,
+                                {"clear", "read", "count 500", "pump", "count 500", "go"}},
+                    TReportCase{"TwoAndAHalf",
+                                2500,
+                                {"clear", "read", "count 500", "pump", "count 1000", "pump",
+                                 "count 1250", "go"}}),
     [](const testing::TestParamInfo<TReportCase>& info) { return info.param.name; });
 
 TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
@@ -124,8 +141,8 @@ TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
     Searching = 1;
     SearchWords(path, host);
     EXPECT_EQ(host.results, std::vector<std::string>(1000, "in"));
-    EXPECT_EQ(host.events,
-              (std::vector<std::string>{"clear", "read", "count 1000", "pump", "count 1000", "go"}));
+    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 1000", "pump",
+                                                     "count 1000", "go"}));
     EXPECT_EQ(Searching, 0);
 }
 
@@ -158,7 +175,9 @@ struct TOpenFailureCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TOpenFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TOpenFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {};
 
@@ -182,13 +201,12 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFailureTest,
-    testing::Values(TOpenFailureCase{"MissingFile", "/nothing.txt", 2, "File not found"},
-                    TOpenFailureCase{"MissingFolder", "/nowhere/nothing.txt", 3,
-                                     "Invalid filename"},
-                    TOpenFailureCase{"FileUsedAsFolder", "/file.txt/nothing.txt", 3,
-                                     "Invalid filename"},
-                    TOpenFailureCase{"Folder", "", 21, "I/O error 21"},
-                    TOpenFailureCase{"FolderWithSlash", "/", 21, "I/O error 21"}),
+    testing::Values(
+        TOpenFailureCase{"MissingFile", "/nothing.txt", 2, "File not found"},
+        TOpenFailureCase{"MissingFolder", "/nowhere/nothing.txt", 3, "Invalid filename"},
+        TOpenFailureCase{"FileUsedAsFolder", "/file.txt/nothing.txt", 3, "Invalid filename"},
+        TOpenFailureCase{"Folder", "", 21, "I/O error 21"},
+        TOpenFailureCase{"FolderWithSlash", "/", 21, "I/O error 21"}),
     [](const testing::TestParamInfo<TOpenFailureCase>& info) { return info.param.name; });
 
 } // namespace
