@@ -363,7 +363,7 @@ TRegFile::TRegFile(std::string text) {
             if (end > pos && text[end - 1] == '\r')
                 --end;
             line.Bytes = text.substr(pos, end - pos);
-            line.End = text.substr(end, nl + 1 - end);
+            line.End = end < nl ? "\r\n" : "\n";
             pos = nl + 1;
         }
         Lines.push_back(std::move(line));
@@ -437,7 +437,7 @@ std::optional<TRegValue> TRegFile::Find(std::string_view name) const {
     return std::nullopt;
 }
 
-std::string TRegFile::LineEnd() const {
+std::string_view TRegFile::LineEnd() const {
     for (const TLine& line : Lines)
         if (!line.End.empty())
             return line.End;
@@ -447,7 +447,7 @@ std::string TRegFile::LineEnd() const {
 void TRegFile::AddKey() {
     if (HasKey())
         return;
-    const std::string end = LineEnd();
+    const std::string_view end = LineEnd();
     bool empty = true;
     for (const TLine& line : Lines)
         empty = empty && TrimBlanks(line.Bytes).empty();
@@ -468,10 +468,10 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
     std::string text = Quote(name) + "=dword:" + FormatHex8(value);
     for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
         if (SameName(it->Name, name)) {
-            std::string end = Lines[it->Last].End;
+            std::string_view end = Lines[it->Last].End;
             Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(it->First) + 1,
                         Lines.begin() + static_cast<std::ptrdiff_t>(it->Last) + 1);
-            Lines[it->First] = {std::move(text), std::move(end)};
+            Lines[it->First] = {std::move(text), end};
             Scan();
             return;
         }

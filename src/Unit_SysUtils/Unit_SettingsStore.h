@@ -69,8 +69,8 @@ class TRegFile {
 
   private:
     struct TLine {
-        std::string Bytes; // without its end
-        std::string End;   // "\n", "\r\n" or "" at the end of the file
+        std::string Bytes;    // without its end
+        std::string_view End; // "\n", "\r\n" or "" at the end of the file
     };
     struct TEntry {
         std::size_t First, Last; // lines [First, Last]
@@ -78,7 +78,7 @@ class TRegFile {
         TRegValue Value;
     };
     void Scan();
-    std::string LineEnd() const;
+    std::string_view LineEnd() const;
 
     std::vector<TLine> Lines;
     std::vector<TEntry> Entries; // parsed values of the key, in file order
@@ -126,4 +126,4 @@ class TSettingsKey {
 };
 
 // Files bigger than this are not store files; they read as unopenable.
-constexpr std::size_t MaxStoreFileSize = 1 << 20;
+constexpr std::size_t MaxStoreFileSize = std::size_t{2} << 20;

@@ -458,6 +458,16 @@ TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
 }
 
+TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
+    const std::string junk = "; " + std::string(1 << 20, 'x') + "\n";
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n" + junk));
+    EXPECT_EQ(GetInstallDir(), "/x");
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    key.WriteInteger("DefaultLangID", 7);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              TSandbox::Store("\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n" + junk));
+}
+
 TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:1\n"));
     TSettingsKey key(Path(), TSettingsKey::OpenExisting);
