@@ -184,15 +184,13 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
                 seen |= sum;
             }
         }
-        if ((seen & packedOverflow_) == 0) {
-            if (n > 0) {
-                ++hits_;
-                sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
-            }
-        } else if (seen & kPackedSpecial) {
+        if (seen & kPackedSpecial) {
             Feed(p, n);
             if (!ended_)
                 EndFedLine(sink);
+        } else if ((seen & packedOverflow_) == 0 && n > 0) {
+            ++hits_;
+            sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
         }
         return;
     }
