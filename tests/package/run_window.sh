@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Inside a private D-Bus session: starts the installed `vortello` on a virtual
-# X display with the accessibility bridge on, checks its English captions
-# through the accessibility bus, closes it with the close-box request and
-# expects exit code 0. Every wait is bounded.
-# usage: dbus-run-session -- run_window.sh WORK_DIR
+# Inside a private D-Bus session: starts an installed `vortello` on a virtual
+# X display with the accessibility bridge on, checks its English captions and
+# its dictionary field through the accessibility bus, closes it with the
+# close-box request and expects exit code 0. Every wait is bounded.
+# usage: dbus-run-session -- run_window.sh WORK_DIR PROGRAM DICTIONARY
 set -uo pipefail
-work=$1
+work=$1 program=$2 dictionary=$3
 here=$(cd "$(dirname "$0")" && pwd)
 xvfb_pid="" app_pid=""
 cleanup() {
@@ -15,29 +15,29 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and tells which.
-displayfile=$work/display
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >"$work/xvfb.log" 2>&1 &
+displayfile=$(mktemp "$work/display.XXXXXX")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >"$displayfile.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$displayfile" ] && break
     sleep 0.1
 done
 if [ ! -s "$displayfile" ]; then
-    echo "Xvfb did not start:"; cat "$work/xvfb.log"
+    echo "Xvfb did not start:"; cat "$displayfile.log"
     exit 1
 fi
 export DISPLAY=:$(head -n 1 "$displayfile")
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 echo "virtual display $DISPLAY"
 
-(cd "$work" && exec vortello) &
+(cd "$work" && exec "$program") &
 app_pid=$!
 
 # Python from the system, where python3-pyatspi and python3-xlib live.
 timeout 90 /usr/bin/python3 "$here/window_probe.py" "$app_pid" "VORTELLO v1.1" \
     "File" "View" "Help" "Save list" "Print list" "Exit" "About program" "Languages" \
     "For your word:" "Choose Dictionary:" "There are 0 words in list" \
-    "/usr/lib/vortello/Dict_eng.txt"
+    "$dictionary"
 probe=$?
 
 # The close request must end the program by itself.
@@ -46,11 +46,11 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
-    echo "vortello is still running 20 s after the close request"
+    echo "$program is still running 20 s after the close request"
     exit 1
 fi
 wait "$app_pid"
 code=$?
 app_pid=""
-echo "vortello ended with exit code $code"
+echo "$program ended with exit code $code"
 [ "$probe" -eq 0 ] && [ "$code" -eq 0 ]

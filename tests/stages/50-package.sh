@@ -88,7 +88,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 window_log=$work/window.log
 set +e
-timeout 150 dbus-run-session -- bash tests/package/run_window.sh "$work" >"$window_log" 2>&1
+timeout 150 dbus-run-session -- bash tests/package/run_window.sh "$work" vortello \
+    /usr/lib/vortello/Dict_eng.txt >"$window_log" 2>&1
 window_status=$?
 set -e
 cat "$window_log"
@@ -114,6 +115,24 @@ done
 left_icons=$(find /usr/share/icons/hicolor -name 'vortello.*' 2>/dev/null)
 [ -z "$left_icons" ] || fail "icons left after remove: $left_icons"
 [ -f "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" ] || fail "remove took the user's own settings"
+
+# ---- what scripts/run.sh does: a per-user install, then the window ----------
+# With the package gone there is no system-wide folder: the captions must come
+# through the user's own store.
+export HOME=$work/user2 XDG_CONFIG_HOME=$work/user2/.config
+mkdir -p "$HOME"
+cmake --install "$build" --prefix "$HOME/.local" >"$work/user-install.log" 2>&1 || {
+    cat "$work/user-install.log"
+    fail "per-user install failed"
+}
+set +e
+timeout 150 dbus-run-session -- bash tests/package/run_window.sh "$work" "$HOME/.local/bin/vortello" \
+    "$HOME/.local/lib/vortello/Dict_eng.txt" >"$window_log" 2>&1
+window_status=$?
+set -e
+cat "$window_log"
+[ "$window_status" -eq 0 ] || fail "the per-user installed window program did not pass (status $window_status)"
+[ ! -e /etc/xdg/Zembrava ] || fail "a per-user install wrote into /etc/xdg"
 
 echo "package checks: $failures failed"
 [ "$failures" -eq 0 ]
