@@ -5,7 +5,7 @@
 #   <prefix>/bin/            links to both programs
 #   <prefix>/share/...       desktop entry, icons, man page
 # and where the settings store learns the installation folder (see
-# InstallDirStore.cmake).
+# InstallLinksAndStore.cmake).
 include(GNUInstallDirs)
 
 if(NOT DEFINED VORTELLO_PROGRAM_DIR)

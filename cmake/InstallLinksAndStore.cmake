@@ -70,6 +70,18 @@ if(per_user)
         message(FATAL_ERROR "Could not register the installation folder in ${store}")
     endif()
 else()
+    # Say what to do instead of failing on the first write below.
+    set(existing "${store}")
+    while(NOT EXISTS "${existing}")
+        get_filename_component(existing "${existing}" DIRECTORY)
+    endwhile()
+    execute_process(COMMAND test -w "${existing}" RESULT_VARIABLE not_writable)
+    if(not_writable)
+        message(FATAL_ERROR
+            "Cannot register the installation folder in ${store}: ${existing} is not "
+            "writable. Install as root, choose a prefix inside your home folder, or "
+            "configure with -DVORTELLO_XDG_CONFIG_DIR=<a folder in $XDG_CONFIG_DIRS>.")
+    endif()
     vortello_store_set_string("${store}" InstallDir "${VORTELLO_PROGRAM_DIR_ABS}")
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${store}")
 endif()
