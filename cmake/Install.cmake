@@ -1,10 +1,12 @@
 # What `cmake --install` lays out:
-#   <prefix>/<program dir>/  vortello, vortello-find, Dict_eng.txt, the
-#                            languages and Help.chm, together, because the
-#                            programs look for them beside their real file
+#   <prefix>/<program dir>/  vortello, vortello-find and what they read:
+#                            Dict_eng.txt, which they look for beside their
+#                            real file, and the languages and Help.chm, which
+#                            they look for in the registered installation
+#                            folder, i.e. this one
 #   <prefix>/bin/            links to both programs
-#   <prefix>/share/...       desktop entry, icons, man page
-# and where the settings store learns the installation folder (see
+#   <prefix>/share/...       desktop entry, icons, man pages, copyright
+# and the registration of the installation folder in the settings store (see
 # InstallLinksAndStore.cmake).
 include(GNUInstallDirs)
 
