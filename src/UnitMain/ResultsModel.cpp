@@ -36,7 +36,9 @@ void TResultsModel::Clear() {
     endResetModel();
 }
 
-void TResultsModel::Add(std::string_view word) { Hits_.Add(word); }
+void TResultsModel::Add(std::string_view word) {
+    Hits_.Add(word);
+}
 
 void TResultsModel::Publish() {
     const std::size_t pending = Hits_.PendingCount();
@@ -49,12 +51,20 @@ void TResultsModel::Publish() {
     // arrive at the end, in their own order, and one layout change then moves
     // them into place.
     Hits_.SortPending();
-    beginInsertRows(QModelIndex(), static_cast<int>(sorted), static_cast<int>(sorted + pending - 1));
+    beginInsertRows(QModelIndex(), static_cast<int>(sorted),
+                    static_cast<int>(sorted + pending - 1));
     Shown_ = sorted + pending;
     endInsertRows();
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
+    if (before.isEmpty()) {
+        // The usual case during a scan (the list is disabled, nothing is
+        // current): no need for the map of new rows, which costs memory.
+        Hits_.Merge();
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return;
+    }
     std::vector<std::size_t> newRows;
     Hits_.Merge(&newRows);
     QModelIndexList after;

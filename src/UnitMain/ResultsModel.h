@@ -14,7 +14,7 @@
 class TResultsModel : public QAbstractListModel {
     Q_OBJECT
 
-public:
+  public:
     // The order of the user's locale (see TResultOrder).
     explicit TResultsModel(QObject* parent = nullptr);
     TResultsModel(TResultOrder order, QObject* parent);
@@ -43,7 +43,7 @@ public:
 
     const THitList& Hits() const { return Hits_; }
 
-private:
+  private:
     THitList Hits_;
     // Rows the view knows of: the sorted part, and for a moment during
     // Publish the new hits appended after it.

@@ -47,7 +47,7 @@ std::uint64_t GetVarint(const unsigned char*& p) {
 // key; that key is computed on the spot and kept for the next comparison,
 // which during a merge is usually against the same word.
 class THitList::TLess {
-public:
+  public:
     explicit TLess(const THitList& list) : List_(list) {}
 
     bool operator()(TRef a, TRef b) {
@@ -62,7 +62,7 @@ public:
         return c != 0 ? c < 0 : TResultOrder::CompareBytes(ea.Word, eb.Word) < 0;
     }
 
-private:
+  private:
     std::string_view KeyOf(int slot, TRef ref, std::string_view word) {
         if (!Valid_[slot] || Ref_[slot] != ref) {
             Key_[slot].clear();
@@ -188,8 +188,8 @@ void THitList::MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb,
                 hi = probe;
                 step *= 2;
             }
-            const std::size_t p = static_cast<std::size_t>(
-                std::upper_bound(a + lo, a + hi, x, std::ref(less)) - a);
+            const std::size_t p =
+                static_cast<std::size_t>(std::upper_bound(a + lo, a + hi, x, std::ref(less)) - a);
             std::move_backward(a + p, a + i, a + k);
             k -= i - p;
             i = p;
@@ -216,7 +216,7 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
     // a zero-padded prefix never contradicts byte order, equal ones fall back
     // to the whole words. Runs are sorted a bounded chunk at a time so that
     // the extra memory stays small, then merged.
-    constexpr std::size_t Chunk = std::size_t(1) << 20;
+    constexpr std::size_t Chunk = std::size_t(1) << 18;
     struct TPrefixed {
         std::uint64_t Prefix;
         TRef Ref;
@@ -229,7 +229,8 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
         run.clear();
         for (std::size_t i = start; i < end; ++i) {
             const std::size_t length = Bytes(first[i]).size();
-            run.push_back({Prefix(first[i]), first[i], static_cast<std::uint32_t>(std::min<std::size_t>(length, 9))});
+            run.push_back({Prefix(first[i]), first[i],
+                           static_cast<std::uint32_t>(std::min<std::size_t>(length, 9))});
         }
         std::sort(run.begin(), run.end(), [&less](const TPrefixed& a, const TPrefixed& b) {
             if (a.Prefix != b.Prefix) {

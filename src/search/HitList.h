@@ -32,7 +32,7 @@
 #include <vector>
 
 class THitList {
-public:
+  public:
     explicit THitList(TResultOrder order = TResultOrder());
     ~THitList();
     THitList(const THitList&) = delete;
@@ -69,7 +69,7 @@ public:
     // Forgets every hit and gives the memory back.
     void Clear();
 
-private:
+  private:
     using TRef = std::uint32_t;
     struct TEntry {
         std::string_view Word;

@@ -9,7 +9,9 @@
 
 namespace {
 
-locale_t AsLocale(void* p) { return static_cast<locale_t>(p); }
+locale_t AsLocale(void* p) {
+    return static_cast<locale_t>(p);
+}
 
 } // namespace
 

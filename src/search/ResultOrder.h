@@ -24,7 +24,7 @@
 #include <string_view>
 
 class TResultOrder {
-public:
+  public:
     // The collation locale named by the environment: LC_ALL, else LC_COLLATE,
     // else LANG (the first that is set and not empty), else "C".
     static std::string UserCollationName();
@@ -79,7 +79,7 @@ public:
     // Collation-key comparison, as described at AppendCollationKey.
     static int CompareKeys(std::string_view a, std::string_view b) { return CompareBytes(a, b); }
 
-private:
+  private:
     struct TLocaleFree {
         void operator()(void* locale) const;
     };

@@ -39,7 +39,7 @@ QStringList Shown(const QAbstractItemModel& model) {
 class TestResultsModel : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void ShowsEachPublishedBatchInOrder_data();
     void ShowsEachPublishedBatchInOrder();
     void HitsWaitOutsideTheViewUntilPublish();

@@ -24,8 +24,10 @@ enum class TAlphabet { Lowercase, Mixed };
 inline std::vector<std::string> RandomWords(std::mt19937& rng, std::size_t count,
                                             TAlphabet alphabet) {
     static const std::vector<std::string> mixedPieces = {
-        "a", "b", "c", "e", "h", "s", "z", "A", "C", "Z", "\xC3\xA9", "\xC3\xA5", "-", " ",
-        std::string(1, '\0'), "\xFF", "\xC3", "1"};
+        "a",        "b",        "c", "e", "h",
+        "s",        "z",        "A", "C", "Z",
+        "\xC3\xA9", "\xC3\xA5", "-", " ", std::string(1, '\0'),
+        "\xFF",     "\xC3",     "1"};
     std::uniform_int_distribution<int> length(0, 12);
     std::uniform_int_distribution<int> letter('a', 'z');
     std::uniform_int_distribution<std::size_t> piece(0, mixedPieces.size() - 1);
@@ -63,7 +65,7 @@ inline std::string Printable(const std::string& word) {
 
 // Sets an environment variable for a scope and puts the old value back.
 class TScopedEnv {
-public:
+  public:
     explicit TScopedEnv(const char* name) : Name_(name) {
         if (const char* v = std::getenv(name)) {
             Old_ = v;
@@ -82,7 +84,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* Name_;
     std::optional<std::string> Old_;
 };

@@ -44,8 +44,8 @@ TEST(HitList, SmallListInOrderWithDuplicatesEmptyAndZeroBytes) {
     EXPECT_EQ(list.PendingCount(), 8u);
     EXPECT_EQ(list.TotalBytes(), 1u + 4 + 1 + 0 + 2 + 1 + 2 + 2);
     list.Merge();
-    EXPECT_EQ(SortedPart(list), (std::vector<std::string>{"", "a\xFF", "ab", "ab\0a"s, "b", "b",
-                                                          "B", "\xC3\xA9"}));
+    EXPECT_EQ(SortedPart(list),
+              (std::vector<std::string>{"", "a\xFF", "ab", "ab\0a"s, "b", "b", "B", "\xC3\xA9"}));
     EXPECT_EQ(list.PendingCount(), 0u);
     EXPECT_EQ(list.TotalCount(), 8u);
 }
@@ -58,7 +58,9 @@ struct TMergeCase {
     std::size_t MaxBatch; // 0: everything in one batch
 };
 
-void PrintTo(const TMergeCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TMergeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class HitListMerges : public ::testing::TestWithParam<TMergeCase> {};
 

@@ -31,7 +31,9 @@ struct TOrderCase {
     std::vector<std::string> Expected; // the words in their expected order
 };
 
-void PrintTo(const TOrderCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TOrderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ResultOrderTable : public ::testing::TestWithParam<TOrderCase> {};
 
@@ -59,16 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"CaseLowerFirst", UsLocale, {"a", "A", "aB", "Ab", "apple", "Apple", "b", "B"}},
         TOrderCase{"AccentsAfterTheBaseLetter",
                    UsLocale,
-                   {"cote", "cot\xC3\xA9", "c\xC3\xB4te", "c\xC3\xB4t\xC3\xA9", "e", "\xC3\xA9", "f",
-                    "naive", "na\xC3\xAFve"}},
+                   {"cote", "cot\xC3\xA9", "c\xC3\xB4te", "c\xC3\xB4t\xC3\xA9", "e", "\xC3\xA9",
+                    "f", "naive", "na\xC3\xAFve"}},
         TOrderCase{"EmptyFirstAndDuplicatesKept", UsLocale, {"", "", "x", "x", "y"}},
         // Collated up to the zero byte; words equal there are ordered by bytes.
         TOrderCase{"ZeroBytes", UsLocale, {"ab", "ab\0"s, "ab\0Z"s, "ab\0a"s, "abc", "b\0a"s}},
         TOrderCase{"ZeroByteFirst", UsLocale, {"\0z"s, "a", "a\0"s}},
         // Invalid UTF-8 collates as one unknown weight; the bytes break the tie.
         TOrderCase{"InvalidUtf8", UsLocale, {"a", "a\xC3", "a\xFF", "ab"}},
-        TOrderCase{"DanishDoubleAAfterZ", DanishLocale, {"ab", "ae", "z", "\xC3\xA6", "\xC3\xB8",
-                                                         "\xC3\xA5", "aa"}},
+        TOrderCase{"DanishDoubleAAfterZ",
+                   DanishLocale,
+                   {"ab", "ae", "z", "\xC3\xA6", "\xC3\xB8", "\xC3\xA5", "aa"}},
         TOrderCase{"PlainBytesInC", "C", {"", "B", "a", "a\0"s, "a\0b"s, "b", "\xC3\xA9", "\xFF"}}),
     [](const ::testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
 
@@ -115,8 +118,12 @@ TEST(ResultOrder, UserCollationNameFollowsTheEnvironmentPrecedence) {
 // byte shortcut; the others should, or a large scan pays for collation.
 TEST(ResultOrder, FastPathOnlyWhereTheLocaleAgrees) {
     const std::pair<const char*, bool> cases[] = {
-        {"C", true},           {UsLocale, true},       {"de_DE.UTF-8", true},
-        {DanishLocale, false}, {"cs_CZ.UTF-8", false}, {"hu_HU.UTF-8", false},
+        {"C", true},
+        {UsLocale, true},
+        {"de_DE.UTF-8", true},
+        {DanishLocale, false},
+        {"cs_CZ.UTF-8", false},
+        {"hu_HU.UTF-8", false},
         {"lt_LT.UTF-8", false},
     };
     for (const auto& [name, fast] : cases) {
