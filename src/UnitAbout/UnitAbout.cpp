@@ -4,6 +4,7 @@
 #include "UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <QUrl>
 
 // The pictures are compiled into the window library, a static library: the
@@ -33,7 +35,9 @@ const QRect BannerHostBand(2, 18, 181, 14);
 const QColor BannerGround(0xcd, 0xe8, 0xf8);
 const QColor BannerInk(0x0b, 0x3d, 0x91);
 
-QPixmap BannerFor(const QUrl& address)
+} // namespace
+
+QPixmap TFormAbout::Banner(const QUrl& address)
 {
     QPixmap banner(QStringLiteral(":/Banner.png"));
     const QString host = address.host();
@@ -44,14 +48,13 @@ QPixmap BannerFor(const QUrl& address)
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(11);
     f.setBold(true);
+    f.setUnderline(true);
     p.setFont(f);
     p.setPen(BannerInk);
     const QString shown = p.fontMetrics().elidedText(host, Qt::ElideMiddle, BannerHostBand.width());
     p.drawText(BannerHostBand, Qt::AlignCenter, shown);
     return banner;
 }
-
-} // namespace
 
 TFormAbout::TFormAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -80,7 +83,7 @@ void TFormAbout::CreateControls()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(BannerFor(QUrl(WebAddress())));
+    Image1->setPixmap(Banner(QUrl(WebAddress())));
     Image1->setGeometry(QRect(QPoint(20, 168), Image1->pixmap().size()));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(WebAddress());

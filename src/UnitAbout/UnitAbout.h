@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class QEvent;
+class QPixmap;
+class QUrl;
 class QLabel;
 class QPushButton;
 
@@ -16,6 +18,9 @@ public:
     // The texts the build was configured with.
     static QString MakerLine();
     static QString WebAddress();
+    // The banner for a web address: the stored picture, with the host
+    // redrawn when the address is not the one the picture shows.
+    static QPixmap Banner(const QUrl& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
