@@ -12,11 +12,17 @@
 // sorted part, moving the sorted part's offsets once (O(S) memmove) and
 // comparing about P log(S/P) times, so a window can merge whenever it wants to
 // show new hits without re-sorting the whole list, and a command-line tool can
-// add everything and merge once.
+// add everything and merge once. Since a merge also walks the sorted part, a
+// caller that merges often should wait until the batch is a fair share of the
+// list or some time has passed (a tenth of a second, say); the total cost then
+// stays close to one sort.
+//
+// Use: Add(word) for every hit; Merge(); then At(0) .. At(SortedCount() - 1).
 //
 // Memory: for words of a-z in a locale with the fast path, each hit costs its
 // bytes plus about 5 bytes (a one-byte length header and a 4-byte offset), plus
-// a transient 4 bytes per entry while the offset arrays grow. Other words also
+// a transient 4 bytes per entry while the offset arrays grow, plus 4 MiB of
+// sorting runs and 4 bytes per pending entry during Merge. Other words also
 // carry their collation key (in UTF-8 locales about eight bytes per letter).
 // The arena holds at most 4 GiB; Add throws std::length_error beyond that.
 //
