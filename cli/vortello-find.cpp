@@ -10,12 +10,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "DictScan.h"
 #include "HitList.h"
 #include "InOutError.h"
+#include "ParallelScan.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr const char* kProgram = "vortello-find";
 constexpr const char* kVersion = "1.1";
 // Below this size a scan ends before a progress line would be worth drawing.
 constexpr std::int64_t kProgressMinBytes = 32 * 1024 * 1024;
+// From this size on a regular file is split across the processor's cores.
+constexpr std::int64_t kParallelMinBytes = 16 * 1024 * 1024;
+constexpr unsigned kMaxWorkers = 4;
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
@@ -219,13 +224,35 @@ int main(int argc, char** argv) {
         vortello::THitSink& sink = countOnly  ? static_cast<vortello::THitSink&>(countSink)
                                    : sortSink ? static_cast<vortello::THitSink&>(*sortSink)
                                               : static_cast<vortello::THitSink&>(printSink);
-        vortello::TWordScanner scanner(word, *file);
-        {
+        const unsigned cores = std::thread::hardware_concurrency();
+        if (file->Size() >= kParallelMinBytes && cores > 1) {
+            vortello::TParallelScan::TOptions options;
+            options.workers = std::min(cores, kMaxWorkers);
+            options.keepHits = !countOnly;
+            vortello::TParallelScan scan(word, *file, options);
+            TProgress progress(*file);
+            hits = scan.Run(
+                [&](std::string_view segmentHits) {
+                    if (!sortSink) {
+                        out.Append(segmentHits);
+                        return;
+                    }
+                    while (!segmentHits.empty()) {
+                        const std::size_t lf = segmentHits.find('\n');
+                        sortSink->Hit(segmentHits.substr(0, lf));
+                        segmentHits.remove_prefix(lf + 1);
+                    }
+                },
+                [&](std::int64_t bytesDone) {
+                    progress.Update(static_cast<std::uint64_t>(bytesDone));
+                });
+        } else {
+            vortello::TWordScanner scanner(word, *file);
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());
+            hits = scanner.Hits();
         }
-        hits = scanner.Hits();
         if (sortSink)
             sortSink->PrintSorted(out);
         if (countOnly)

@@ -99,14 +99,27 @@ TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name))
         size_ = st.st_size;
 }
 
+TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end)
+    : fd_(whole.fd_), size_(end - begin), name_(whole.name_), ranged_(true), offset_(begin),
+      end_(end) {}
+
 TDictFile::~TDictFile() {
     if (owned_ && fd_ >= 0)
         ::close(fd_);
 }
 
 std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
+    if (ranged_) {
+        capacity = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(capacity), end_ - offset_));
+        if (capacity == 0)
+            return 0;
+    }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer, capacity);
+        const ssize_t n =
+            ranged_ ? ::pread(fd_, buffer, capacity, offset_) : ::read(fd_, buffer, capacity);
+        if (n >= 0 && ranged_)
+            offset_ += n;
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno != EINTR)
@@ -245,7 +258,7 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
         if (!started_) {
             started_ = true;
             if (c == kCtrlZ) {
-                ended_ = true;
+                ended_ = endedAtCtrlZ_ = true;
                 return;
             }
         }

@@ -37,6 +37,10 @@ class TDictFile {
     TDictFile(const TDictFile&) = delete;
     TDictFile& operator=(const TDictFile&) = delete;
 
+    // Reads bytes [begin, end) of whole, a regular file, through whole's
+    // descriptor (which must stay open); several such views may read at once.
+    TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end);
+
     // Reads up to capacity bytes; 0 only at the end of the input.
     std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
     // The size in bytes for a regular file, else -1.
@@ -48,6 +52,9 @@ class TDictFile {
     bool owned_ = false;
     std::int64_t size_ = -1;
     std::string name_;
+    bool ranged_ = false;
+    std::int64_t offset_ = 0;
+    std::int64_t end_ = 0;
 };
 
 // Runs the letter pool test over a stream of dictionary bytes, a buffer at a
@@ -69,6 +76,8 @@ class TLineEngine {
     void Finish(THitSink& sink);
 
     bool Ended() const { return ended_; }
+    // Ended by a Ctrl-Z at a line's start rather than by the end of the data.
+    bool EndedAtCtrlZ() const { return endedAtCtrlZ_; }
     std::uint64_t Lines() const { return lines_; }
     std::uint64_t Hits() const { return hits_; }
     const TByteSet& Allowed() const { return allowed_; }
@@ -92,6 +101,7 @@ class TLineEngine {
     std::uint64_t lines_ = 0;
     std::uint64_t hits_ = 0;
     bool ended_ = false;
+    bool endedAtCtrlZ_ = false;
     // A line begun in an earlier buffer, fed byte by byte. Its text is kept
     // only while it can still be a hit, so it never outgrows the source word.
     bool inLine_ = false;
@@ -117,6 +127,7 @@ class TWordScanner {
     std::uint64_t Lines() const { return engine_.Lines(); }
     std::uint64_t Hits() const { return engine_.Hits(); }
     std::uint64_t BytesRead() const { return bytesRead_; }
+    bool EndedAtCtrlZ() const { return engine_.EndedAtCtrlZ(); }
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
 

@@ -1,0 +1,167 @@
+#include "ParallelScan.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vortello {
+
+namespace {
+
+struct TSegment {
+    std::string hits;
+    std::uint64_t hitCount = 0;
+    std::int64_t bytes = 0;
+    bool endedAtCtrlZ = false;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+class TAppendSink : public THitSink {
+  public:
+    TAppendSink(std::string& out, bool keep) : out_(out), keep_(keep) {}
+    void Hit(std::string_view word) override {
+        if (keep_) {
+            out_.append(word);
+            out_.push_back('\n');
+        }
+    }
+
+  private:
+    std::string& out_;
+    bool keep_;
+};
+
+} // namespace
+
+std::int64_t LineStartAtOrAfter(const TDictFile& file, std::int64_t pos) {
+    const std::int64_t size = file.Size();
+    if (pos <= 0)
+        return 0;
+    if (pos >= size)
+        return size;
+    // A line starts at pos when the byte before it is a line feed.
+    TDictFile view(file, pos - 1, size);
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    std::int64_t at = pos - 1;
+    for (;;) {
+        const std::size_t n = view.Read(buffer.data(), buffer.size());
+        if (n == 0)
+            return size;
+        const void* lf = std::memchr(buffer.data(), '\n', n);
+        if (lf)
+            return at + (static_cast<const std::uint8_t*>(lf) - buffer.data()) + 1;
+        at += static_cast<std::int64_t>(n);
+    }
+}
+
+TParallelScan::TParallelScan(std::string_view sourceWord, const TDictFile& file, TOptions options)
+    : source_(sourceWord), file_(file), options_(options) {
+    options_.workers = std::max(1u, options_.workers);
+    options_.segmentBytes = std::max<std::int64_t>(1, options_.segmentBytes);
+}
+
+std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
+                                 const std::function<void(std::int64_t)>& progress) {
+    const std::int64_t size = file_.Size();
+    const auto count =
+        static_cast<std::size_t>((size + options_.segmentBytes - 1) / options_.segmentBytes);
+    std::vector<TSegment> segments(count);
+    // Segments waiting to be written hold memory; a few ahead keep every
+    // worker busy without letting the finished ones pile up.
+    const std::size_t ahead = options_.workers + 2;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;    // the next segment a worker takes
+    std::size_t written = 0; // segments handed to consume
+    bool stop = false;
+
+    auto work = [&] {
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= count || next < written + ahead; });
+                if (stop || next >= count)
+                    return;
+                k = next++;
+            }
+            TSegment& seg = segments[k];
+            try {
+                const std::int64_t nominal = static_cast<std::int64_t>(k) * options_.segmentBytes;
+                const std::int64_t begin = LineStartAtOrAfter(file_, nominal);
+                const std::int64_t end = LineStartAtOrAfter(file_, nominal + options_.segmentBytes);
+                seg.bytes = std::min(size, nominal + options_.segmentBytes) - nominal;
+                if (begin < end) {
+                    TDictFile view(file_, begin, end);
+                    TWordScanner scanner(source_, view);
+                    TAppendSink sink(seg.hits, options_.keepHits);
+                    while (scanner.Scan(~std::uint64_t{0}, sink)) {
+                    }
+                    seg.hitCount = scanner.Hits();
+                    seg.endedAtCtrlZ = scanner.EndedAtCtrlZ();
+                }
+            } catch (...) {
+                seg.error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                seg.done = true;
+            }
+            changed.notify_all();
+        }
+    };
+
+    std::vector<std::thread> threads;
+    auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+        threads.clear();
+    };
+
+    std::uint64_t hits = 0;
+    std::int64_t bytesDone = 0;
+    try {
+        for (unsigned i = 0; i < std::min<std::size_t>(options_.workers, count); ++i)
+            threads.emplace_back(work);
+        for (std::size_t k = 0; k < count; ++k) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return segments[k].done; });
+            }
+            TSegment& seg = segments[k];
+            if (seg.error)
+                std::rethrow_exception(seg.error);
+            consume(seg.hits);
+            hits += seg.hitCount;
+            bytesDone += seg.bytes;
+            progress(bytesDone);
+            std::string().swap(seg.hits);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                written = k + 1;
+            }
+            changed.notify_all();
+            // A Ctrl-Z at a line's start ends the dictionary there.
+            if (seg.endedAtCtrlZ)
+                break;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return hits;
+}
+
+} // namespace vortello

@@ -1,0 +1,44 @@
+#pragma once
+// Scans a large regular file on several threads at once, a segment each,
+// and hands the segments' hits back in dictionary order.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "DictScan.h"
+
+namespace vortello {
+
+class TParallelScan {
+  public:
+    struct TOptions {
+        unsigned workers = 2;
+        // Nominal size of a segment; each really starts at a line start.
+        std::int64_t segmentBytes = 2 << 20;
+        // Whether hits are kept (as lines ending in LF) or only counted.
+        bool keepHits = true;
+    };
+
+    // file must be a regular file (Size() >= 0), read from its first byte.
+    TParallelScan(std::string_view sourceWord, const TDictFile& file, TOptions options);
+
+    // Scans the file. consume receives, in order and on the calling thread,
+    // the hits of each segment (each hit followed by LF; empty when hits are
+    // not kept); progress the bytes done so far. Raises what a worker raised.
+    // Returns the number of hits.
+    std::uint64_t Run(const std::function<void(std::string_view hits)>& consume,
+                      const std::function<void(std::int64_t bytesDone)>& progress);
+
+  private:
+    std::string source_;
+    const TDictFile& file_;
+    TOptions options_;
+};
+
+// The first line start at or after pos: 0, or the byte after a line feed,
+// or the file's size when no line starts there.
+std::int64_t LineStartAtOrAfter(const TDictFile& file, std::int64_t pos);
+
+} // namespace vortello
