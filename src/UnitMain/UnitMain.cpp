@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 
 std::string AppDir;
@@ -41,6 +42,7 @@ const char* const DictionaryName = "Dict_eng.txt";
 constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
+constexpr int ResultsLayoutBatch = 100;
 
 std::string ToBytes(const QString& text)
 {
@@ -244,6 +246,10 @@ void TFormMain::CreateSearchArea()
     Results->setGeometry(8, 80, 241, 225);
     Results->setFrameShape(QFrame::NoFrame);
     Results->setUniformItemSizes(true);
+    // A full layout of a list of millions costs a noticeable pause; in
+    // batches it runs between other events and the visible rows come first.
+    Results->setLayoutMode(QListView::Batched);
+    Results->setBatchSize(ResultsLayoutBatch);
     Results->setItemDelegate(new TFixedHeightDelegate(Results));
     Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Results->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -379,18 +385,19 @@ void TFormMain::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-// Merging the pending hits into the shown list costs time in proportion to
-// the list, so during a long scan it happens at most every tenth of a second
-// and takes at most a tenth of the scan's time; the view only ever sees the
-// merged, sorted part.
+// Merging the pending hits into the shown list costs a sort of the new hits
+// plus a pass over the list. During a scan it happens every 50 ms, or less
+// often while the list is so long that the pass dominates, but never less
+// often than every 250 ms, so that a merge stays short and a click on Stop is
+// never held up for long. The view only ever sees the merged, sorted part.
 void TFormMain::PublishResults(bool force)
 {
     const std::int64_t start = NowMs();
     if (!force && start < PublishDueAtMs)
         return;
     Model->Publish();
-    const std::int64_t cost = NowMs() - start;
-    PublishDueAtMs = NowMs() + std::max<std::int64_t>(100, 9 * cost);
+    const std::int64_t end = NowMs();
+    PublishDueAtMs = end + std::clamp<std::int64_t>(3 * (end - start), 50, 250);
 }
 
 // ---------------------------------------------------------------------------
@@ -417,13 +424,14 @@ void TFormMain::GoProcess()
     if (Searching == 1) {
         ShowSearchingLook();
         {
-            // Runs when the scan ends, also by an error: a quit asked for
-            // during the scan is carried out only now.
+            // Runs when the scan ends, also by an error: shows every hit
+            // found, and carries out a quit asked for during the scan.
             struct TScanScope {
                 TFormMain& Form;
                 explicit TScanScope(TFormMain& form) : Form(form) { ++Form.ScanDepth; }
                 ~TScanScope()
                 {
+                    Form.PublishResults(true);
                     if (--Form.ScanDepth == 0 && Form.QuitAfterScan) {
                         Form.QuitAfterScan = false;
                         TerminateApplication();
@@ -440,7 +448,6 @@ void TFormMain::GoProcess()
 
 void TFormMain::ShowIdleLook()
 {
-    PublishResults(true);
     WordInput->setEnabled(true);
     Results->setEnabled(true);
     GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));

@@ -168,7 +168,7 @@ private slots:
     {
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
         // From now on the settings store lies below a plain file: the switch
-        // cannot remember the new language.
+        // cannot even read the remembered language.
         Fx->WriteFile(QStringLiteral("blocker"), "");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
         OpenAndClose(Form->ViewMenu);
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to set data for 'DefaultLangID'"));
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
         // The handler stopped at the error: the captions were not refreshed.
         QCOMPARE(Form->StaticText1->text(), QStringLiteral("Alpha DicCaption"));
         QVERIFY(Form->isVisible());

@@ -1,0 +1,205 @@
+// Drives the real main window on the offscreen platform over a large
+// dictionary and prints how it compares with vortello-find --sort: scan time,
+// peak memory against the bytes of the hits, and how soon a click on Stop
+// takes effect while the scan runs.
+//
+// Usage: bench_window DICTIONARY VORTELLO_FIND [WORD]
+
+#include "Application.h"
+#include "SearchWords.h"
+#include "UnitMain.h"
+#include "Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double PeakRssMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Wall time of one run of the command-line finder, its output thrown away.
+double FinderSeconds(const char* finder, const char* word, const char* dictionary)
+{
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execl(finder, finder, "--sort", word, dictionary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", finder);
+        std::exit(1);
+    }
+    return Seconds(start, Clock::now());
+}
+
+class TBenchForm : public TFormMain {
+public:
+    std::uint64_t HitBytes = 0;
+    Clock::time_point StopSeenAt{};
+    int Paints = 0;
+    double LongestPumpMs = 0;
+
+    void AddResult(std::string_view word) override
+    {
+        HitBytes += word.size();
+        TFormMain::AddResult(word);
+    }
+    void ProcessMessages() override
+    {
+        const auto start = Clock::now();
+        TFormMain::ProcessMessages();
+        LongestPumpMs = std::max(LongestPumpMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (Searching == 0 && StopSeenAt == Clock::time_point{})
+            StopSeenAt = Clock::now();
+    }
+};
+
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(TBenchForm& form) : Form(form) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Form.Paints;
+        return false;
+    }
+
+private:
+    TBenchForm& Form;
+};
+
+// Called on another thread; the events are made beforehand on the window's.
+void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release)
+{
+    QCoreApplication::postEvent(target, press);
+    QCoreApplication::postEvent(target, release);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "Usage: %s DICTIONARY VORTELLO_FIND [WORD]\n", argv[0]);
+        return 2;
+    }
+    const char* dictionary = argv[1];
+    const char* finder = argv[2];
+    const char* word = argc > 3 ? argv[3] : "abcdefghijklmnopqrstuvwxyz";
+
+    // Settings of a throwaway user, so the machine's own are never touched.
+    QTemporaryDir settings;
+    qputenv("HOME", QFile::encodeName(settings.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(settings.filePath(QStringLiteral("xdg"))));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    TApplication application(argc, argv);
+    Unit_ConstsAndStrings_Start();
+    Unit_TLanguageEngine_Start();
+    const double baseRssMB = PeakRssMB();
+    {
+        TBenchForm form;
+        form.show();
+        QCoreApplication::processEvents();
+        form.EditDicFileName->setText(QString::fromLocal8Bit(dictionary));
+        form.WordInput->setText(QString::fromLocal8Bit(word));
+
+        FinderSeconds(finder, word, dictionary); // brings the file into the cache
+        const auto start = Clock::now();
+        form.GSClick();
+        const double windowSeconds = Seconds(start, Clock::now());
+        const double peakMB = PeakRssMB();
+        const int rows = form.Results->model()->rowCount();
+        const double finderSeconds = FinderSeconds(finder, word, dictionary);
+
+        const double hitMB = form.HitBytes / 1048576.0;
+        const double limitMB = 4 * hitMB + 100;
+        std::printf("dictionary            %s\n", dictionary);
+        std::printf("hits                  %d (%.1f MB of words)\n", rows, hitMB);
+        std::printf("window scan           %.2f s\n", windowSeconds);
+        std::printf("vortello-find --sort  %.2f s\n", finderSeconds);
+        std::printf("time ratio            %.2f (target <= 2)\n", windowSeconds / finderSeconds);
+        std::printf("peak RSS              %.0f MB (%.0f MB before the scan)\n", peakMB, baseRssMB);
+        std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n", peakMB / limitMB,
+                    limitMB);
+
+        // Stop: a click posted from another thread, as the window system
+        // would deliver it, while the scan runs with a large list.
+        TPaintCounter paints(form);
+        form.Results->viewport()->installEventFilter(&paints);
+        form.NumberWords->installEventFilter(&paints);
+        std::vector<double> latenciesMs;
+        const QPointF at(form.GS->width() / 2.0, form.GS->height() / 2.0);
+        const QPointF global = form.GS->mapToGlobal(at);
+        for (const int afterMs : {300, 800, 1500, 2500}) {
+            form.StopSeenAt = {};
+            form.Paints = 0;
+            form.LongestPumpMs = 0;
+            auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                                          Qt::NoModifier);
+            auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                            Qt::NoModifier);
+            Clock::time_point postedAt{};
+            std::thread clicker([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+                postedAt = Clock::now();
+                PostClick(form.GS, press, release);
+            });
+            form.GSClick();
+            clicker.join();
+            if (form.StopSeenAt == Clock::time_point{}) {
+                std::printf("stop after %4d ms     the scan ended before the click\n", afterMs);
+                QCoreApplication::processEvents(); // delivers the click: a new scan would start
+                continue;
+            }
+            const double ms = std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count();
+            latenciesMs.push_back(ms);
+            std::printf("stop after %4d ms     took effect in %.1f ms; %d repaints of list and count before;"
+                        " longest event pump %.1f ms\n",
+                        afterMs, ms, form.Paints, form.LongestPumpMs);
+        }
+        if (!latenciesMs.empty())
+            std::printf("stop latency (max)    %.1f ms (target <= 100)\n",
+                        *std::max_element(latenciesMs.begin(), latenciesMs.end()));
+    }
+    UnitMain_Stop();
+    Unit_TLanguageEngine_Stop();
+    Unit_ConstsAndStrings_Stop();
+    return 0;
+}
