@@ -28,8 +28,23 @@ install(FILES ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt DESTINATION ${VORTELLO_PROGRA
 set(VORTELLO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.1 ${VORTELLO_PACKAGING_DIR}/vortello-find.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Manual pages and the changelog go out compressed, as Debian keeps them;
+# -n leaves the time out, so the same sources give the same bytes.
+set(VORTELLO_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+function(vortello_gzip source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${source} ${output}
+        DEPENDS ${source}
+        VERBATIM)
+endfunction()
+set(man_pages)
+foreach(page vortello.1 vortello-find.1)
+    vortello_gzip(${VORTELLO_PACKAGING_DIR}/${page} ${VORTELLO_PACKAGING_BINARY_DIR}/${page}.gz)
+    list(APPEND man_pages ${VORTELLO_PACKAGING_BINARY_DIR}/${page}.gz)
+endforeach()
+add_custom_target(vortello_man_pages ALL DEPENDS ${man_pages})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Dict_eng.txt is made from a word list whose permission notice must travel
 # with every copy, so it goes into the copyright file beside our own line.

@@ -37,4 +37,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordlist, xchm")
 
+configure_file(${VORTELLO_PACKAGING_DIR}/changelog.in ${VORTELLO_PACKAGING_BINARY_DIR}/changelog @ONLY)
+vortello_gzip(${VORTELLO_PACKAGING_BINARY_DIR}/changelog ${VORTELLO_PACKAGING_BINARY_DIR}/changelog.gz)
+add_custom_target(vortello_changelog ALL DEPENDS ${VORTELLO_PACKAGING_BINARY_DIR}/changelog.gz)
+install(FILES ${VORTELLO_PACKAGING_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 include(CPack)

@@ -34,10 +34,11 @@ expected_tree() { # $1 = program folder relative to the prefix
         if [ "$window" = ON ]; then
             echo "$dir/Help.chm f"
         fi
+        echo "share/doc/vortello/changelog.gz f"
         echo "share/doc/vortello/copyright f"
         echo "share/applications/vortello.desktop f"
-        echo "share/man/man1/vortello.1 f"
-        echo "share/man/man1/vortello-find.1 f"
+        echo "share/man/man1/vortello.1.gz f"
+        echo "share/man/man1/vortello-find.1.gz f"
         for icon in "$source"/res/icons/*/vortello.png; do
             size=$(basename "$(dirname "$icon")")
             echo "share/icons/hicolor/${size}x${size}/apps/vortello.png f"

@@ -43,8 +43,8 @@ outside=$(grep -v -e '^/usr\(/\|$\)' -e '^/etc$' -e '^/etc/xdg\(/\|$\)' "$work/c
 for f in /usr/lib/vortello/vortello /usr/lib/vortello/vortello-find /usr/lib/vortello/Dict_eng.txt \
     /usr/lib/vortello/LangSettings.ini /usr/lib/vortello/English.ini /usr/lib/vortello/Help.chm \
     /usr/bin/vortello /usr/bin/vortello-find /usr/share/applications/vortello.desktop \
-    /usr/share/man/man1/vortello-find.1 /usr/share/icons/hicolor/48x48/apps/vortello.png \
-    /usr/share/doc/vortello/copyright \
+    /usr/share/man/man1/vortello-find.1.gz /usr/share/icons/hicolor/48x48/apps/vortello.png \
+    /usr/share/doc/vortello/copyright /usr/share/doc/vortello/changelog.gz \
     /etc/xdg/Zembrava/VORTELLO.reg; do
     grep -qx "$f" "$work/contents" || fail "package lacks $f"
 done
@@ -108,8 +108,8 @@ case $status in
     *) fail "vortello still known to dpkg after remove: $status" ;;
 esac
 for path in /usr/lib/vortello /etc/xdg/Zembrava /usr/bin/vortello /usr/bin/vortello-find \
-    /usr/share/applications/vortello.desktop /usr/share/man/man1/vortello-find.1 \
-    /usr/share/man/man1/vortello.1; do
+    /usr/share/applications/vortello.desktop /usr/share/man/man1/vortello-find.1.gz \
+    /usr/share/man/man1/vortello.1.gz /usr/share/doc/vortello; do
     [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path is left after remove"
 done
 left_icons=$(find /usr/share/icons/hicolor -name 'vortello.*' 2>/dev/null)
