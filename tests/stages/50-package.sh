@@ -55,6 +55,10 @@ dpkg-deb --control "$deb" "$work/control"
 [ ! -s "$work/control/conffiles" ] || fail "package has conffiles: $(cat "$work/control/conffiles")"
 
 # ---- install -----------------------------------------------------------------
+# apt would keep an installed package of the same version instead of this one.
+if dpkg-query -W -f='${Status}' vortello 2>/dev/null | grep -q "ok installed"; then
+    $SUDO apt-get remove -y vortello
+fi
 $SUDO apt-get install -y --no-install-recommends "$(realpath "$deb")"
 installed_here=true
 [ "$(dpkg-query -W -f='${Status}' vortello)" = "install ok installed" ] || fail "vortello not installed"
