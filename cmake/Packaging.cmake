@@ -18,7 +18,9 @@ The window program, vortello, saves, prints and copies the list and speaks
 several languages; vortello-find does the same search on the command line.
 An English dictionary made from the American English word list comes with
 the package; any other word list can be chosen.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
+if(VORTELLO_WEB_URL)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
+endif()
 
 # The staging install keeps the real prefix, so the files that belong under
 # /etc (the system-wide installation folder) land there too.
