@@ -19,7 +19,9 @@ constexpr qsizetype ChunkSize = 64 * 1024;
                         reason.toLocal8Bit().toStdString());
 }
 
-[[noreturn]] void RaiseWriteError() { throw EWriteError("Stream write error"); }
+[[noreturn]] void RaiseWriteError() {
+    throw EWriteError("Stream write error");
+}
 
 bool WriteAll(QFileDevice& file, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size();

@@ -8,19 +8,19 @@
 #include <vector>
 
 class EStreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // "Cannot create file "<full path>". <reason>"
 class EFCreateError : public EStreamError {
-public:
+  public:
     using EStreamError::EStreamError;
 };
 
 // "Stream write error": fewer bytes reached the file than were written.
 class EWriteError : public EStreamError {
-public:
+  public:
     using EStreamError::EStreamError;
 };
 

@@ -14,7 +14,7 @@ bool Printing = false;
 
 // Clears the flag however PrintList leaves, errors included.
 class TPrintingFlag {
-public:
+  public:
     TPrintingFlag() { Printing = true; }
     ~TPrintingFlag() { Printing = false; }
     TPrintingFlag(const TPrintingFlag&) = delete;
@@ -84,7 +84,8 @@ void TPrintLayout::FlushText() {
     if (Pending.empty())
         return;
     // Converted as a whole so that a character made of several bytes stays one.
-    const QString text = QString::fromLocal8Bit(Pending.data(), static_cast<qsizetype>(Pending.size()));
+    const QString text =
+        QString::fromLocal8Bit(Pending.data(), static_cast<qsizetype>(Pending.size()));
     Pending.clear();
     DrawPiece(text);
 }
@@ -152,7 +153,9 @@ QFont PrintFont() {
     return font;
 }
 
-bool PrintingInProgress() { return Printing; }
+bool PrintingInProgress() {
+    return Printing;
+}
 
 void PrintList(QPagedPaintDevice& device, const std::vector<std::string>& entries,
                const std::function<void()>& pump) {

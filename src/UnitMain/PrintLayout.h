@@ -14,7 +14,7 @@ class QPagedPaintDevice;
 class QPainter;
 
 class EPrinter : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ public:
 //   feed starts a new page, CR prints nothing and does not move.
 // The painter must be active and carry the font to print with.
 class TPrintLayout {
-public:
+  public:
     // newPage ends the current page of the device and starts the next one.
     TPrintLayout(QPainter& painter, std::function<void()> newPage);
 
@@ -43,7 +43,7 @@ public:
     int PageCount() const { return Pages; }
     int LineHeight() const;
 
-private:
+  private:
     void FlushText();
     void DrawPiece(const QString& text);
     void NewLine();
@@ -78,4 +78,3 @@ void PrintList(QPagedPaintDevice& device, const std::vector<std::string>& entrie
 
 // True from the moment PrintList starts a job until it has sent it.
 bool PrintingInProgress();
-

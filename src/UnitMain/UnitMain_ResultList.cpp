@@ -20,8 +20,7 @@ namespace {
 // has found but not yet shown are not part of it. A copy, because printing
 // lets window events run, and one of them may start a new search that clears
 // the list under the printer.
-std::vector<std::string> ListEntries(const TResultsModel& model)
-{
+std::vector<std::string> ListEntries(const TResultsModel& model) {
     const std::size_t shown = static_cast<std::size_t>(model.rowCount());
     std::vector<std::string> entries;
     entries.reserve(shown);
@@ -32,8 +31,7 @@ std::vector<std::string> ListEntries(const TResultsModel& model)
 
 } // namespace
 
-void TFormMain::mmFileSaveClick()
-{
+void TFormMain::mmFileSaveClick() {
     Seams::TFileDialogRequest request;
     request.Directory = SDResults.Directory;
     request.Filter = SDResults.Filter;
@@ -44,8 +42,7 @@ void TFormMain::mmFileSaveClick()
     SaveListToFile(fileName, ListEntries(*ResultsModel()));
 }
 
-void TFormMain::mmPrintListClick()
-{
+void TFormMain::mmPrintListClick() {
     Seams::TMessageBoxRequest confirm;
     confirm.Kind = Seams::TBoxKind::OkCancel;
     confirm.Owner = this;

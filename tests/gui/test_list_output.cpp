@@ -75,14 +75,13 @@ const std::vector<std::string> ManyWords = NumberedWords(30000); // several writ
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SaveBytes,
-    testing::Values(
-        SaveCase{"Empty", {}, QByteArray()},
-        SaveCase{"TwoWords", {"ab", "ba"}, QByteArray("ab\r\nba\r\n")},
-        SaveCase{"BytesStayBytes",
-                 {"\xe9t\xe9", std::string("a\0b", 3), "caf\xc3\xa9"},
-                 QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
-        SaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
-        SaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
+    testing::Values(SaveCase{"Empty", {}, QByteArray()},
+                    SaveCase{"TwoWords", {"ab", "ba"}, QByteArray("ab\r\nba\r\n")},
+                    SaveCase{"BytesStayBytes",
+                             {"\xe9t\xe9", std::string("a\0b", 3), "caf\xc3\xa9"},
+                             QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
+                    SaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
+                    SaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST(SaveList, ReplacesLongerOldFileCompletely) {
@@ -97,7 +96,7 @@ TEST(SaveList, ReplacesLongerOldFileCompletely) {
 // Makes the file system refuse bytes past limit for this process, the way a
 // full disk does, even for root.
 class TFileSizeLimit {
-public:
+  public:
     explicit TFileSizeLimit(rlim_t limit) {
         getrlimit(RLIMIT_FSIZE, &Old);
         OldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -110,7 +109,7 @@ public:
         std::signal(SIGXFSZ, OldHandler);
     }
 
-private:
+  private:
     rlimit Old{};
     void (*OldHandler)(int) = nullptr;
 };
@@ -156,7 +155,7 @@ TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
     } catch (const EWriteError& e) {
         EXPECT_STREQ(e.what(), "Stream write error");
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced by a file";
 }
@@ -187,7 +186,8 @@ TEST(SaveList, DirectoryAsTargetIsACreateErrorAndStaysADirectory) {
     const QString target = dir.filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(target));
     WriteBytes(target + QStringLiteral("/inside.txt"), "keep");
-    const std::string prefix = "Cannot create file \"" + QFile::encodeName(target).toStdString() + "\". ";
+    const std::string prefix =
+        "Cannot create file \"" + QFile::encodeName(target).toStdString() + "\". ";
     try {
         SaveListToFile(target, {"ab"});
         ADD_FAILURE() << "saving over a folder succeeded";
@@ -220,7 +220,7 @@ class TRecordingDevice;
 
 // Keeps every text the painter draws, with its page and baseline.
 class TRecordingEngine : public QPaintEngine {
-public:
+  public:
     explicit TRecordingEngine(const TRecordingDevice& device)
         : QPaintEngine(QPaintEngine::AllFeatures), Device(device) {}
     bool begin(QPaintDevice*) override { return true; }
@@ -232,14 +232,14 @@ public:
 
     std::vector<TDrawnText> Drawn;
 
-private:
+  private:
     const TRecordingDevice& Device;
 };
 
 // A page of the given size in device pixels at 300 dots per inch, like a
 // printer's, that counts the pages it was asked to start.
 class TRecordingDevice : public QPaintDevice {
-public:
+  public:
     TRecordingDevice(int width, int height) : Width(width), Height(height), Engine(*this) {}
     ~TRecordingDevice() override = default;
     QPaintEngine* paintEngine() const override { return &Engine; }
@@ -248,7 +248,7 @@ public:
 
     int Page = 0;
 
-protected:
+  protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
         case PdmWidth:
@@ -277,7 +277,7 @@ protected:
         }
     }
 
-private:
+  private:
     static constexpr int Dpi = 300;
     int Width;
     int Height;
@@ -348,8 +348,9 @@ TEST_P(PageBreaks, FiveLinesPerPage) {
     EXPECT_EQ(pages, GetParam().pages);
     std::vector<TDrawnText> expected;
     for (int i = 0; i < GetParam().entries; ++i)
-        expected.push_back(
-            {i / 5, {0, m.Ascent + (i % 5) * m.LineHeight}, QString::fromStdString("word" + std::to_string(i))});
+        expected.push_back({i / 5,
+                            {0, m.Ascent + (i % 5) * m.LineHeight},
+                            QString::fromStdString("word" + std::to_string(i))});
     EXPECT_EQ(drawn, expected);
 }
 
@@ -410,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         ControlCase{"TabAfterExactStop", "abcdefghijklmnopqrst\tb",
                     [](const TMeasures& m) {
-                        const int w = m.Metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrst"));
+                        const int w =
+                            m.Metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrst"));
                         return std::vector<TDrawnText>{
                             {0, {0, m.Ascent}, QStringLiteral("abcdefghijklmnopqrst")},
                             {0, {(w / m.Tab + 1) * m.Tab, m.Ascent}, QStringLiteral("b")},
@@ -450,25 +452,33 @@ class WideLines : public testing::TestWithParam<WideCase> {};
 
 TEST_P(WideLines, CutAtTheLastCharacterThatFits) {
     const TMeasures m = Measure();
-    const int width = std::max(1, m.Metrics.horizontalAdvance(QString::fromStdString(GetParam().fits)));
+    const int width =
+        std::max(1, m.Metrics.horizontalAdvance(QString::fromStdString(GetParam().fits)));
     const auto [drawn, pages] = Layout(width, 6000, {GetParam().entry});
     std::vector<TDrawnText> expected;
     for (std::size_t i = 0; i < GetParam().lines.size(); ++i)
-        expected.push_back({0, {0, m.Ascent + static_cast<int>(i) * m.LineHeight}, GetParam().lines[i]});
+        expected.push_back(
+            {0, {0, m.Ascent + static_cast<int>(i) * m.LineHeight}, GetParam().lines[i]});
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(pages, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, WideLines,
-    testing::Values(
-        WideCase{"ExactFitIsNotCut", "abcdef", "abcdef", {QStringLiteral("abcdef")}},
-        WideCase{"RestOnNextLines", "abcd", "abcdefghij",
-                 {QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ij")}},
-        WideCase{"MultiByteCharacterStaysWhole", "a\xc3\xa9", "a\xc3\xa9\xc3\xa9",
-                 {QStringLiteral("a\u00e9"), QStringLiteral("\u00e9")}},
-        WideCase{"NarrowerThanOneCharacterStillEnds", "", "abc",
-                 {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
+    testing::Values(WideCase{"ExactFitIsNotCut", "abcdef", "abcdef", {QStringLiteral("abcdef")}},
+                    WideCase{
+                        "RestOnNextLines",
+                        "abcd",
+                        "abcdefghij",
+                        {QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ij")}},
+                    WideCase{"MultiByteCharacterStaysWhole",
+                             "a\xc3\xa9",
+                             "a\xc3\xa9\xc3\xa9",
+                             {QStringLiteral("a\u00e9"), QStringLiteral("\u00e9")}},
+                    WideCase{"NarrowerThanOneCharacterStillEnds",
+                             "",
+                             "abc",
+                             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {

@@ -30,19 +30,17 @@
 class TestPrintCups : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QString OutDir;
 
-    QSet<QString> PdfFiles() const
-    {
+    QSet<QString> PdfFiles() const {
         const QStringList names = QDir(OutDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         return QSet<QString>(names.begin(), names.end());
     }
 
     // The page count pdfinfo reads from file, or -1 while it cannot read it
     // (the spooler may still be writing).
-    static int PdfInfoPages(const QString& file)
-    {
+    static int PdfInfoPages(const QString& file) {
         QProcess pdfinfo;
         pdfinfo.start(QStringLiteral("pdfinfo"), {file});
         if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
@@ -53,9 +51,8 @@ private:
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
-private slots:
-    void initTestCase()
-    {
+  private slots:
+    void initTestCase() {
         OutDir = qEnvironmentVariable("VORTELLO_PRINT_OUT");
         if (OutDir.isEmpty())
             QSKIP("VORTELLO_PRINT_OUT is not set: run tests/stages/40-print-cups.sh");
@@ -63,8 +60,7 @@ private slots:
         QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "no default printer is set");
     }
 
-    void printsAFewHundredWordsThroughTheSpooler()
-    {
+    void printsAFewHundredWordsThroughTheSpooler() {
         TGuiFixture fx; // no printer hook: the job goes to the default printer
         TFormMain& form = *fx.Start();
         const int words = 300;
@@ -108,8 +104,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);

@@ -31,38 +31,33 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return f.readAll();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-Words NumberedWords(int count)
-{
+Words NumberedWords(int count) {
     Words words;
     for (int i = 0; i < count; ++i)
         words.push_back("w" + std::to_string(1000 + i)); // sorted as generated
     return words;
 }
 
-int PdfPages(const QString& path)
-{
+int PdfPages(const QString& path) {
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
     return static_cast<int>(QString::fromLatin1(ReadAll(path)).count(page));
 }
 
 // Lines on a page of printer: a page goes on while the next line's top does
 // not lie below the page height minus two line heights.
-int LinesPerPage(QPrinter& printer)
-{
+int LinesPerPage(QPrinter& printer) {
     const int lineHeight = QFontMetrics(PrintFont(), &printer).height() + 2;
     int perPage = 1;
     while (perPage * lineHeight <= printer.height() - 2 * lineHeight)
@@ -72,10 +67,11 @@ int LinesPerPage(QPrinter& printer)
 
 // Pages for a list of short entries, one line each; a list that fills its
 // last page exactly gets a blank page after it.
-int ExpectedPages(QPrinter& printer, int lines) { return lines / LinesPerPage(printer) + 1; }
+int ExpectedPages(QPrinter& printer, int lines) {
+    return lines / LinesPerPage(printer) + 1;
+}
 
-std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
-{
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(path);
@@ -86,22 +82,20 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
 // Makes the file system refuse bytes past limit for this process, the way a
 // full disk does, even for root.
 class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
+  public:
+    explicit TFileSizeLimit(rlim_t limit) {
         getrlimit(RLIMIT_FSIZE, &Old);
         OldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit lowered = Old;
         lowered.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &lowered);
     }
-    ~TFileSizeLimit()
-    {
+    ~TFileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &Old);
         std::signal(SIGXFSZ, OldHandler);
     }
 
-private:
+  private:
     rlimit Old{};
     void (*OldHandler)(int) = nullptr;
 };
@@ -111,20 +105,18 @@ private:
 class TestResultList : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TGuiFixture> Fx;
     TFormMain* Form = nullptr;
     std::vector<Seams::TFileDialogRequest> SaveDialogs;
 
-    void Fill(const Words& words)
-    {
+    void Fill(const Words& words) {
         for (const std::string& w : words)
             Form->ResultsModel()->Add(w);
         Form->ResultsModel()->Publish();
     }
 
-    Words Shown() const
-    {
+    Words Shown() const {
         Words words;
         const TResultsModel& model = *Form->ResultsModel();
         for (int row = 0; row < model.rowCount(QModelIndex()); ++row)
@@ -134,15 +126,13 @@ private:
 
     // Runs the command the way a click does: as an event of the loop, so an
     // error it raises ends in the application's error box.
-    static void Click(QAction* action)
-    {
+    static void Click(QAction* action) {
         QVERIFY(action && action->isEnabled());
         QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         QCoreApplication::processEvents();
     }
 
-    std::vector<QString> ErrorBoxes() const
-    {
+    std::vector<QString> ErrorBoxes() const {
         std::vector<QString> texts;
         for (const auto& box : Fx->Boxes)
             if (box.Kind == Seams::TBoxKind::Critical)
@@ -150,23 +140,23 @@ private:
         return texts;
     }
 
-    int Confirmations() const
-    {
+    int Confirmations() const {
         int n = 0;
         for (const auto& box : Fx->Boxes)
             n += box.Kind == Seams::TBoxKind::OkCancel;
         return n;
     }
 
-    void SaveAs(const QString& path) { Seams::Hooks().SaveFileName = [this, path](const auto& request) {
-        SaveDialogs.push_back(request);
-        return path;
-    }; }
+    void SaveAs(const QString& path) {
+        Seams::Hooks().SaveFileName = [this, path](const auto& request) {
+            SaveDialogs.push_back(request);
+            return path;
+        };
+    }
 
-private slots:
+  private slots:
     // A language of the test's own gives every text a value no built-in has.
-    void init()
-    {
+    void init() {
         SaveDialogs.clear();
         Fx = std::make_unique<TGuiFixture>();
         Fx->RegisterInstallDir(Fx->InstallDir());
@@ -183,8 +173,7 @@ private slots:
 
     // ------------------------------------------------------------ Save list
 
-    void saveWritesTheListInOrder_data()
-    {
+    void saveWritesTheListInOrder_data() {
         QTest::addColumn<Words>("added");
         QTest::addColumn<QByteArray>("old"); // "<none>": no file before
         QTest::addColumn<QByteArray>("saved");
@@ -199,8 +188,7 @@ private slots:
             << QByteArray("caf\xc3\xa9\r\n\xe9t\xe9\r\n");
     }
 
-    void saveWritesTheListInOrder()
-    {
+    void saveWritesTheListInOrder() {
         QFETCH(Words, added);
         QFETCH(QByteArray, old);
         QFETCH(QByteArray, saved);
@@ -223,8 +211,7 @@ private slots:
         QCOMPARE(SaveDialogs[0].Filter, QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)"));
     }
 
-    void cancelledSaveWritesNothing()
-    {
+    void cancelledSaveWritesNothing() {
         QTemporaryDir dir;
         Fill({"ab"});
         Seams::Hooks().SaveFileName = [this](const auto& request) {
@@ -239,16 +226,14 @@ private slots:
 
     // Every failure ends in the error box with the list unchanged, and a file
     // that was there before is left exactly as it was.
-    void failedSaveShowsTheErrorAndKeepsTheOldFile_data()
-    {
+    void failedSaveShowsTheErrorAndKeepsTheOldFile_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("folder missing") << QStringLiteral("missing folder");
         QTest::newRow("disk full before the end") << QStringLiteral("full");
         QTest::newRow("full device") << QStringLiteral("device");
     }
 
-    void failedSaveShowsTheErrorAndKeepsTheOldFile()
-    {
+    void failedSaveShowsTheErrorAndKeepsTheOldFile() {
         QFETCH(QString, how);
         QTemporaryDir dir;
         const Words words = NumberedWords(3000);
@@ -260,7 +245,8 @@ private slots:
         std::unique_ptr<TFileSizeLimit> limit;
         if (how == QStringLiteral("missing folder")) {
             path = dir.filePath(QStringLiteral("missing/list.txt"));
-            expected = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
+            expected =
+                QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
         } else if (how == QStringLiteral("full")) {
             limit = std::make_unique<TFileSizeLimit>(1000);
             expected = QStringLiteral("Stream write error.");
@@ -288,14 +274,14 @@ private slots:
             QCOMPARE(stat(QFile::encodeName(path).constData(), &st), 0);
             QVERIFY2(S_ISCHR(st.st_mode), "the device was replaced by a file");
         } else {
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("list.txt")});
         }
     }
 
     // ------------------------------------------------------------ Print list
 
-    void cancelPrintsNothing()
-    {
+    void cancelPrintsNothing() {
         Fill({"ab", "ba"});
         Fx->NextAnswer = false;
         Click(Form->Action_PrintList); // the printer hook fails the test if asked
@@ -307,8 +293,7 @@ private slots:
         QCOMPARE(box.Text, QStringLiteral("Alpha PrintPrompt"));
     }
 
-    void printSendsOneJobWithThePages_data()
-    {
+    void printSendsOneJobWithThePages_data() {
         QTest::addColumn<int>("words"); // -1: exactly one full page
         QTest::newRow("empty list, one blank page") << 0;
         QTest::newRow("a few words") << 3;
@@ -316,8 +301,7 @@ private slots:
         QTest::newRow("full last page, trailing blank page") << -1;
     }
 
-    void printSendsOneJobWithThePages()
-    {
+    void printSendsOneJobWithThePages() {
         QFETCH(int, words);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
@@ -341,19 +325,18 @@ private slots:
         QCOMPARE(Shown(), NumberedWords(words));
     }
 
-    void noDefaultPrinterIsAnError()
-    {
+    void noDefaultPrinterIsAnError() {
         Fill({"ab"});
         Seams::Hooks().DefaultPrinter = []() -> std::unique_ptr<QPrinter> { return nullptr; };
         Click(Form->Action_PrintList);
-        QCOMPARE(ErrorBoxes(), std::vector<QString>{QStringLiteral("There is no default printer currently selected.")});
+        QCOMPARE(ErrorBoxes(), std::vector<QString>{QStringLiteral(
+                                   "There is no default printer currently selected.")});
         QCOMPARE(Shown(), Words{"ab"});
     }
 
     // The window keeps handling events while a long list spools; a second
     // Print list then is refused and the first job still completes.
-    void secondPrintWhileSpoolingIsRefused()
-    {
+    void secondPrintWhileSpoolingIsRefused() {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
         const Words words = NumberedWords(500);
@@ -364,7 +347,8 @@ private slots:
         Seams::Hooks().DefaultPrinter = [&]() {
             ++jobs;
             // Runs while the first job is being laid out.
-            QMetaObject::invokeMethod(Form->Action_PrintList, &QAction::trigger, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(Form->Action_PrintList, &QAction::trigger,
+                                      Qt::QueuedConnection);
             return PdfPrinter(pdf);
         };
         Click(Form->Action_PrintList);
@@ -377,8 +361,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
