@@ -31,6 +31,14 @@ class TAppendSink : public THitSink {
             out_.push_back('\n');
         }
     }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        if (!keep_)
+            return;
+        for (std::size_t i = 0; i < count; ++i) {
+            out_.append(words[i]);
+            out_.push_back('\n');
+        }
+    }
 
   private:
     std::string& out_;

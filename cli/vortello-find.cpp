@@ -115,6 +115,10 @@ class TPrintSink : public vortello::THitSink {
   public:
     explicit TPrintSink(TOutput& out) : out_(out) {}
     void Hit(std::string_view word) override { out_.AppendLine(word); }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i)
+            out_.AppendLine(words[i]);
+    }
 
   private:
     TOutput& out_;

@@ -201,10 +201,16 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
             Feed(p, n);
             if (!ended_)
                 EndFedLine(sink);
-        } else if ((seen & packedOverflow_) == 0 && n > 0) {
-            ++hits_;
-            sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
+            return;
         }
+        // Whether it is a hit decides only how far the batch moves on: a
+        // hit or a miss costs the same, whichever comes.
+        const bool hit = ((seen & packedOverflow_) == 0) & (n > 0);
+        batch_[batched_] = std::string_view(reinterpret_cast<const char*>(p), n);
+        batched_ += hit;
+        hits_ += hit;
+        if (batched_ == kHitBatch)
+            FlushHits(sink);
         return;
     }
     if (packed_) {
@@ -217,10 +223,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
                 break;
         }
         if (i == n) {
-            if (n > 0) {
-                ++hits_;
-                sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
-            }
+            Emit(p, n, sink);
         } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
             Feed(p, n);
             if (!ended_)
@@ -236,10 +239,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
     for (std::size_t k = 0; k < touched; ++k)
         ++counts_[p[k]];
     if (passed) {
-        if (n > 0) {
-            ++hits_;
-            sink.Hit(std::string_view(reinterpret_cast<const char*>(p), n));
-        }
+        Emit(p, n, sink);
         return;
     }
     if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
@@ -277,8 +277,26 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
     }
 }
 
+void TLineEngine::Emit(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    if (n == 0)
+        return;
+    ++hits_;
+    batch_[batched_++] = std::string_view(reinterpret_cast<const char*>(p), n);
+    if (batched_ == kHitBatch)
+        FlushHits(sink);
+}
+
+void TLineEngine::FlushHits(THitSink& sink) {
+    if (batched_ > 0)
+        sink.Hits(batch_, batched_);
+    batched_ = 0;
+}
+
 void TLineEngine::EndFedLine(THitSink& sink) {
     if (!failed_ && !text_.empty()) {
+        // text_ changes with the next line: earlier hits go first, this one
+        // at once.
+        FlushHits(sink);
         ++hits_;
         sink.Hit(text_);
     }
@@ -290,6 +308,15 @@ void TLineEngine::EndFedLine(THitSink& sink) {
 
 std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                              std::size_t pos, std::uint64_t maxLines, THitSink& sink) {
+    // The batch points into data, which the caller may overwrite afterwards.
+    const std::size_t end = RunLines(data, size, masks, pos, maxLines, sink);
+    FlushHits(sink);
+    return end;
+}
+
+std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
+                                  const TBlockMasks* masks, std::size_t pos, std::uint64_t maxLines,
+                                  THitSink& sink) {
     if (ended_ || maxLines == 0 || pos >= size)
         return pos;
     const std::uint64_t limit = lines_ + maxLines;

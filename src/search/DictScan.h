@@ -24,6 +24,11 @@ class THitSink {
   public:
     virtual ~THitSink() = default;
     virtual void Hit(std::string_view word) = 0;
+    // Several hits, in order; by default one Hit each.
+    virtual void Hits(const std::string_view* words, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            Hit(words[i]);
+    }
 };
 
 // A dictionary open for reading, read front to back. Raises EInOutError when
@@ -83,7 +88,11 @@ class TLineEngine {
     const TByteSet& Allowed() const { return allowed_; }
 
   private:
+    std::size_t RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
+                         std::size_t pos, std::uint64_t maxLines, THitSink& sink);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void Emit(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void FlushHits(THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
 
@@ -102,6 +111,10 @@ class TLineEngine {
     std::uint64_t hits_ = 0;
     bool ended_ = false;
     bool endedAtCtrlZ_ = false;
+    // Hits found in the current buffer, handed over in batches.
+    static constexpr std::size_t kHitBatch = 256;
+    std::string_view batch_[kHitBatch];
+    std::size_t batched_ = 0;
     // A line begun in an earlier buffer, fed byte by byte. Its text is kept
     // only while it can still be a hit, so it never outgrows the source word.
     bool inLine_ = false;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Times vortello-find against `wc -l` on the same dictionary, in one run, and
+# prints how many times as long each search takes as counting the lines.
+#
+#   bench/compare.sh DICTIONARY WORD...
+#
+# VORTELLO_FIND names the program (default: build/bin/vortello-find). The
+# dictionary is read once first so that every command finds it in the page
+# cache. Uses hyperfine when installed, else the best of several runs.
+set -euo pipefail
+if [ $# -lt 2 ]; then
+    echo "usage: $0 DICTIONARY WORD..." >&2
+    exit 2
+fi
+dict=$1
+shift
+find=${VORTELLO_FIND:-$(dirname "$0")/../build/bin/vortello-find}
+[ -x "$find" ] || { echo "$0: no program at $find (build it, or set VORTELLO_FIND)" >&2; exit 2; }
+[ -r "$dict" ] || { echo "$0: cannot read $dict" >&2; exit 2; }
+cat "$dict" > /dev/null
+
+# Seconds of the fastest of several runs of a command, output discarded.
+best_of() {
+    local best="" start end t
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        start=$(date +%s%N)
+        "$@" > /dev/null || [ $? -eq 1 ]
+        end=$(date +%s%N)
+        t=$((end - start))
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    done
+    awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+
+if command -v hyperfine > /dev/null; then
+    csv=$(mktemp)
+    trap 'rm -f "$csv"' EXIT
+    commands=("wc -l '$dict'")
+    for w in "$@"; do
+        commands+=("'$find' '$w' '$dict'")
+    done
+    hyperfine -N --warmup 3 --min-runs 20 -i --style none --export-csv "$csv" "${commands[@]}" > /dev/null
+    # Columns: command,mean,stddev,median,user,system,min,max; the median
+    # resists the noise of a shared machine best.
+    awk -F, -v words="$*" 'BEGIN { split(words, w, " ") }
+        NR == 2 { base = $4; printf "%-40s %9.4f s\n", "wc -l", base }
+        NR > 2 { printf "%-40s %9.4f s  %5.2f x wc -l\n", "vortello-find " w[NR - 2], $4, $4 / base }' "$csv"
+else
+    base=$(best_of wc -l "$dict")
+    printf "%-40s %9.4f s\n" "wc -l" "$base"
+    for w in "$@"; do
+        t=$(best_of "$find" "$w" "$dict")
+        awk -v w="vortello-find $w" -v t="$t" -v b="$base" \
+            'BEGIN { printf "%-40s %9.4f s  %5.2f x wc -l\n", w, t, t / b }'
+    done
+fi

@@ -1,0 +1,93 @@
+// The letter pool test and the dictionary scan over a generated dictionary.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "DictScan.h"
+#include "LetterPool.h"
+
+namespace {
+
+const char* const kSources[] = {"listen", "aeinrst", "abcdefghijklmnopqrstuvwxyz"};
+
+// Lowercase words of English-like lengths, the same on every run.
+std::vector<std::string> MakeWords(std::size_t count) {
+    std::mt19937 rng(2024);
+    std::discrete_distribution<int> length({0, 1, 3, 6, 9, 12, 14, 14, 12, 10, 8, 5, 3, 2, 1});
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::vector<std::string> words(count);
+    for (std::string& w : words) {
+        const int n = length(rng);
+        for (int i = 0; i < n; ++i)
+            w.push_back(static_cast<char>(letter(rng)));
+    }
+    return words;
+}
+
+const std::vector<std::string>& Words() {
+    static const std::vector<std::string> words = MakeWords(1 << 20);
+    return words;
+}
+
+// The three pool functions exactly as the scan once ran them for every line.
+void BM_CanBuildWord(benchmark::State& state) {
+    SourceWord = kSources[state.range(0)];
+    const auto& words = Words();
+    std::size_t i = 0;
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        ClearLetterCounts();
+        CountSourceLetters();
+        hits += CanBuildWord(words[i]);
+        i = (i + 1) & (words.size() - 1);
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(SourceWord);
+}
+BENCHMARK(BM_CanBuildWord)->DenseRange(0, 2);
+
+class TCountSink : public vortello::THitSink {
+public:
+    void Hit(std::string_view word) override { bytes += word.size(); }
+    std::size_t bytes = 0;
+};
+
+// The scan behind SearchWords and vortello-find, a file in the page cache.
+void BM_Scan(benchmark::State& state) {
+    static const std::string path = [] {
+        char name[] = "/tmp/vortello-bench-XXXXXX";
+        const int fd = ::mkstemp(name);
+        std::string text;
+        for (const std::string& w : Words())
+            text += w + "\n";
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            std::abort();
+        ::close(fd);
+        return std::string(name);
+    }();
+    const char* source = kSources[state.range(0)];
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        vortello::TDictFile file(path);
+        vortello::TWordScanner scanner(source, file);
+        TCountSink sink;
+        while (scanner.Scan(~std::uint64_t{0}, sink)) {
+        }
+        bytes += static_cast<std::int64_t>(scanner.BytesRead());
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    state.SetBytesProcessed(bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Words().size()));
+    state.SetLabel(source);
+}
+BENCHMARK(BM_Scan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
