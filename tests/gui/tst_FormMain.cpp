@@ -144,6 +144,8 @@ private slots:
         QCOMPARE(Form->windowTitle(), Title);
         QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
         QVERIFY(Form->Results->uniformItemSizes());
+        SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
+        QCOMPARE(Form->Results->sizeHintForRow(0), 16);
 
         QApplication::setActiveWindow(Form);
         QVERIFY(QTest::qWaitForWindowActive(Form));
@@ -286,6 +288,56 @@ private slots:
         QTest::keyClick(Form->WordInput, Qt::Key_Return);
         QCOMPARE(ShownResults(*Form), Sorted(words));
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
+    }
+
+    void invalidPathDuringScanLeavesTheScanRunning()
+    {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        bool stillSearching = false;
+        QTimer::singleShot(0, Form, [&] {
+            Form->EditDicFileName->setText(Fx->Path(QStringLiteral("missing.txt")));
+            QTest::mouseClick(Form->GS, Qt::LeftButton);
+            stillSearching = Searching == 1 && !Form->WordInput->isEnabled();
+        });
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QVERIFY(stillSearching);
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
+        QCOMPARE(Form->EditDicFileName->text(), dictionary);
+        QCOMPARE(ShownResults(*Form), Sorted(words));
+        VerifyIdleLook();
+    }
+
+    void languageSwitchDuringScanShowsNewTextsAtOnce()
+    {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QStringList seen; // count line and picture hint, at each pump
+        int pump = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, Form, [&] {
+            if (Searching != 1)
+                return;
+            seen << Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
+            if (pump++ == 0) {
+                Form->ActionMainMenuBar1Popup();
+                Form->LanguagesMenu->actions().at(1)->trigger();
+                seen << Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
+            }
+        });
+        poll.start();
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QCOMPARE(seen, (QStringList{
+                           QStringLiteral("Alpha Words1 1000 Alpha Words2|Alpha Stop"),
+                           QStringLiteral("Beta Words1 0 Beta Words2|Beta Go"),
+                           QStringLiteral("Beta Words1 2000 Beta Words2|Beta Go"),
+                       }));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Beta Words1 2500 Beta Words2"));
+        QCOMPARE(ShownResults(*Form), Sorted(words));
     }
 
     void invalidPathShowsMessageAndRestoresField_data()
