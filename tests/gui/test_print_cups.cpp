@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPrinter>
@@ -101,6 +102,8 @@ class TestPrintCups : public QObject {
         QVERIFY2(!produced.isEmpty(), "no PDF came out of the spooler within two minutes");
         QCOMPARE(pages, expectedPages);
         qInfo("%s: %d pages of %d lines for %d words", qPrintable(produced), pages, perPage, words);
+        // Kept only when the check fails, for a look at what came out.
+        QFile::remove(produced);
     }
 };
 
