@@ -18,7 +18,7 @@ for tool in cupsd lpadmin lpoptions lpstat lpinfo pdfinfo; do
         skip "$tool is not installed (packages cups, cups-bsd, printer-driver-cups-pdf, poppler-utils)"
 done
 export PATH="$PATH:/usr/sbin"
-[ -x /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is missing (package printer-driver-cups-pdf)"
+[ -e /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is missing (package printer-driver-cups-pdf)"
 
 spooler_up() {
     timeout 5 lpstat -r 2>/dev/null | grep -q "scheduler is running"
