@@ -62,10 +62,9 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY CONTENT
 "VORTELLO ${PROJECT_VERSION}
 Copyright ${copyright_holder}
 
-Dict_eng.txt, the English dictionary installed with the programs, is made
-from Debian's American English word list (package wamerican) by leaving out
-its possessive forms ending in 's. The word list's copyright and permission
-notice follows.
+Dict_eng.txt, the dictionary installed with the programs, is made from the
+word list ${VORTELLO_WORD_LIST} by leaving out its possessive forms ending
+in 's. The word list's copyright and permission notice follows.
 
 ------------------------------------------------------------------------------
 
