@@ -63,8 +63,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY CONTENT
 Copyright ${copyright_holder}
 
 Dict_eng.txt, the dictionary installed with the programs, is made from the
-word list ${VORTELLO_WORD_LIST} by leaving out its possessive forms ending
-in 's. The word list's copyright and permission notice follows.
+word list
+    ${VORTELLO_WORD_LIST}
+by leaving out its possessive forms ending in 's. The word list's copyright
+and permission notice follows.
 
 ------------------------------------------------------------------------------
 
