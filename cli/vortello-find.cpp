@@ -229,7 +229,9 @@ int main(int argc, char** argv) {
                                    : sortSink ? static_cast<vortello::THitSink&>(*sortSink)
                                               : static_cast<vortello::THitSink&>(printSink);
         const unsigned cores = std::thread::hardware_concurrency();
-        if (file->Size() >= kParallelMinBytes && cores > 1) {
+        // Standard input is read from where it stands, so only a named file
+        // is split.
+        if (dictionary != "-" && file->Size() >= kParallelMinBytes && cores > 1) {
             vortello::TParallelScan::TOptions options;
             options.workers = std::min(cores, kMaxWorkers);
             options.keepHits = !countOnly;

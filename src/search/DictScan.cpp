@@ -95,8 +95,11 @@ TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name))
         RaiseFromErrno(errno, name_);
     if (S_ISDIR(st.st_mode))
         RaiseInOutError(EISDIR);
-    if (S_ISREG(st.st_mode))
-        size_ = st.st_size;
+    if (S_ISREG(st.st_mode)) {
+        // What is left to read: the descriptor may have been read from.
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        size_ = at >= 0 && at <= st.st_size ? st.st_size - at : -1;
+    }
 }
 
 TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <hwy/targets.h>
 #include <random>
 #include <string>
@@ -186,6 +188,25 @@ TEST(ScannerTest, ReadsStandardInputLikeAFile) {
     ::close(fds[0]);
     EXPECT_EQ(sink.hits, (std::vector<std::string>{"silent", "tinsel", "lens"}));
     EXPECT_EQ(scanner.Lines(), 4u);
+}
+
+TEST(ScannerTest, StandardInputReadFromWhereItStands) {
+    TTempFolder folder;
+    const std::string path = folder.Write("dict.txt", "lens\nin\nsilent\n");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char skipped[5];
+    ASSERT_EQ(::read(fd, skipped, 5), 5); // "lens\n" already taken by someone else
+    {
+        TDictFile file(fd, "-");
+        EXPECT_EQ(file.Size(), 10);
+        TWordScanner scanner("listen", file);
+        TCollect sink;
+        while (scanner.Scan(1000, sink)) {
+        }
+        EXPECT_EQ(sink.hits, (std::vector<std::string>{"in", "silent"}));
+    }
+    ::close(fd);
 }
 
 TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
