@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -140,14 +142,29 @@ INSTANTIATE_TEST_SUITE_P(Limits, SaveShortWrite,
                                          std::make_tuple("EarlyChunkFails", 30000, rlim_t{4096})),
                          [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
+// A full device to save to. Root makes its own copy in dir, which keeps the
+// system's one safe should a save ever try to replace the device; where that
+// copy cannot be made or opened (no right to, or a folder mounted nodev), the
+// system's own, which others cannot replace anyway. Empty when there is none.
+QString FullDevice(const QTemporaryDir& dir) {
+    const QString clone = dir.filePath(QStringLiteral("full"));
+    const QByteArray name = QFile::encodeName(clone);
+    if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        const int fd = open(name.constData(), O_WRONLY);
+        if (fd >= 0) {
+            close(fd);
+            return clone;
+        }
+    }
+    return QFileInfo::exists(QStringLiteral("/dev/full")) ? QStringLiteral("/dev/full") : QString();
+}
+
 // A device cannot be replaced by a new file: the save must write into it.
 // Root may create its own copy of /dev/full, which keeps the real one safe.
 TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
     QTemporaryDir dir;
-    QString device = dir.filePath(QStringLiteral("full"));
-    if (mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
-        device = QStringLiteral("/dev/full");
-    if (!QFileInfo::exists(device))
+    const QString device = FullDevice(dir);
+    if (device.isEmpty())
         GTEST_SKIP() << "no /dev/full on this system";
     try {
         SaveListToFile(device, {"ab", "ba"});

@@ -20,11 +20,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,6 +79,23 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path) {
     printer->setOutputFileName(path);
     printer->setDocName(QStringLiteral("not emptied"));
     return printer;
+}
+
+// A full device to save to. Root makes its own copy in dir, which keeps the
+// system's one safe should a save ever try to replace the device; where that
+// copy cannot be made or opened (no right to, or a folder mounted nodev), the
+// system's own, which others cannot replace anyway. Empty when there is none.
+QString FullDevice(const QTemporaryDir& dir) {
+    const QString clone = dir.filePath(QStringLiteral("full"));
+    const QByteArray name = QFile::encodeName(clone);
+    if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        const int fd = open(name.constData(), O_WRONLY);
+        if (fd >= 0) {
+            close(fd);
+            return clone;
+        }
+    }
+    return QFileInfo::exists(QStringLiteral("/dev/full")) ? QStringLiteral("/dev/full") : QString();
 }
 
 // Makes the file system refuse bytes past limit for this process, the way a
@@ -251,13 +270,8 @@ class TestResultList : public QObject {
             limit = std::make_unique<TFileSizeLimit>(1000);
             expected = QStringLiteral("Stream write error.");
         } else {
-            // Root can make its own full device; others use the real one,
-            // which they cannot replace anyway.
-            const QString clone = dir.filePath(QStringLiteral("full"));
-            path = mknod(QFile::encodeName(clone).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0
-                       ? clone
-                       : QStringLiteral("/dev/full");
-            if (!QFileInfo::exists(path))
+            path = FullDevice(dir);
+            if (path.isEmpty())
                 QSKIP("no full device on this system");
             expected = QStringLiteral("Stream write error.");
         }
