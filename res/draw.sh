@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the program's pictures from the SVG sources in svg/. The PNGs are
 # committed, so building never needs this; run it after changing an SVG.
-# Needs rsvg-convert (librsvg2-bin) and ImageMagick (imagemagick).
+# Needs rsvg-convert (librsvg2-bin), ImageMagick (imagemagick) and the DejaVu
+# fonts (fonts-dejavu-core) that the lettering names.
 set -euo pipefail
 cd "$(dirname "$0")"
 CONVERT=/usr/bin/convert   # ImageMagick's, not whatever else is first on PATH
