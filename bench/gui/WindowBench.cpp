@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         std::vector<double> latenciesMs;
         const QPointF at(form.GS->width() / 2.0, form.GS->height() / 2.0);
         const QPointF global = form.GS->mapToGlobal(at);
-        for (const int afterMs : {300, 800, 1500, 2500}) {
+        for (const int afterMs : {150, 400, 700, 1000}) {
             form.StopSeenAt = {};
             form.Paints = 0;
             form.LongestPumpMs = 0;

@@ -43,6 +43,9 @@ constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
 constexpr int ResultsLayoutBatch = 100;
+constexpr std::size_t PublishBatch = 50000;
+constexpr std::int64_t PublishIntervalMs = 100;
+constexpr std::int64_t PaintIntervalMs = 40;
 
 std::string ToBytes(const QString& text)
 {
@@ -367,6 +370,7 @@ void TFormMain::ClearResults()
 {
     Model->Clear();
     PublishDueAtMs = 0;
+    PublishNotBeforeMs = 0;
 }
 
 void TFormMain::AddResult(std::string_view word)
@@ -379,25 +383,47 @@ void TFormMain::ShowWordCount(std::int64_t n)
     NumberWords->setText(DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
 }
 
+// The count line changes every 1000 lines and the list with every merge;
+// painting them that often would cost a scan more time than reading the
+// dictionary, so during a scan they are repainted at most every PaintIntervalMs.
 void TFormMain::ProcessMessages()
 {
     PublishResults(false);
+    const std::int64_t now = NowMs();
+    const bool paint = now >= PaintDueAtMs;
+    if (paint) {
+        PaintDueAtMs = now + PaintIntervalMs;
+        SetScanPainting(true);
+    }
     QCoreApplication::processEvents();
+    if (paint && ScanRunning())
+        SetScanPainting(false);
+}
+
+void TFormMain::SetScanPainting(bool enabled)
+{
+    NumberWords->setUpdatesEnabled(enabled);
+    Results->setUpdatesEnabled(enabled);
 }
 
 // Merging the pending hits into the shown list costs a sort of the new hits
-// plus a pass over the list. During a scan it happens every 50 ms, or less
-// often while the list is so long that the pass dominates, but never less
-// often than every 250 ms, so that a merge stays short and a click on Stop is
-// never held up for long. The view only ever sees the merged, sorted part.
+// plus a pass over the list, and a click waits until a merge is done. So
+// during a scan the hits are merged in batches of at most PublishBatch (or
+// every PublishIntervalMs when they come slowly), and never more often than
+// the pass over a very long list allows. The view only ever sees the merged,
+// sorted part.
 void TFormMain::PublishResults(bool force)
 {
     const std::int64_t start = NowMs();
-    if (!force && start < PublishDueAtMs)
-        return;
+    if (!force) {
+        const bool due = Model->PendingCount() >= PublishBatch || start >= PublishDueAtMs;
+        if (!due || start < PublishNotBeforeMs)
+            return;
+    }
     Model->Publish();
     const std::int64_t end = NowMs();
-    PublishDueAtMs = end + std::clamp<std::int64_t>(3 * (end - start), 50, 250);
+    PublishDueAtMs = end + PublishIntervalMs;
+    PublishNotBeforeMs = end + (end - start);
 }
 
 // ---------------------------------------------------------------------------
@@ -428,9 +454,15 @@ void TFormMain::GoProcess()
             // found, and carries out a quit asked for during the scan.
             struct TScanScope {
                 TFormMain& Form;
-                explicit TScanScope(TFormMain& form) : Form(form) { ++Form.ScanDepth; }
+                explicit TScanScope(TFormMain& form) : Form(form)
+                {
+                    ++Form.ScanDepth;
+                    Form.PaintDueAtMs = 0;
+                    Form.SetScanPainting(false);
+                }
                 ~TScanScope()
                 {
+                    Form.SetScanPainting(true);
                     Form.PublishResults(true);
                     if (--Form.ScanDepth == 0 && Form.QuitAfterScan) {
                         Form.QuitAfterScan = false;

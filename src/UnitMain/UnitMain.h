@@ -120,6 +120,7 @@ private:
     void ShowIdleLook();
     void ShowSearchingLook();
     void PublishResults(bool force);
+    void SetScanPainting(bool enabled);
 
     TResultsModel* Model = nullptr;
     int ScanDepth = 0;
@@ -127,7 +128,8 @@ private:
     bool Centred = false;
     // Throttles merging the pending hits into the shown list during a scan.
     std::int64_t PublishDueAtMs = 0;
-    std::int64_t PublishIntervalMs = 0;
+    std::int64_t PublishNotBeforeMs = 0;
+    std::int64_t PaintDueAtMs = 0;
 };
 
 // The program's main window, between its creation and destruction.
