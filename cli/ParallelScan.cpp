@@ -13,36 +13,57 @@ namespace vortello {
 
 namespace {
 
+// Collects hits, each followed by LF, in a buffer that only grows.
+class TAppendSink : public THitSink {
+  public:
+    explicit TAppendSink(std::size_t expected) { Grow(expected + 16); }
+    void Hit(std::string_view word) override { Put(word, false); }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i)
+            Put(words[i], true);
+    }
+    std::string_view Text() const { return std::string_view(buffer_.get(), used_); }
+
+  private:
+    // padded: 16 bytes past the word are readable, so a short word (most
+    // are) takes one fixed-size copy.
+    void Put(std::string_view word, bool padded) {
+        const std::size_t n = word.size();
+        if (capacity_ - used_ < n + 16)
+            Grow(std::max(2 * capacity_, used_ + n + 16));
+        char* to = buffer_.get() + used_;
+        if (padded && n <= 16)
+            std::memcpy(to, word.data(), 16);
+        else
+            std::memcpy(to, word.data(), n);
+        to[n] = '\n';
+        used_ += n + 1;
+    }
+    void Grow(std::size_t capacity) {
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (used_ > 0)
+            std::memcpy(bigger.get(), buffer_.get(), used_);
+        buffer_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
+class TCountSink : public THitSink {
+  public:
+    void Hit(std::string_view) override {}
+    void Hits(const std::string_view*, std::size_t) override {}
+};
+
 struct TSegment {
-    std::string hits;
+    std::unique_ptr<TAppendSink> hits;
     std::uint64_t hitCount = 0;
     std::int64_t bytes = 0;
     bool endedAtCtrlZ = false;
     std::exception_ptr error;
     bool done = false;
-};
-
-class TAppendSink : public THitSink {
-  public:
-    TAppendSink(std::string& out, bool keep) : out_(out), keep_(keep) {}
-    void Hit(std::string_view word) override {
-        if (keep_) {
-            out_.append(word);
-            out_.push_back('\n');
-        }
-    }
-    void Hits(const std::string_view* words, std::size_t count) override {
-        if (!keep_)
-            return;
-        for (std::size_t i = 0; i < count; ++i) {
-            out_.append(words[i]);
-            out_.push_back('\n');
-        }
-    }
-
-  private:
-    std::string& out_;
-    bool keep_;
 };
 
 } // namespace
@@ -108,7 +129,12 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
                 if (begin < end) {
                     TDictFile view(file_, begin, end);
                     TWordScanner scanner(source_, view);
-                    TAppendSink sink(seg.hits, options_.keepHits);
+                    TCountSink count;
+                    // Hits take no more room than their lines did.
+                    if (options_.keepHits)
+                        seg.hits = std::make_unique<TAppendSink>(
+                            static_cast<std::size_t>(end - begin) + 1);
+                    THitSink& sink = seg.hits ? static_cast<THitSink&>(*seg.hits) : count;
                     while (scanner.Scan(~std::uint64_t{0}, sink)) {
                     }
                     seg.hitCount = scanner.Hits();
@@ -150,11 +176,11 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
             TSegment& seg = segments[k];
             if (seg.error)
                 std::rethrow_exception(seg.error);
-            consume(seg.hits);
+            consume(seg.hits ? seg.hits->Text() : std::string_view());
             hits += seg.hitCount;
             bytesDone += seg.bytes;
             progress(bytesDone);
-            std::string().swap(seg.hits);
+            seg.hits.reset();
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 written = k + 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -180,6 +181,11 @@ int Fail(const std::string& text, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every segment of a split scan allocates its buffers anew; keeping them
+    // on the heap lets the next segment reuse the pages instead of mapping
+    // and faulting in fresh ones each time.
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     bool sort = false;
     bool countOnly = false;
     std::vector<std::string> operands;

@@ -53,6 +53,86 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         std::memcpy(&out[b].ctrlZ, cz, 8);
         std::memcpy(&out[b].bad, bad, 8);
         out[b].lineFeeds = hwy::PopCount(out[b].lineFeed);
+        out[b].unsure = 0;
+    }
+#endif
+}
+
+// True for the lanes of x that are in the set (see TByteSet).
+template <class D, class V> HWY_INLINE auto InSet(D d, V x, V low, V high, V bitOfHigh) {
+    const auto indexMask = hn::Set(d, 0x8F);
+    const auto topBit = hn::Set(d, 0x80);
+    const auto row = hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
+                            hn::TableLookupBytesOr0(high, hn::And(hn::Xor(x, topBit), indexMask)));
+    const auto bit = hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x));
+    return hn::Ne(hn::And(row, bit), hn::Zero(d));
+}
+
+void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blocks,
+                                 const TByteSet& allowed, const TRepeatSets& sets,
+                                 TBlockMasks* HWY_RESTRICT out) {
+#if HWY_TARGET == HWY_SCALAR
+    ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
+#else
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    if (lanes < 8 || 64 % lanes != 0) {
+        ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
+        return;
+    }
+    alignas(16) static const std::uint8_t kBitOfHighNibble[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                                  1, 2, 4, 8, 16, 32, 64, 128};
+    const auto bitOfHigh = hn::LoadDup128(d, kBitOfHighNibble);
+    const auto allowedLow = hn::LoadDup128(d, allowed.low);
+    const auto allowedHigh = hn::LoadDup128(d, allowed.high);
+    const auto onceLow = hn::LoadDup128(d, sets.once.low);
+    const auto onceHigh = hn::LoadDup128(d, sets.once.high);
+    const auto moreLow = hn::LoadDup128(d, sets.more.low);
+    const auto moreHigh = hn::LoadDup128(d, sets.more.high);
+    const auto lineFeed = hn::Set(d, '\n');
+    const auto ctrlZ = hn::Set(d, 26);
+    const auto carriageReturn = hn::Set(d, '\r');
+    // data starts a line: as if a line feed came just before it.
+    std::uint64_t previousLf = std::uint64_t{1} << 63;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::uint8_t lf[8], cz[8], cr[8], bad[8], once[8], more[8], same[15][8];
+        for (std::size_t o = 0; o < 64; o += lanes) {
+            const std::uint8_t* at = data + 64 * b + o;
+            const auto x = hn::LoadU(d, at);
+            hn::StoreMaskBits(d, hn::Not(InSet(d, x, allowedLow, allowedHigh, bitOfHigh)),
+                              bad + o / 8);
+            hn::StoreMaskBits(d, InSet(d, x, onceLow, onceHigh, bitOfHigh), once + o / 8);
+            hn::StoreMaskBits(d, InSet(d, x, moreLow, moreHigh, bitOfHigh), more + o / 8);
+            hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
+            hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
+            hn::StoreMaskBits(d, hn::Eq(x, carriageReturn), cr + o / 8);
+            for (int k = 1; k <= 15; ++k)
+                hn::StoreMaskBits(d, hn::Eq(x, hn::LoadU(d, at - k)), same[k - 1] + o / 8);
+        }
+        TBlockMasks m;
+        std::uint64_t crBits, onceBits, moreBits;
+        std::memcpy(&m.lineFeed, lf, 8);
+        std::memcpy(&m.ctrlZ, cz, 8);
+        std::memcpy(&m.bad, bad, 8);
+        std::memcpy(&crBits, cr, 8);
+        std::memcpy(&onceBits, once, 8);
+        std::memcpy(&moreBits, more, 8);
+        // span: a line feed among the k + 1 bytes ending at each position,
+        // so a pair k apart is on one line when its span bit is clear.
+        std::uint64_t span = m.lineFeed;
+        std::uint64_t repeated = 0;
+        for (int k = 1; k <= 15; ++k) {
+            std::uint64_t sameBits;
+            std::memcpy(&sameBits, same[k - 1], 8);
+            span |= (m.lineFeed << k) | (previousLf >> (64 - k));
+            repeated |= sameBits & ~span;
+        }
+        const std::uint64_t deep = ~span & ~m.lineFeed; // 16 or more into its line
+        m.bad |= repeated & onceBits;
+        m.unsure = ((repeated & moreBits) | deep | crBits | m.ctrlZ) & ~m.lineFeed;
+        m.lineFeeds = hwy::PopCount(m.lineFeed);
+        out[b] = m;
+        previousLf = m.lineFeed;
     }
 #endif
 }
@@ -65,6 +145,43 @@ HWY_AFTER_NAMESPACE();
 namespace vortello {
 
 HWY_EXPORT(ClassifyBlocksVector);
+HWY_EXPORT(ClassifyBlocksRepeatsVector);
+
+void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                           const TRepeatSets& sets, TBlockMasks* out) {
+    HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
+}
+
+void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
+                                const TByteSet& allowed, const TRepeatSets& sets,
+                                TBlockMasks* out) {
+    ClassifyBlocksPlain(data, blocks, allowed, out);
+    // data starts a line: as if a line feed came just before it.
+    const auto isLf = [&](std::ptrdiff_t p) { return p == -1 || (p >= 0 && data[p] == '\n'); };
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (unsigned i = 0; i < 64; ++i) {
+            const auto p = static_cast<std::ptrdiff_t>(64 * b + i);
+            const std::uint8_t x = data[p];
+            if (x == '\n')
+                continue;
+            const std::uint64_t bit = std::uint64_t{1} << i;
+            bool repeated = false;
+            bool deep = true;
+            for (int k = 1; k <= 15 && !isLf(p - k); ++k) {
+                if (data[p - k] == x)
+                    repeated = true;
+            }
+            for (int k = 1; k <= 15; ++k) {
+                if (isLf(p - k))
+                    deep = false;
+            }
+            if (repeated && sets.once.Contains(x))
+                out[b].bad |= bit;
+            if ((repeated && sets.more.Contains(x)) || deep || x == '\r' || x == 26)
+                out[b].unsure |= bit;
+        }
+    }
+}
 
 void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                     TBlockMasks* out) {
@@ -74,7 +191,7 @@ void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet
 void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                          TBlockMasks* out) {
     for (std::size_t b = 0; b < blocks; ++b) {
-        TBlockMasks m{0, 0, 0, 0};
+        TBlockMasks m{0, 0, 0, 0, 0};
         for (unsigned i = 0; i < 64; ++i) {
             const std::uint8_t x = data[64 * b + i];
             const std::uint64_t bit = std::uint64_t{1} << i;

@@ -15,6 +15,8 @@ struct TBlockMasks {
     std::uint64_t ctrlZ;
     std::uint64_t bad;       // byte outside the allowed set
     std::uint64_t lineFeeds; // number of bits in lineFeed
+    // Only from ClassifyBlocksRepeats: bytes the masks cannot judge.
+    std::uint64_t unsure;
 };
 
 // A set of byte values, laid out for a nibble table lookup: byte x is in the
@@ -42,5 +44,22 @@ void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet
 // The same without vectors; the reference the vector code is tested against.
 void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                          TBlockMasks* out);
+
+// The source word's letters by how often it holds them.
+struct TRepeatSets {
+    TByteSet once; // exactly once
+    TByteSet more; // twice or more
+};
+
+// Like ClassifyBlocks, and it also looks at the 15 bytes before each byte on
+// the same line. A byte of `once` equal to one of them joins `bad`: its line
+// uses that letter twice. `unsure` marks what this cannot judge: a byte of
+// `more` equal to one of them, a byte 16 or more into its line, CR and
+// Ctrl-Z. A line with neither bad nor unsure bytes is a hit as it stands.
+// data must start a line; data[-64 .. -1] must be readable but plays no part.
+void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                           const TRepeatSets& sets, TBlockMasks* out);
+void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
+                                const TByteSet& allowed, const TRepeatSets& sets, TBlockMasks* out);
 
 } // namespace vortello

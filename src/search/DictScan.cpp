@@ -144,6 +144,10 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
     for (int c = 0; c < 256; ++c) {
         if (counts_[c] > 0)
             allowed_.Add(static_cast<unsigned char>(c));
+        if (counts_[c] == 1)
+            repeatSets_.once.Add(static_cast<unsigned char>(c));
+        if (counts_[c] > 1)
+            repeatSets_.more.Add(static_cast<unsigned char>(c));
     }
     allowed_.Add(kLineFeed);
     allowed_.Add(kCarriageReturn);
@@ -310,16 +314,17 @@ void TLineEngine::EndFedLine(THitSink& sink) {
 }
 
 std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
-                             std::size_t pos, std::uint64_t maxLines, THitSink& sink) {
+                             std::size_t pos, std::uint64_t maxLines, THitSink& sink,
+                             bool repeatMasks) {
     // The batch points into data, which the caller may overwrite afterwards.
-    const std::size_t end = RunLines(data, size, masks, pos, maxLines, sink);
+    const std::size_t end = RunLines(data, size, masks, pos, maxLines, sink, repeatMasks);
     FlushHits(sink);
     return end;
 }
 
 std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
                                   const TBlockMasks* masks, std::size_t pos, std::uint64_t maxLines,
-                                  THitSink& sink) {
+                                  THitSink& sink, bool repeatMasks) {
     if (ended_ || maxLines == 0 || pos >= size)
         return pos;
     const std::uint64_t limit = lines_ + maxLines;
@@ -350,6 +355,7 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     std::size_t lineStart = pos;
     bool poisonCarry = false;
     bool ctrlZCarry = false;
+    bool unsureCarry = false;
     for (std::size_t base = pos & ~std::size_t{63}; base < size; base += 64) {
         const unsigned first = base < pos ? static_cast<unsigned>(pos - base) : 0;
         const unsigned last = size - base < 64 ? static_cast<unsigned>(size - base) : 64;
@@ -384,12 +390,31 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
         poisonCarry = carryOut;
 
         std::uint64_t candidates = lf & ~poisonSum;
+        // Lines the repeat pass fully judged: no unsure byte on them.
+        std::uint64_t judged = 0;
+        if (repeatMasks) {
+            const std::uint64_t unsureSum =
+                AddWithCarry(notLf, m.unsure & valid, unsureCarry, carryOut);
+            unsureCarry = carryOut;
+            judged = lf & ~unsureSum;
+        }
+        candidates_ += candidates != 0;
         while (candidates) {
             const unsigned j = static_cast<unsigned>(__builtin_ctzll(candidates));
             candidates &= candidates - 1;
             const std::uint64_t before = lf & LowBits(j);
             const std::size_t start = before ? base + HighestBit(before) + 1 : lineStart;
-            TestLine(data + start, base + j - start, sink);
+            const std::size_t n = base + j - start;
+            if ((judged >> j) & 1) {
+                const bool hit = n > 0;
+                batch_[batched_] = std::string_view(reinterpret_cast<const char*>(data + start), n);
+                batched_ += hit;
+                hits_ += hit;
+                if (batched_ == kHitBatch)
+                    FlushHits(sink);
+                continue;
+            }
+            TestLine(data + start, n, sink);
             if (ended_) {
                 lines_ += static_cast<std::uint64_t>(__builtin_popcountll(before));
                 return start;
@@ -424,14 +449,16 @@ void TLineEngine::Finish(THitSink& sink) {
 TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
     : file_(file), engine_(sourceWord),
       capacity_((std::max<std::size_t>(bufferSize, 1) + 63) & ~std::size_t{63}),
-      buffer_(static_cast<std::uint8_t*>(std::aligned_alloc(64, capacity_ + kReadPastEnd))),
-      masks_(new TBlockMasks[capacity_ / 64]) {
-    if (!buffer_)
+      allocation_(
+          static_cast<std::uint8_t*>(std::aligned_alloc(64, 64 + capacity_ + kReadPastEnd))),
+      buffer_(allocation_ ? allocation_ + 64 : nullptr), masks_(new TBlockMasks[capacity_ / 64]) {
+    if (!allocation_)
         throw std::bad_alloc();
+    std::memset(allocation_, 0, 64);
 }
 
 TWordScanner::~TWordScanner() {
-    std::free(buffer_);
+    std::free(allocation_);
 }
 
 bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
@@ -454,9 +481,20 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
             // The last block is read whole; its bytes past size_ are ignored.
             const std::size_t blocks = (size_ + 63) / 64;
             std::memset(buffer_ + size_, 0, blocks * 64 + kReadPastEnd - size_);
-            ClassifyBlocks(buffer_, blocks, engine_.Allowed(), masks_.get());
+            // When the last buffer left lines to the letter test in many of
+            // its blocks, the repeat pass settles most of them for a little
+            // more vector work.
+            const std::uint64_t candidates = engine_.Candidates() - candidatesBefore_;
+            candidatesBefore_ = engine_.Candidates();
+            repeatMasks_ = candidates * 2 >= blocks;
+            if (repeatMasks_)
+                ClassifyBlocksRepeats(buffer_, blocks, engine_.Allowed(), engine_.RepeatSets(),
+                                      masks_.get());
+            else
+                ClassifyBlocks(buffer_, blocks, engine_.Allowed(), masks_.get());
         }
-        pos_ = engine_.Run(buffer_, size_, masks_.get(), pos_, limit - engine_.Lines(), sink);
+        pos_ = engine_.Run(buffer_, size_, masks_.get(), pos_, limit - engine_.Lines(), sink,
+                           repeatMasks_);
     }
     return false;
 }

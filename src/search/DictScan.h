@@ -24,7 +24,8 @@ class THitSink {
   public:
     virtual ~THitSink() = default;
     virtual void Hit(std::string_view word) = 0;
-    // Several hits, in order; by default one Hit each.
+    // Several hits, in order; by default one Hit each. At least 16 bytes
+    // after the end of each word are readable (their values are not hits').
     virtual void Hits(const std::string_view* words, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             Hit(words[i]);
@@ -75,8 +76,13 @@ class TLineEngine {
     // to 64 bytes past the last block). Stops after maxLines
     // further lines (maxLines > 0) or at a Ctrl-Z that ends the input, and
     // returns the position it stopped at.
+    // With repeatMasks, masks come from ClassifyBlocksRepeats (for
+    // RepeatSets()) and a line they judge needs no test of its own; their
+    // judgement of the first line of data is wrong when that line began in
+    // an earlier buffer, which is why such a line is always fed byte by byte.
     std::size_t Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
-                    std::size_t pos, std::uint64_t maxLines, THitSink& sink);
+                    std::size_t pos, std::uint64_t maxLines, THitSink& sink,
+                    bool repeatMasks = false);
     // Ends the input: a last line without a line break is tested and counted.
     void Finish(THitSink& sink);
 
@@ -86,10 +92,13 @@ class TLineEngine {
     std::uint64_t Lines() const { return lines_; }
     std::uint64_t Hits() const { return hits_; }
     const TByteSet& Allowed() const { return allowed_; }
+    const TRepeatSets& RepeatSets() const { return repeatSets_; }
+    // Blocks holding a line that passed the block filter, so far.
+    std::uint64_t Candidates() const { return candidates_; }
 
   private:
     std::size_t RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
-                         std::size_t pos, std::uint64_t maxLines, THitSink& sink);
+                         std::size_t pos, std::uint64_t maxLines, THitSink& sink, bool repeatMasks);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void Emit(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);
@@ -98,6 +107,8 @@ class TLineEngine {
 
     std::int32_t counts_[256];
     TByteSet allowed_;
+    TRepeatSets repeatSets_;
+    std::uint64_t candidates_ = 0;
     // When the source word's counts fit, a line is tested with one 64-bit
     // sum instead of the counters: every byte value of the source owns a
     // field that starts so its top bit turns on at one use too many; bytes
@@ -132,6 +143,8 @@ class TWordScanner {
     TWordScanner(std::string_view sourceWord, TDictFile& file,
                  std::size_t bufferSize = kBufferSize);
     ~TWordScanner();
+    TWordScanner(const TWordScanner&) = delete;
+    TWordScanner& operator=(const TWordScanner&) = delete;
 
     // Scans until maxLines more lines were read or the input ended. False
     // once the input has ended; then nothing more follows.
@@ -148,7 +161,10 @@ class TWordScanner {
     TDictFile& file_;
     TLineEngine engine_;
     std::size_t capacity_;
-    std::uint8_t* buffer_;
+    std::uint8_t* allocation_;
+    std::uint8_t* buffer_; // allocation_ + 64: the repeat pass reads before it
+    bool repeatMasks_ = false;
+    std::uint64_t candidatesBefore_ = 0;
     std::unique_ptr<TBlockMasks[]> masks_;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;

@@ -32,9 +32,10 @@ struct TScanOutcome {
 };
 
 // Scans in steps of at most `step` lines, checking that no step overshoots.
-TScanOutcome ScanFile(const std::string& path, const std::string& source, std::uint64_t step) {
+TScanOutcome ScanFile(const std::string& path, const std::string& source, std::uint64_t step,
+                      std::size_t bufferSize = TWordScanner::kBufferSize) {
     TDictFile file(path);
-    TWordScanner scanner(source, file);
+    TWordScanner scanner(source, file, bufferSize);
     TCollect sink;
     for (;;) {
         const std::uint64_t before = scanner.Lines();
@@ -129,6 +130,13 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
             const TScanOutcome got = ScanFile(path, c.source, step);
             ASSERT_EQ(got.lines, expected.lines) << "round " << round << " step " << step;
             ASSERT_EQ(got.hits, expected.hits) << "round " << round << " step " << step;
+        }
+        // Small buffers: many buffer boundaries, and the repeat pass for
+        // every buffer after one dense in candidates.
+        for (std::size_t bufferSize : {64, 192, 4096}) {
+            const TScanOutcome got = ScanFile(path, c.source, 1000, bufferSize);
+            ASSERT_EQ(got.lines, expected.lines) << "round " << round << " buffer " << bufferSize;
+            ASSERT_EQ(got.hits, expected.hits) << "round " << round << " buffer " << bufferSize;
         }
     }
 }
@@ -247,6 +255,42 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
         }
         hwy::SetSupportedTargetsForTest(0);
     }
+}
+
+TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
+    std::mt19937 rng(11);
+    // 64 bytes of lead-in that the repeat pass may read before the data.
+    const std::size_t blocks = 200;
+    std::vector<std::uint8_t> storage(64 + 64 * blocks);
+    const std::string alphabet("aabbcdd\n\n\r\x1a\xff\0", 13);
+    for (auto& b : storage)
+        b = static_cast<std::uint8_t>(alphabet[rng() % alphabet.size()]);
+    // Long lines too, so that bytes deep into a line turn up.
+    std::fill(storage.begin() + 64 + 1000, storage.begin() + 64 + 1100, 'a');
+    std::fill(storage.begin() + 64 + 2000, storage.begin() + 64 + 2040, 'c');
+    const std::uint8_t* data = storage.data() + 64;
+    vortello::TByteSet allowed;
+    vortello::TRepeatSets sets;
+    for (unsigned char c : std::string("abd\xff", 4))
+        allowed.Add(c);
+    for (unsigned char c : std::string("a\xff"))
+        sets.once.Add(c);
+    sets.more.Add('b');
+    std::vector<vortello::TBlockMasks> plain(blocks);
+    vortello::ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        std::vector<vortello::TBlockMasks> fast(blocks);
+        vortello::ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
+        for (std::size_t b = 0; b < blocks; ++b) {
+            ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << hwy::TargetName(target) << b;
+            ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << hwy::TargetName(target) << b;
+            ASSERT_EQ(fast[b].bad, plain[b].bad) << hwy::TargetName(target) << b;
+            ASSERT_EQ(fast[b].unsure, plain[b].unsure) << hwy::TargetName(target) << b;
+            ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << hwy::TargetName(target) << b;
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }
 
 } // namespace
