@@ -26,7 +26,8 @@ if [ ! -s "$displayfile" ]; then
     echo "Xvfb did not start:"; cat "$displayfile.log"
     exit 1
 fi
-export DISPLAY=:$(head -n 1 "$displayfile")
+DISPLAY=:$(head -n 1 "$displayfile")
+export DISPLAY
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 echo "virtual display $DISPLAY"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2059 # the table below is made of printf formats
 # Registering the installation folder in a settings store file: a table of
 # files before and after, compared byte for byte.
 # usage: store_file_test.sh CMAKE STORE_FILE_SCRIPT
@@ -13,6 +14,7 @@ failures=0
 n=0
 
 # name | file before (printf format; "-" for no file) | value | file after (printf format)
+# The formats are printf's on purpose: they spell CR, LF and 8-bit bytes.
 cases=(
 "no file yet|-|/usr/lib/vortello|$H\n\n$K\n\"InstallDir\"=\"/usr/lib/vortello\"\n"
 "other values kept, new one under the key|$H\n\n$K\n\"DefaultLangID\"=dword:00000007\n|/opt/v|$H\n\n$K\n\"InstallDir\"=\"/opt/v\"\n\"DefaultLangID\"=dword:00000007\n"

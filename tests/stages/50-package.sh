@@ -100,8 +100,8 @@ cat "$window_log"
 [ "$window_status" -eq 0 ] || fail "the installed window program did not pass (status $window_status)"
 grep -qx '"DefaultLangID"=dword:00000001' "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" 2>/dev/null ||
     fail "the window did not remember English (ID 1) in the user's store"
-[ -z "$(ls -A /etc/xdg/Zembrava | grep -v '^VORTELLO.reg$')" ] ||
-    fail "the program wrote into the system folder: $(ls -A /etc/xdg/Zembrava)"
+others=$(find /etc/xdg/Zembrava -mindepth 1 ! -name VORTELLO.reg)
+[ -z "$others" ] || fail "the program wrote into the system folder: $others"
 
 # ---- remove --------------------------------------------------------------------
 $SUDO apt-get remove -y vortello
@@ -114,7 +114,9 @@ esac
 for path in /usr/lib/vortello /etc/xdg/Zembrava /usr/bin/vortello /usr/bin/vortello-find \
     /usr/share/applications/vortello.desktop /usr/share/man/man1/vortello-find.1.gz \
     /usr/share/man/man1/vortello.1.gz /usr/share/doc/vortello; do
-    [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path is left after remove"
+    if [ -e "$path" ] || [ -L "$path" ]; then
+        fail "$path is left after remove"
+    fi
 done
 left_icons=$(find /usr/share/icons/hicolor -name 'vortello.*' 2>/dev/null)
 [ -z "$left_icons" ] || fail "icons left after remove: $left_icons"
