@@ -43,8 +43,9 @@ constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
 constexpr int ResultsLayoutBatch = 100;
-constexpr std::size_t PublishBatch = 50000;
+constexpr std::size_t PublishBatch = 20000;
 constexpr std::int64_t PublishIntervalMs = 100;
+constexpr std::int64_t PublishPauseMaxMs = 20;
 constexpr std::int64_t PaintIntervalMs = 40;
 
 std::string ToBytes(const QString& text)
@@ -423,7 +424,7 @@ void TFormMain::PublishResults(bool force)
     Model->Publish();
     const std::int64_t end = NowMs();
     PublishDueAtMs = end + PublishIntervalMs;
-    PublishNotBeforeMs = end + (end - start);
+    PublishNotBeforeMs = end + std::min<std::int64_t>(end - start, PublishPauseMaxMs);
 }
 
 // ---------------------------------------------------------------------------
