@@ -262,6 +262,21 @@ private slots:
         QVERIFY(Fx->Boxes.empty());
     }
 
+    void shippedDictionaryFindsTheWordsOfListen()
+    {
+        StartWithAlpha();
+        QVERIFY2(QFileInfo(Form->EditDicFileName->text()).isFile(), "the build puts Dict_eng.txt beside the programs");
+        QTest::keyClicks(Form->WordInput, QStringLiteral("listen"));
+        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        const QStringList shown = ShownResults(*Form);
+        for (const char* word : {"enlist", "inlets", "listen", "silent", "tinsel", "lens", "in"})
+            QVERIFY2(shown.contains(QLatin1String(word)), word);
+        QVERIFY(!shown.contains(QStringLiteral("tennis"))); // needs two n
+        QCOMPARE(Form->NumberWords->text(),
+                 QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(shown.size()));
+        QVERIFY(Fx->Boxes.empty());
+    }
+
     void stopAfterFirstProgressReportKeepsWhatWasFound()
     {
         StartWithAlpha();
