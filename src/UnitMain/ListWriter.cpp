@@ -72,8 +72,8 @@ void SaveListToFile(const QString& fileName, const std::vector<std::string>& ent
     }
     auto& saveFile = static_cast<QSaveFile&>(*file);
     if (!saveFile.commit()) {
-        // commit() flushes the last buffered bytes and then renames; only the
-        // rename is a failure to create the file.
+        // A failed rename means the new file could not take the old one's
+        // place; anything else went wrong while the bytes were reaching the disk.
         if (saveFile.error() == QFileDevice::RenameError)
             RaiseCreateError(fileName, saveFile.errorString());
         RaiseWriteError();

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <string>
 #include <vector>
 
