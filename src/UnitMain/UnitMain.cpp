@@ -409,10 +409,11 @@ void TFormMain::SetScanPainting(bool enabled)
 
 // Merging the pending hits into the shown list costs a sort of the new hits
 // plus a pass over the list, and a click waits until a merge is done. So
-// during a scan the hits are merged in batches of at most PublishBatch (or
-// every PublishIntervalMs when they come slowly), and never more often than
-// the pass over a very long list allows. The view only ever sees the merged,
-// sorted part.
+// during a scan the hits are merged once PublishBatch of them wait (or every
+// PublishIntervalMs when they come slowly); after a merge the scan goes on for
+// as long as the merge took, up to PublishPauseMaxMs, so that passes over a
+// long list take at most half the time without letting a batch grow large.
+// The view only ever sees the merged, sorted part.
 void TFormMain::PublishResults(bool force)
 {
     const std::int64_t start = NowMs();

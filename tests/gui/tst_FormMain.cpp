@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -144,6 +145,9 @@ private slots:
         QCOMPARE(Form->windowTitle(), Title);
         QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
         QVERIFY(Form->Results->uniformItemSizes());
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        QCOMPARE(Form->GS->toolTipDuration(), 60000);
+        QCOMPARE(Form->EditDicFileName->toolTipDuration(), 60000);
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
         QCOMPARE(Form->Results->sizeHintForRow(0), 16);
 
