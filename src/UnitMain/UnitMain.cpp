@@ -332,7 +332,7 @@ void TFormMain::FormCreate()
 
 void TFormMain::RefreshLanguage()
 {
-    ShowWordCount(0);
+    ShowCountLine(0);
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
     Action_SaveList->setText(DisplayText(Msg(msgSaveListCaption)));
@@ -376,10 +376,20 @@ void TFormMain::ClearResults()
 
 void TFormMain::AddResult(std::string_view word)
 {
-    Model->Add(word);
+    if (!StaleScan())
+        Model->Add(word);
 }
 
+// A scan stopped and started again within one event pump runs the new scan
+// inside the old one's pump; the old one then only finishes its last line,
+// and its count must not replace the new one's.
 void TFormMain::ShowWordCount(std::int64_t n)
+{
+    if (!StaleScan())
+        ShowCountLine(n);
+}
+
+void TFormMain::ShowCountLine(std::int64_t n)
 {
     NumberWords->setText(DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
 }
@@ -458,7 +468,7 @@ void TFormMain::GoProcess()
                 TFormMain& Form;
                 explicit TScanScope(TFormMain& form) : Form(form)
                 {
-                    ++Form.ScanDepth;
+                    Form.LiveScanDepth = ++Form.ScanDepth;
                     Form.PaintDueAtMs = 0;
                     Form.SetScanPainting(false);
                 }
@@ -466,9 +476,12 @@ void TFormMain::GoProcess()
                 {
                     Form.SetScanPainting(true);
                     Form.PublishResults(true);
-                    if (--Form.ScanDepth == 0 && Form.QuitAfterScan) {
-                        Form.QuitAfterScan = false;
-                        TerminateApplication();
+                    if (--Form.ScanDepth == 0) {
+                        Form.LiveScanDepth = 0;
+                        if (Form.QuitAfterScan) {
+                            Form.QuitAfterScan = false;
+                            TerminateApplication();
+                        }
                     }
                 }
             } scope(*this);

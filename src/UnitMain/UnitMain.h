@@ -121,9 +121,14 @@ private:
     void ShowSearchingLook();
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
+    void ShowCountLine(std::int64_t n);
+    // True in a scan that another scan, started inside its event pump, has
+    // replaced.
+    bool StaleScan() const { return ScanDepth < LiveScanDepth; }
 
     TResultsModel* Model = nullptr;
     int ScanDepth = 0;
+    int LiveScanDepth = 0;
     bool QuitAfterScan = false;
     bool Centred = false;
     // Throttles merging the pending hits into the shown list during a scan.

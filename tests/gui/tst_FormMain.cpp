@@ -309,6 +309,22 @@ private slots:
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
     }
 
+    void stopAndGoInOnePumpShowsTheNewScansCount()
+    {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QTimer::singleShot(0, Form, [&] {
+            QTest::mouseClick(Form->GS, Qt::LeftButton); // Stop
+            QTest::mouseClick(Form->GS, Qt::LeftButton); // Go: a new scan, inside this pump
+        });
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QCOMPARE(ShownResults(*Form), Sorted(words));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
+        QVERIFY(!Form->ScanRunning());
+        VerifyIdleLook();
+    }
+
     void invalidPathDuringScanLeavesTheScanRunning()
     {
         StartWithAlpha();
