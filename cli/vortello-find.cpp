@@ -70,6 +70,8 @@ class TOutput {
     static constexpr std::size_t kCapacity = 1 << 20;
 
     void Append(std::string_view bytes) {
+        if (bytes.empty())
+            return; // its data may be null, which memcpy must not see
         if (bytes.size() > kCapacity - used_) {
             Flush();
             if (bytes.size() > kCapacity) {
@@ -278,6 +280,8 @@ int main(int argc, char** argv) {
         return Fail("Out of memory", dictionary);
     } catch (const std::length_error&) {
         return Fail("Too many hits to sort", dictionary);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), dictionary);
     }
     return hits > 0 ? 0 : 1;
 }
