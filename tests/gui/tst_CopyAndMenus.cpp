@@ -6,7 +6,9 @@
 #include "Unit_TLanguageEngine.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +16,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -185,6 +190,93 @@ private slots:
         // The handler stopped at the error: the captions were not refreshed.
         QCOMPARE(Form->StaticText1->text(), QStringLiteral("Alpha DicCaption"));
         QVERIFY(Form->isVisible());
+    }
+
+    // The real boxes behind the seam: modal over the whole program, with the
+    // icon and buttons of their kind, and the answer given back.
+    void realMessageBoxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QList<int>>("buttons");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<bool>("answer");
+        const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
+        QTest::newRow("information") << int(Seams::TBoxKind::Information) << int(QMessageBox::NoIcon)
+                                     << QList<int>{ok} << ok << true;
+        QTest::newRow("confirmation, OK") << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon)
+                                          << QList<int>{ok, cancel} << ok << true;
+        QTest::newRow("confirmation, Cancel") << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon)
+                                              << QList<int>{ok, cancel} << cancel << false;
+        QTest::newRow("error") << int(Seams::TBoxKind::Critical) << int(QMessageBox::Critical)
+                               << QList<int>{ok} << ok << true;
+    }
+
+    void realMessageBoxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(QList<int>, buttons);
+        QFETCH(int, press);
+        QFETCH(bool, answer);
+        StartWith({FullTestLanguage(1, "Alpha")});
+        Seams::Hooks().MessageBox = nullptr;
+        QStringList seen;
+        QTimer::singleShot(0, Form, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QList<int> shown;
+            for (QAbstractButton* button : box->buttons())
+                shown << int(box->standardButton(button));
+            std::sort(shown.begin(), shown.end());
+            seen << box->windowTitle() << box->text() << QString::number(box->icon())
+                 << QString::number(box->windowModality() == Qt::ApplicationModal);
+            QVERIFY(shown == buttons);
+            box->button(QMessageBox::StandardButton(press))->click();
+        });
+        Seams::TMessageBoxRequest request;
+        request.Kind = Seams::TBoxKind(kind);
+        request.Caption = QStringLiteral("Caption");
+        request.Text = QStringLiteral("Text");
+        QCOMPARE(Seams::ShowMessageBox(request), answer);
+        QCOMPARE(seen, (QStringList{"Caption", "Text", QString::number(icon), "1"}));
+    }
+
+    void realFileDialogs_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("open") << false << "words.dic" << "words.dic";
+        QTest::newRow("save adds the default extension") << true << "list" << "list.txt";
+        QTest::newRow("save keeps a given extension") << true << "list.csv" << "list.csv";
+    }
+
+    void realFileDialogs()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        Form = Fx->Start();
+        Fx->WriteFile(QStringLiteral("words.dic"), "a\n");
+        Seams::TFileDialogRequest request;
+        request.Directory = Fx->Path(QString());
+        request.Filter = QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)");
+        request.DefaultSuffix = save ? QStringLiteral("txt") : QString();
+        QString directoryShown;
+        QTimer::singleShot(0, Form, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            directoryShown = dialog->directory().absolutePath();
+            dialog->selectNameFilter(QStringLiteral("Any File(*.*) (*)"));
+            dialog->selectFile(typed);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public in QDialog
+        });
+        const QString answer = save ? Seams::GetSaveFileName(Form, request) : Seams::GetOpenFileName(Form, request);
+        QCOMPARE(directoryShown, QDir(Fx->Path(QString())).absolutePath());
+        QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 
     void helpOpensTheInstalledHelpFile_data()
