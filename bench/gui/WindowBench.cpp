@@ -18,9 +18,9 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,21 +34,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
+double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-double PeakRssMB()
-{
+double PeakRssMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
 
 // Wall time of one run of the command-line finder, its output thrown away.
-double FinderSeconds(const char* finder, const char* word, const char* dictionary)
-{
+double FinderSeconds(const char* finder, const char* word, const char* dictionary) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -67,52 +64,48 @@ double FinderSeconds(const char* finder, const char* word, const char* dictionar
 }
 
 class TBenchForm : public TFormMain {
-public:
+  public:
     std::uint64_t HitBytes = 0;
     Clock::time_point StopSeenAt{};
     int Paints = 0;
     double LongestPumpMs = 0;
 
-    void AddResult(std::string_view word) override
-    {
+    void AddResult(std::string_view word) override {
         HitBytes += word.size();
         TFormMain::AddResult(word);
     }
-    void ProcessMessages() override
-    {
+    void ProcessMessages() override {
         const auto start = Clock::now();
         TFormMain::ProcessMessages();
-        LongestPumpMs = std::max(LongestPumpMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        LongestPumpMs = std::max(
+            LongestPumpMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (Searching == 0 && StopSeenAt == Clock::time_point{})
             StopSeenAt = Clock::now();
     }
 };
 
 class TPaintCounter : public QObject {
-public:
+  public:
     explicit TPaintCounter(TBenchForm& form) : Form(form) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             ++Form.Paints;
         return false;
     }
 
-private:
+  private:
     TBenchForm& Form;
 };
 
 // Called on another thread; the events are made beforehand on the window's.
-void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release)
-{
+void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release) {
     QCoreApplication::postEvent(target, press);
     QCoreApplication::postEvent(target, release);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "Usage: %s DICTIONARY VORTELLO_FIND [WORD]\n", argv[0]);
         return 2;
@@ -156,8 +149,8 @@ int main(int argc, char** argv)
         std::printf("vortello-find --sort  %.2f s\n", finderSeconds);
         std::printf("time ratio            %.2f (target <= 2)\n", windowSeconds / finderSeconds);
         std::printf("peak RSS              %.0f MB (%.0f MB before the scan)\n", peakMB, baseRssMB);
-        std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n", peakMB / limitMB,
-                    limitMB);
+        std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n",
+                    peakMB / limitMB, limitMB);
 
         // Stop: a click posted from another thread, as the window system
         // would deliver it, while the scan runs with a large list.
@@ -171,10 +164,10 @@ int main(int argc, char** argv)
             form.StopSeenAt = {};
             form.Paints = 0;
             form.LongestPumpMs = 0;
-            auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                                          Qt::NoModifier);
-            auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                                            Qt::NoModifier);
+            auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier);
+            auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                            Qt::NoButton, Qt::NoModifier);
             Clock::time_point postedAt{};
             std::thread clicker([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
@@ -188,9 +181,11 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents(); // delivers the click: a new scan would start
                 continue;
             }
-            const double ms = std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count();
             latenciesMs.push_back(ms);
-            std::printf("stop after %4d ms     took effect in %.1f ms; %d repaints of list and count before;"
+            std::printf("stop after %4d ms     took effect in %.1f ms; %d repaints of list and "
+                        "count before;"
                         " longest event pump %.1f ms\n",
                         afterMs, ms, form.Paints, form.LongestPumpMs);
         }

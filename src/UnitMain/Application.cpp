@@ -15,13 +15,9 @@ bool TerminateAfterErrorBox = false;
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
+bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
@@ -36,28 +32,24 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-const std::string& ApplicationTitle()
-{
+const std::string& ApplicationTitle() {
     return Title;
 }
 
-void SetApplicationTitle(const std::string& title)
-{
+void SetApplicationTitle(const std::string& title) {
     Title = title;
     if (QCoreApplication::instance())
         QGuiApplication::setApplicationDisplayName(DisplayText(title));
 }
 
-std::string ErrorBoxText(std::string_view message)
-{
+std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
         text += '.';
     return text;
 }
 
-void ShowException(const std::exception& error)
-{
+void ShowException(const std::exception& error) {
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Critical;
     box.Caption = DisplayText(Title);
@@ -65,16 +57,14 @@ void ShowException(const std::exception& error)
     Seams::ShowMessageBox(box);
 }
 
-void TerminateApplication()
-{
+void TerminateApplication() {
     if (std::uncaught_exceptions() > 0)
         TerminateAfterErrorBox = true;
     else
         QCoreApplication::exit(0);
 }
 
-QString DisplayText(std::string_view bytes)
-{
+QString DisplayText(std::string_view bytes) {
     QString text = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -9,7 +9,7 @@
 #include <string_view>
 
 class TApplication : public QApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
 
     // Qt cannot carry an exception through its event loop, so this is the

@@ -7,19 +7,19 @@
 
 namespace Seams {
 
-THooks& Hooks()
-{
+THooks& Hooks() {
     static THooks hooks;
     return hooks;
 }
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request, QFileDialog::AcceptMode mode)
-{
+QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request,
+                      QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.DefaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -28,22 +28,19 @@ QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request, QFileD
 
 } // namespace
 
-QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request)
-{
+QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request) {
     if (Hooks().SaveFileName)
         return Hooks().SaveFileName(request);
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
-QString GetOpenFileName(QWidget* parent, const TFileDialogRequest& request)
-{
+QString GetOpenFileName(QWidget* parent, const TFileDialogRequest& request) {
     if (Hooks().OpenFileName)
         return Hooks().OpenFileName(request);
     return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
-bool ShowMessageBox(const TMessageBoxRequest& request)
-{
+bool ShowMessageBox(const TMessageBoxRequest& request) {
     if (Hooks().MessageBox)
         return Hooks().MessageBox(request);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -65,8 +62,7 @@ bool ShowMessageBox(const TMessageBoxRequest& request)
     return box.exec() == QMessageBox::Ok;
 }
 
-void OpenUrl(const QUrl& url)
-{
+void OpenUrl(const QUrl& url) {
     if (Hooks().OpenUrl) {
         Hooks().OpenUrl(url);
         return;
@@ -74,8 +70,7 @@ void OpenUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-std::unique_ptr<QPrinter> DefaultPrinter()
-{
+std::unique_ptr<QPrinter> DefaultPrinter() {
     if (Hooks().DefaultPrinter)
         return Hooks().DefaultPrinter();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -51,7 +51,7 @@ THooks& Hooks();
 
 // Empties every hook again when it goes out of scope.
 class TScopedHooks {
-public:
+  public:
     TScopedHooks() = default;
     TScopedHooks(const TScopedHooks&) = delete;
     TScopedHooks& operator=(const TScopedHooks&) = delete;

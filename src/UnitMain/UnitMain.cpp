@@ -48,43 +48,38 @@ constexpr std::int64_t PublishIntervalMs = 100;
 constexpr std::int64_t PublishPauseMaxMs = 20;
 constexpr std::int64_t PaintIntervalMs = 40;
 
-std::string ToBytes(const QString& text)
-{
+std::string ToBytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
 }
 
-QString PathText(const std::string& path)
-{
+QString PathText(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-std::string PathBytes(const QString& path)
-{
+std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-std::int64_t NowMs()
-{
+std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The Go and Stop pictures are painted without their background colour,
 // which is the colour of their bottom left pixel.
-QPixmap TransparentPicture(const QString& resource)
-{
+QPixmap TransparentPicture(const QString& resource) {
     const QImage image(resource);
     QPixmap picture = QPixmap::fromImage(image);
     if (!image.isNull() && !image.hasAlphaChannel())
-        picture.setMask(picture.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+        picture.setMask(
+            picture.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
     return picture;
 }
 
 class THintTimingStyle : public QProxyStyle {
-public:
+  public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
+                  QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay)
             return HintWakeUpMs;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -92,18 +87,16 @@ public:
 };
 
 class TFixedHeightDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), ResultsItemHeight};
     }
 };
 
 } // namespace
 
-void UnitMain_Stop()
-{
+void UnitMain_Stop() {
     std::string().swap(SourceWord);
     std::string().swap(DictFileName);
     std::string().swap(AppDir);
@@ -111,19 +104,15 @@ void UnitMain_Stop()
 
 // ---------------------------------------------------------------------------
 
-TImage::TImage(QWidget* parent)
-    : QLabel(parent)
-{
-}
+TImage::TImage(QWidget* parent) : QLabel(parent) {}
 
-void TImage::mousePressEvent(QMouseEvent* event)
-{
+void TImage::mousePressEvent(QMouseEvent* event) {
     Pressed = event->button() == Qt::LeftButton;
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = Pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = Pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     Pressed = false;
     if (click && OnClick)
         OnClick();
@@ -132,9 +121,9 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
 // ---------------------------------------------------------------------------
 
 TFormMain::TFormMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-{
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
     FormMain = this;
     setObjectName(QStringLiteral("FormMain"));
     setFixedSize(491, 337);
@@ -165,14 +154,12 @@ TFormMain::TFormMain(QWidget* parent)
     }
 }
 
-TFormMain::~TFormMain()
-{
+TFormMain::~TFormMain() {
     if (FormMain == this)
         FormMain = nullptr;
 }
 
-void TFormMain::CreateMenuBar()
-{
+void TFormMain::CreateMenuBar() {
     ActionMainMenuBar1 = new QMenuBar(this);
     ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     ActionMainMenuBar1->setNativeMenuBar(false);
@@ -185,7 +172,8 @@ void TFormMain::CreateMenuBar()
     ActionMainMenuBar1->setPalette(colours);
 
     auto makeAction = [this](const char* name, const char* caption, const char* image) {
-        auto* action = new QAction(QIcon(QString::fromLatin1(image)), QString::fromLatin1(caption), this);
+        auto* action =
+            new QAction(QIcon(QString::fromLatin1(image)), QString::fromLatin1(caption), this);
         action->setObjectName(QString::fromLatin1(name));
         action->setProperty("Category", QStringLiteral("MainMenu"));
         return action;
@@ -231,8 +219,7 @@ void TFormMain::CreateMenuBar()
     connect(Action_About, &QAction::triggered, this, &TFormMain::mmAboutClick);
 }
 
-void TFormMain::CreateSearchArea()
-{
+void TFormMain::CreateSearchArea() {
     WordInputLabel = new QLabel(QStringLiteral("For your word:"), this);
     WordInputLabel->setObjectName(QStringLiteral("WordInputLabel"));
     WordInputLabel->setTextFormat(Qt::PlainText);
@@ -275,8 +262,7 @@ void TFormMain::CreateSearchArea()
     GS->OnClick = [this] { GSClick(); };
 }
 
-void TFormMain::CreateDictionaryArea()
-{
+void TFormMain::CreateDictionaryArea() {
     StaticText1 = new QLabel(QStringLiteral("Choose Dictionary:"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setTextFormat(Qt::PlainText);
@@ -301,8 +287,7 @@ void TFormMain::CreateDictionaryArea()
     SDResults.Filter = QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)");
 }
 
-void TFormMain::CreateResultsPopup()
-{
+void TFormMain::CreateResultsPopup() {
     PMResults = new QMenu(this);
     PMResults->setObjectName(QStringLiteral("PMResults"));
     PMResults->setFont(font());
@@ -314,8 +299,7 @@ void TFormMain::CreateResultsPopup()
             [this](const QPoint& at) { PMResults->popup(Results->viewport()->mapToGlobal(at)); });
 }
 
-void TFormMain::FormCreate()
-{
+void TFormMain::FormCreate() {
     RefreshLanguage();
     AppDir = PathBytes(QCoreApplication::applicationDirPath()) + '/';
     setWindowTitle(QString::fromLatin1(ProgramTitle));
@@ -330,8 +314,7 @@ void TFormMain::FormCreate()
         QApplication::setStyle(new THintTimingStyle);
 }
 
-void TFormMain::RefreshLanguage()
-{
+void TFormMain::RefreshLanguage() {
     ShowCountLine(0);
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
@@ -349,8 +332,7 @@ void TFormMain::RefreshLanguage()
     GS->setToolTip(DisplayText(Msg(msgGo)));
 }
 
-void TFormMain::showEvent(QShowEvent* event)
-{
+void TFormMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!Centred) {
         Centred = true;
@@ -362,20 +344,17 @@ void TFormMain::showEvent(QShowEvent* event)
 // ---------------------------------------------------------------------------
 // The dictionary scan's host
 
-std::string TFormMain::ReadSourceWord()
-{
+std::string TFormMain::ReadSourceWord() {
     return ToBytes(WordInput->text());
 }
 
-void TFormMain::ClearResults()
-{
+void TFormMain::ClearResults() {
     Model->Clear();
     PublishDueAtMs = 0;
     PublishNotBeforeMs = 0;
 }
 
-void TFormMain::AddResult(std::string_view word)
-{
+void TFormMain::AddResult(std::string_view word) {
     if (!StaleScan())
         Model->Add(word);
 }
@@ -383,22 +362,20 @@ void TFormMain::AddResult(std::string_view word)
 // A scan stopped and started again within one event pump runs the new scan
 // inside the old one's pump; the old one then only finishes its last line,
 // and its count must not replace the new one's.
-void TFormMain::ShowWordCount(std::int64_t n)
-{
+void TFormMain::ShowWordCount(std::int64_t n) {
     if (!StaleScan())
         ShowCountLine(n);
 }
 
-void TFormMain::ShowCountLine(std::int64_t n)
-{
-    NumberWords->setText(DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
+void TFormMain::ShowCountLine(std::int64_t n) {
+    NumberWords->setText(
+        DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
 }
 
 // The count line changes every 1000 lines and the list with every merge;
 // painting them that often would cost a scan more time than reading the
 // dictionary, so during a scan they are repainted at most every PaintIntervalMs.
-void TFormMain::ProcessMessages()
-{
+void TFormMain::ProcessMessages() {
     PublishResults(false);
     const std::int64_t now = NowMs();
     const bool paint = now >= PaintDueAtMs;
@@ -411,8 +388,7 @@ void TFormMain::ProcessMessages()
         SetScanPainting(false);
 }
 
-void TFormMain::SetScanPainting(bool enabled)
-{
+void TFormMain::SetScanPainting(bool enabled) {
     NumberWords->setUpdatesEnabled(enabled);
     Results->setUpdatesEnabled(enabled);
 }
@@ -424,8 +400,7 @@ void TFormMain::SetScanPainting(bool enabled)
 // as long as the merge took, up to PublishPauseMaxMs, so that passes over a
 // long list take at most half the time without letting a batch grow large.
 // The view only ever sees the merged, sorted part.
-void TFormMain::PublishResults(bool force)
-{
+void TFormMain::PublishResults(bool force) {
     const std::int64_t start = NowMs();
     if (!force) {
         const bool due = Model->PendingCount() >= PublishBatch || start >= PublishDueAtMs;
@@ -441,22 +416,19 @@ void TFormMain::PublishResults(bool force)
 // ---------------------------------------------------------------------------
 // Search control
 
-void TFormMain::GSClick()
-{
+void TFormMain::GSClick() {
     if (!EditDicFileNameExit())
         return;
     Searching = Searching ? 0 : 1;
     GoProcess();
 }
 
-void TFormMain::WordInputKeyDown(int key)
-{
+void TFormMain::WordInputKeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         GSClick();
 }
 
-void TFormMain::GoProcess()
-{
+void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty())
         Searching = 0;
     if (Searching == 1) {
@@ -466,14 +438,12 @@ void TFormMain::GoProcess()
             // found, and carries out a quit asked for during the scan.
             struct TScanScope {
                 TFormMain& Form;
-                explicit TScanScope(TFormMain& form) : Form(form)
-                {
+                explicit TScanScope(TFormMain& form) : Form(form) {
                     Form.LiveScanDepth = ++Form.ScanDepth;
                     Form.PaintDueAtMs = 0;
                     Form.SetScanPainting(false);
                 }
-                ~TScanScope()
-                {
+                ~TScanScope() {
                     Form.SetScanPainting(true);
                     Form.PublishResults(true);
                     if (--Form.ScanDepth == 0) {
@@ -493,24 +463,21 @@ void TFormMain::GoProcess()
     }
 }
 
-void TFormMain::ShowIdleLook()
-{
+void TFormMain::ShowIdleLook() {
     WordInput->setEnabled(true);
     Results->setEnabled(true);
     GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));
     GS->setToolTip(DisplayText(Msg(msgGo)));
 }
 
-void TFormMain::ShowSearchingLook()
-{
+void TFormMain::ShowSearchingLook() {
     WordInput->setEnabled(false);
     Results->setEnabled(false);
     GS->setPixmap(TransparentPicture(QStringLiteral(":/Stop.png")));
     GS->setToolTip(DisplayText(Msg(msgStop)));
 }
 
-bool TFormMain::EditDicFileNameExit()
-{
+bool TFormMain::EditDicFileNameExit() {
     const QString path = EditDicFileName->text();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         DictFileName = PathBytes(path);
@@ -526,8 +493,7 @@ bool TFormMain::EditDicFileNameExit()
     return false;
 }
 
-void TFormMain::SpeedButton1Click()
-{
+void TFormMain::SpeedButton1Click() {
     Seams::TFileDialogRequest request;
     request.Directory = ODDic.Directory;
     request.Filter = ODDic.Filter;
@@ -543,16 +509,14 @@ void TFormMain::SpeedButton1Click()
 // ---------------------------------------------------------------------------
 // Exit
 
-void TFormMain::mmFileExitClick()
-{
+void TFormMain::mmFileExitClick() {
     if (ScanRunning())
         QuitAfterScan = true;
     else
         TerminateApplication();
 }
 
-void TFormMain::closeEvent(QCloseEvent* event)
-{
+void TFormMain::closeEvent(QCloseEvent* event) {
     // A scan is never cut short: the window stays up and usable, and the
     // program ends once the scan has ended.
     if (ScanRunning()) {
@@ -567,8 +531,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------
 // Keys and mouse
 
-bool TFormMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == WordInput && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         WordInputKeyDown(key);
@@ -576,9 +539,10 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     }
     // A right click opens the popup menu without selecting the entry under
     // the mouse, so Copy Item copies what the user had selected.
-    if (watched == Results->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    if (watched == Results->viewport() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -586,8 +550,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------
 // Copy Item
 
-void TFormMain::CopyItemClick()
-{
+void TFormMain::CopyItemClick() {
     if (!Results->hasFocus())
         return;
     const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
@@ -605,8 +568,7 @@ void TFormMain::CopyItemClick()
 // ---------------------------------------------------------------------------
 // Language menu
 
-void TFormMain::ActionMainMenuBar1Popup()
-{
+void TFormMain::ActionMainMenuBar1Popup() {
     // The window owns the language actions; deleting one takes its entry out
     // of the submenu.
     const QList<QAction*> old = LanguagesMenu->actions();
@@ -631,8 +593,7 @@ void TFormMain::ActionMainMenuBar1Popup()
     LanguagesMenu->menuAction()->setEnabled(!languages.empty());
 }
 
-void TFormMain::SetLanguagesClick(QAction* sender)
-{
+void TFormMain::SetLanguagesClick(QAction* sender) {
     LanguageEngine->SetLanguage(sender->data().toInt());
     RefreshLanguage();
 }
@@ -640,13 +601,11 @@ void TFormMain::SetLanguagesClick(QAction* sender)
 // ---------------------------------------------------------------------------
 // Help and About
 
-void TFormMain::Help1Click()
-{
+void TFormMain::Help1Click() {
     Seams::OpenUrl(QUrl::fromLocalFile(PathText(GetInstallDir() + "/Help.chm")));
 }
 
-void TFormMain::mmAboutClick()
-{
+void TFormMain::mmAboutClick() {
     TFormAbout about(this);
     about.exec();
 }

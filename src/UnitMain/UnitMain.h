@@ -27,21 +27,21 @@ extern std::string DictFileName;
 
 // A picture that reacts to a click of the left mouse button.
 class TImage : public QLabel {
-public:
+  public:
     explicit TImage(QWidget* parent = nullptr);
     std::function<void()> OnClick;
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool Pressed = false;
 };
 
 class TFormMain : public QWidget, public TSearchHost {
     Q_OBJECT
-public:
+  public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
@@ -93,7 +93,7 @@ public:
     void ProcessMessages() override;
     void GoProcess() override;
 
-public slots:
+  public slots:
     void GSClick();
     void WordInputKeyDown(int key);
     bool EditDicFileNameExit();
@@ -107,12 +107,12 @@ public slots:
     void Help1Click();
     void mmAboutClick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void CreateMenuBar();
     void CreateSearchArea();
     void CreateDictionaryArea();

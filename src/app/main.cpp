@@ -21,13 +21,13 @@ constexpr int StartUpErrorCode = 217;
 // No window exists yet, so the error is reported in a plain box of its own.
 // Without a screen to show it on (offscreen or minimal platform) it would
 // wait for an answer that never comes; standard error always gets the text.
-void ReportStartUpError(const void* where, const char* what)
-{
+void ReportStartUpError(const void* where, const char* what) {
     char address[2 * sizeof(void*) + 1];
     std::snprintf(address, sizeof address, "%0*llX", static_cast<int>(2 * sizeof(void*)),
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(where)));
-    const std::string text = "Runtime error " + std::to_string(StartUpErrorCode) + " at " + address
-                             + "\nThe interface languages could not be loaded: " + ErrorBoxText(what);
+    const std::string text = "Runtime error " + std::to_string(StartUpErrorCode) + " at " +
+                             address +
+                             "\nThe interface languages could not be loaded: " + ErrorBoxText(what);
     std::fprintf(stderr, "%s\n", text.c_str());
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
@@ -41,8 +41,7 @@ void ReportStartUpError(const void* where, const char* what)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
@@ -52,7 +51,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         // The language unit has already stopped itself.
         Unit_ConstsAndStrings_Stop();
-        ReportStartUpError(reinterpret_cast<const void*>(&Unit_TLanguageEngine_Start), error.what());
+        ReportStartUpError(reinterpret_cast<const void*>(&Unit_TLanguageEngine_Start),
+                           error.what());
         return StartUpErrorCode;
     }
 

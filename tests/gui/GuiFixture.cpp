@@ -12,8 +12,7 @@
 #include <QListView>
 #include <QTest>
 
-TTestLanguage FullTestLanguage(int id, const std::string& name)
-{
+TTestLanguage FullTestLanguage(int id, const std::string& name) {
     TTestLanguage language;
     language.ID = id;
     language.Name = name;
@@ -29,8 +28,7 @@ TTestLanguage FullTestLanguage(int id, const std::string& name)
     return language;
 }
 
-TGuiFixture::TGuiFixture()
-{
+TGuiFixture::TGuiFixture() {
     QDir root(Root.path());
     for (const char* folder : {"home", "config", "xdg", "install"})
         root.mkpath(QString::fromLatin1(folder));
@@ -44,18 +42,15 @@ TGuiFixture::TGuiFixture()
     Seams::Hooks().OpenUrl = [this](const QUrl& url) { OpenedUrls.append(url); };
 }
 
-TGuiFixture::~TGuiFixture()
-{
+TGuiFixture::~TGuiFixture() {
     Stop();
 }
 
-QString TGuiFixture::Path(const QString& name) const
-{
+QString TGuiFixture::Path(const QString& name) const {
     return Root.filePath(name);
 }
 
-QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) const
-{
+QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) const {
     const QString path = Path(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -63,23 +58,23 @@ QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) con
     return path;
 }
 
-void TGuiFixture::RegisterInstallDir(const QString& folder) const
-{
+void TGuiFixture::RegisterInstallDir(const QString& folder) const {
     QDir().mkpath(Path(QStringLiteral("config/Zembrava")));
     WriteFile(QStringLiteral("config/Zembrava/VORTELLO.reg"),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n"
-              "\"InstallDir\"=\"" + QFile::encodeName(folder) + "\"\n");
+              "\"InstallDir\"=\"" +
+                  QFile::encodeName(folder) + "\"\n");
 }
 
-void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) const
-{
+void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) const {
     QByteArray list = "[Languages]\n";
     for (const TTestLanguage& language : languages) {
         const QByteArray file = "lang" + QByteArray::number(language.ID) + ".ini";
         list += "x=" + file + "\n";
-        QByteArray text = "[LangOptions]\nLanguageID=" + QByteArray::number(language.ID)
-                          + "\nLanguageName=" + QByteArray::fromStdString(language.Name) + "\n[Messages]\n";
+        QByteArray text = "[LangOptions]\nLanguageID=" + QByteArray::number(language.ID) +
+                          "\nLanguageName=" + QByteArray::fromStdString(language.Name) +
+                          "\n[Messages]\n";
         for (const auto& [key, value] : language.Messages)
             text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(value) + "\n";
         WriteFile(QStringLiteral("install/") + QString::fromLatin1(file), text);
@@ -87,8 +82,7 @@ void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) 
     WriteFile(QStringLiteral("install/LangSettings.ini"), list);
 }
 
-TFormMain* TGuiFixture::Start()
-{
+TFormMain* TGuiFixture::Start() {
     Unit_ConstsAndStrings_Start();
     Unit_TLanguageEngine_Start();
     Started = true;
@@ -99,8 +93,7 @@ TFormMain* TGuiFixture::Start()
     return Form.get();
 }
 
-void TGuiFixture::Stop()
-{
+void TGuiFixture::Stop() {
     Form.reset();
     if (Started) {
         Started = false;
@@ -111,8 +104,7 @@ void TGuiFixture::Stop()
     Searching = 0;
 }
 
-QStringList ShownResults(const TFormMain& form)
-{
+QStringList ShownResults(const TFormMain& form) {
     QStringList shown;
     const QAbstractItemModel* model = form.Results->model();
     for (int row = 0; row < model->rowCount(); ++row)
@@ -120,8 +112,7 @@ QStringList ShownResults(const TFormMain& form)
     return shown;
 }
 
-void SearchWithEnter(TFormMain& form, const QString& dictionary, const QString& word)
-{
+void SearchWithEnter(TFormMain& form, const QString& dictionary, const QString& word) {
     form.EditDicFileName->setText(dictionary);
     form.WordInput->clear();
     QTest::keyClicks(form.WordInput, word);

@@ -28,7 +28,7 @@ struct TTestLanguage {
 TTestLanguage FullTestLanguage(int id, const std::string& name);
 
 class TGuiFixture {
-public:
+  public:
     // Points HOME and the XDG folders into a fresh temporary folder.
     TGuiFixture();
     ~TGuiFixture();
@@ -52,7 +52,7 @@ public:
     // URLs handed to the desktop.
     QList<QUrl> OpenedUrls;
 
-private:
+  private:
     QTemporaryDir Root;
     Seams::TScopedHooks Hooks;
     std::unique_ptr<TFormMain> Form;

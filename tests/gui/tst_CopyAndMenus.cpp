@@ -18,8 +18,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,8 +29,7 @@ class TestCopyAndMenus : public QObject {
     std::unique_ptr<TGuiFixture> Fx;
     TFormMain* Form = nullptr;
 
-    void StartWith(const std::vector<TTestLanguage>& languages)
-    {
+    void StartWith(const std::vector<TTestLanguage>& languages) {
         Fx->RegisterInstallDir(Fx->InstallDir());
         Fx->InstallLanguages(languages);
         Form = Fx->Start();
@@ -39,8 +38,7 @@ class TestCopyAndMenus : public QObject {
     }
 
     // Opens and closes a menu as the user would see it open.
-    static void OpenAndClose(QMenu* menu)
-    {
+    static void OpenAndClose(QMenu* menu) {
         menu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
         menu->hide();
@@ -50,21 +48,18 @@ class TestCopyAndMenus : public QObject {
         QString Text;
         int ID;
         bool Checked;
-        bool operator==(const TEntry& other) const
-        {
+        bool operator==(const TEntry& other) const {
             return Text == other.Text && ID == other.ID && Checked == other.Checked;
         }
     };
-    QList<TEntry> LanguageEntries() const
-    {
+    QList<TEntry> LanguageEntries() const {
         QList<TEntry> entries;
         for (const QAction* action : Form->LanguagesMenu->actions())
             entries << TEntry{action->text(), action->data().toInt(), action->isChecked()};
         return entries;
     }
     // The language actions the window holds: exactly those of the submenu.
-    void VerifyNoStrayLanguageActions() const
-    {
+    void VerifyNoStrayLanguageActions() const {
         QList<QAction*> owned = Form->findChildren<QAction*>(QStringLiteral("LanguageAction"));
         QList<QAction*> shown = Form->LanguagesMenu->actions();
         std::sort(owned.begin(), owned.end());
@@ -72,16 +67,14 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(owned, shown);
     }
 
-private slots:
+  private slots:
     void init() { Fx = std::make_unique<TGuiFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         Fx.reset();
         Form = nullptr;
     }
 
-    void copyItemNeedsFocusAndSelection_data()
-    {
+    void copyItemNeedsFocusAndSelection_data() {
         QTest::addColumn<bool>("focused");
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("throughPopup");
@@ -92,14 +85,14 @@ private slots:
         QTest::newRow("selected, not focused") << false << 3 << false << "before";
     }
 
-    void copyItemNeedsFocusAndSelection()
-    {
+    void copyItemNeedsFocusAndSelection() {
         QFETCH(bool, focused);
         QFETCH(int, row);
         QFETCH(bool, throughPopup);
         QFETCH(QString, clipboard);
         StartWith({FullTestLanguage(1, "Alpha")});
-        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\na\n"), QStringLiteral("ab"));
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\na\n"),
+                        QStringLiteral("ab"));
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         if (row >= 0)
@@ -117,10 +110,10 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
-    void rightClickDoesNotSelect()
-    {
+    void rightClickDoesNotSelect() {
         StartWith({FullTestLanguage(1, "Alpha")});
-        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"), QStringLiteral("ab"));
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
+                        QStringLiteral("ab"));
         const QRect second = Form->Results->visualRect(Form->Results->model()->index(1, 0));
         QTest::mouseClick(Form->Results->viewport(), Qt::RightButton, {}, second.center());
         QVERIFY(Form->Results->selectionModel()->selectedIndexes().isEmpty());
@@ -128,9 +121,9 @@ private slots:
         QCOMPARE(Form->Results->selectionModel()->selectedIndexes().size(), 1);
     }
 
-    void languageMenuIsRebuiltOnEveryPopup()
-    {
-        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta"), FullTestLanguage(3, "Gamma")});
+    void languageMenuIsRebuiltOnEveryPopup() {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta"),
+                   FullTestLanguage(3, "Gamma")});
         QVERIFY(Form->LanguagesMenu->actions().isEmpty()); // until the first pop-up
         for (int round = 0; round < 3; ++round) {
             for (QMenu* menu : {Form->FileMenu, Form->HelpMenu, Form->ViewMenu})
@@ -141,7 +134,8 @@ private slots:
             Form->ViewMenu->hide();
         }
         QVERIFY(Form->LanguagesMenu->menuAction()->isEnabled());
-        QCOMPARE(LanguageEntries(), (QList<TEntry>{{"Alpha", 1, true}, {"Beta", 2, false}, {"Gamma", 3, false}}));
+        QCOMPARE(LanguageEntries(),
+                 (QList<TEntry>{{"Alpha", 1, true}, {"Beta", 2, false}, {"Gamma", 3, false}}));
         VerifyNoStrayLanguageActions();
 
         // Choosing Gamma switches every caption at once; the next pop-up
@@ -151,16 +145,17 @@ private slots:
         QCOMPARE(LanguageEngine->CurrentLangID, 3);
         QCOMPARE(Form->StaticText1->text(), QStringLiteral("Gamma DicCaption"));
         QCOMPARE(Form->Action_Exit->text(), QStringLiteral("Gamma ExitCaption"));
-        QCOMPARE(Form->ActionMainMenuBar1->actions().at(1)->text(), QStringLiteral("Gamma ViewMenuCaption"));
+        QCOMPARE(Form->ActionMainMenuBar1->actions().at(1)->text(),
+                 QStringLiteral("Gamma ViewMenuCaption"));
         QCOMPARE(Form->GS->toolTip(), QStringLiteral("Gamma Go"));
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Gamma Words1 0 Gamma Words2"));
         OpenAndClose(Form->HelpMenu);
-        QCOMPARE(LanguageEntries(), (QList<TEntry>{{"Alpha", 1, false}, {"Beta", 2, false}, {"Gamma", 3, true}}));
+        QCOMPARE(LanguageEntries(),
+                 (QList<TEntry>{{"Alpha", 1, false}, {"Beta", 2, false}, {"Gamma", 3, true}}));
         VerifyNoStrayLanguageActions();
     }
 
-    void languageMenuIsGreyedWithoutLanguages()
-    {
+    void languageMenuIsGreyedWithoutLanguages() {
         Fx->RegisterInstallDir(Fx->InstallDir()); // an empty folder: no LangSettings.ini
         Form = Fx->Start();
         OpenAndClose(Form->ViewMenu);
@@ -169,8 +164,7 @@ private slots:
         VerifyNoStrayLanguageActions();
     }
 
-    void failedLanguageSwitchEndsInTheErrorBox()
-    {
+    void failedLanguageSwitchEndsInTheErrorBox() {
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
         // From now on the settings store lies below a plain file: the switch
         // cannot even read the remembered language.
@@ -194,26 +188,26 @@ private slots:
 
     // The real boxes behind the seam: modal over the whole program, with the
     // icon and buttons of their kind, and the answer given back.
-    void realMessageBoxes_data()
-    {
+    void realMessageBoxes_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QList<int>>("buttons");
         QTest::addColumn<int>("press");
         QTest::addColumn<bool>("answer");
         const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
-        QTest::newRow("information") << int(Seams::TBoxKind::Information) << int(QMessageBox::NoIcon)
-                                     << QList<int>{ok} << ok << true;
-        QTest::newRow("confirmation, OK") << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon)
-                                          << QList<int>{ok, cancel} << ok << true;
-        QTest::newRow("confirmation, Cancel") << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon)
-                                              << QList<int>{ok, cancel} << cancel << false;
+        QTest::newRow("information") << int(Seams::TBoxKind::Information)
+                                     << int(QMessageBox::NoIcon) << QList<int>{ok} << ok << true;
+        QTest::newRow("confirmation, OK")
+            << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon) << QList<int>{ok, cancel}
+            << ok << true;
+        QTest::newRow("confirmation, Cancel")
+            << int(Seams::TBoxKind::OkCancel) << int(QMessageBox::NoIcon) << QList<int>{ok, cancel}
+            << cancel << false;
         QTest::newRow("error") << int(Seams::TBoxKind::Critical) << int(QMessageBox::Critical)
                                << QList<int>{ok} << ok << true;
     }
 
-    void realMessageBoxes()
-    {
+    void realMessageBoxes() {
         QFETCH(int, kind);
         QFETCH(int, icon);
         QFETCH(QList<int>, buttons);
@@ -243,18 +237,19 @@ private slots:
         QCOMPARE(seen, (QStringList{"Caption", "Text", QString::number(icon), "1"}));
     }
 
-    void realFileDialogs_data()
-    {
+    void realFileDialogs_data() {
         QTest::addColumn<bool>("save");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("open") << false << "words.dic" << "words.dic";
-        QTest::newRow("save adds the default extension") << true << "list" << "list.txt";
-        QTest::newRow("save keeps a given extension") << true << "list.csv" << "list.csv";
+        QTest::newRow("open") << false << "words.dic"
+                              << "words.dic";
+        QTest::newRow("save adds the default extension") << true << "list"
+                                                         << "list.txt";
+        QTest::newRow("save keeps a given extension") << true << "list.csv"
+                                                      << "list.csv";
     }
 
-    void realFileDialogs()
-    {
+    void realFileDialogs() {
         QFETCH(bool, save);
         QFETCH(QString, typed);
         QFETCH(QString, chosen);
@@ -274,32 +269,31 @@ private slots:
             dialog->selectFile(typed);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public in QDialog
         });
-        const QString answer = save ? Seams::GetSaveFileName(Form, request) : Seams::GetOpenFileName(Form, request);
+        const QString answer =
+            save ? Seams::GetSaveFileName(Form, request) : Seams::GetOpenFileName(Form, request);
         QCOMPARE(directoryShown, QDir(Fx->Path(QString())).absolutePath());
         QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 
-    void helpOpensTheInstalledHelpFile_data()
-    {
+    void helpOpensTheInstalledHelpFile_data() {
         QTest::addColumn<bool>("installed");
         QTest::newRow("InstallDir set") << true;
         QTest::newRow("no InstallDir") << false;
     }
 
-    void helpOpensTheInstalledHelpFile()
-    {
+    void helpOpensTheInstalledHelpFile() {
         QFETCH(bool, installed);
         if (installed)
             Fx->RegisterInstallDir(Fx->InstallDir());
         Form = Fx->Start();
         Form->Action_Help->trigger();
-        const QString expected = installed ? Fx->InstallDir() + QStringLiteral("/Help.chm") : QStringLiteral("/Help.chm");
+        const QString expected = installed ? Fx->InstallDir() + QStringLiteral("/Help.chm")
+                                           : QStringLiteral("/Help.chm");
         QCOMPARE(Fx->OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(expected)});
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TestCopyAndMenus test;
     return QTest::qExec(&test, argc, argv);

@@ -17,17 +17,15 @@
 class TestExitDuringScan : public QObject {
     Q_OBJECT
 
-private slots:
-    void programEndsWhenTheScanHasEnded_data()
-    {
+  private slots:
+    void programEndsWhenTheScanHasEnded_data() {
         QTest::addColumn<QString>("request");
         QTest::newRow("Exit") << "exit";
         QTest::newRow("close box") << "close";
         QTest::newRow("quit from the desktop") << "quit";
     }
 
-    void programEndsWhenTheScanHasEnded()
-    {
+    void programEndsWhenTheScanHasEnded() {
         QFETCH(QString, request);
         TGuiFixture fx;
         fx.RegisterInstallDir(fx.InstallDir());
@@ -53,12 +51,14 @@ private slots:
                 else
                     QCoreApplication::quit();
             } else {
-                usableAfterRequest = usableAfterRequest && form->isVisible() && form->EditDicFileName->isEnabled();
+                usableAfterRequest =
+                    usableAfterRequest && form->isVisible() && form->EditDicFileName->isEnabled();
             }
             ++pumpsAfterRequest;
         });
         poll.start();
-        QTimer::singleShot(0, form, [&] { SearchWithEnter(*form, dictionary, QStringLiteral("ab")); });
+        QTimer::singleShot(0, form,
+                           [&] { SearchWithEnter(*form, dictionary, QStringLiteral("ab")); });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
@@ -72,8 +72,7 @@ private slots:
         QCOMPARE(ShownResults(*form).last(), QStringLiteral("ba"));
     }
 
-    void exitWhileIdleEndsAtOnce()
-    {
+    void exitWhileIdleEndsAtOnce() {
         TGuiFixture fx;
         TFormMain* form = fx.Start();
         QTimer::singleShot(0, form, [form] { form->Action_Exit->trigger(); });
@@ -85,8 +84,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TestExitDuringScan test;
     return QTest::qExec(&test, argc, argv);

@@ -32,8 +32,7 @@ const QString Title = QStringLiteral("VORTELLO v1.1");
 
 // Three-letter words of a..j, all different letters, in a fixed shuffled
 // order: every one passes for the source word "abcdefghij".
-QByteArrayList ThreeLetterWords(int count)
-{
+QByteArrayList ThreeLetterWords(int count) {
     QByteArrayList all;
     for (char a = 'a'; a <= 'j'; ++a)
         for (char b = 'a'; b <= 'j'; ++b)
@@ -46,8 +45,7 @@ QByteArrayList ThreeLetterWords(int count)
     return words;
 }
 
-QStringList Sorted(const QByteArrayList& words)
-{
+QStringList Sorted(const QByteArrayList& words) {
     QStringList list;
     for (const QByteArray& word : words)
         list << QString::fromLatin1(word);
@@ -57,11 +55,17 @@ QStringList Sorted(const QByteArrayList& words)
 
 // Makes file permissions count for this thread even when it runs as root.
 class TUnprivilegedFiles {
-public:
-    TUnprivilegedFiles() : Root(geteuid() == 0) { if (Root) setfsuid(65534); }
-    ~TUnprivilegedFiles() { if (Root) setfsuid(0); }
+  public:
+    TUnprivilegedFiles() : Root(geteuid() == 0) {
+        if (Root)
+            setfsuid(65534);
+    }
+    ~TUnprivilegedFiles() {
+        if (Root)
+            setfsuid(0);
+    }
 
-private:
+  private:
     bool Root;
 };
 
@@ -75,42 +79,37 @@ class TestFormMain : public QObject {
 
     // Starts the program with the given languages installed; language 1 is
     // the one applied at start.
-    void StartWith(const std::vector<TTestLanguage>& languages)
-    {
+    void StartWith(const std::vector<TTestLanguage>& languages) {
         Fx->RegisterInstallDir(Fx->InstallDir());
         Fx->InstallLanguages(languages);
         Form = Fx->Start();
     }
     void StartWithAlpha() { StartWith({FullTestLanguage(1, "Alpha")}); }
 
-    QString SmallDictionary() const
-    {
-        return Fx->WriteFile(QStringLiteral("small.txt"), QByteArray("a\nab\r\nab\nba\nbb\n\n", 17));
+    QString SmallDictionary() const {
+        return Fx->WriteFile(QStringLiteral("small.txt"),
+                             QByteArray("a\nab\r\nab\nba\nbb\n\n", 17));
     }
 
-    void VerifyIdleLook() const
-    {
+    void VerifyIdleLook() const {
         QCOMPARE(Searching, 0);
         QVERIFY(Form->WordInput->isEnabled());
         QVERIFY(Form->Results->isEnabled());
         QCOMPARE(Form->GS->toolTip(), QStringLiteral("Alpha Go"));
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         Fx = std::make_unique<TGuiFixture>();
         Form = nullptr;
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         Fx.reset();
         Form = nullptr;
     }
 
-    void controlsHaveTheirPlaces_data()
-    {
+    void controlsHaveTheirPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::newRow("menu bar") << "ActionMainMenuBar1" << QRect(0, 0, 491, 27);
@@ -123,8 +122,7 @@ private slots:
         QTest::newRow("picture") << "GS" << QRect(260, 80, 225, 249);
     }
 
-    void controlsHaveTheirPlaces()
-    {
+    void controlsHaveTheirPlaces() {
         QFETCH(QString, name);
         QFETCH(QRect, geometry);
         StartWithAlpha();
@@ -134,8 +132,7 @@ private slots:
         QCOMPARE(control->parentWidget(), Form);
     }
 
-    void windowIsFixedWithItsFontAndTabOrder()
-    {
+    void windowIsFixedWithItsFontAndTabOrder() {
         StartWithAlpha();
         QCOMPARE(Form->size(), QSize(491, 337));
         QCOMPARE(Form->minimumSize(), Form->maximumSize());
@@ -162,8 +159,7 @@ private slots:
         QCOMPARE(order, (QList<QWidget*>{Form->Results, Form->EditDicFileName, Form->WordInput}));
     }
 
-    void defaultDictionaryLiesBesideTheProgram()
-    {
+    void defaultDictionaryLiesBesideTheProgram() {
         StartWithAlpha();
         const QString folder = QCoreApplication::applicationDirPath();
         QCOMPARE(QString::fromStdString(AppDir), folder + QLatin1Char('/'));
@@ -173,21 +169,21 @@ private slots:
         QCOMPARE(Form->ODDic.Directory, folder);
     }
 
-    void captionsComeFromTheLanguageFile_data()
-    {
+    void captionsComeFromTheLanguageFile_data() {
         QTest::addColumn<bool>("withTexts");
         QTest::newRow("every text") << true;
         QTest::newRow("no texts") << false;
     }
 
-    void captionsComeFromTheLanguageFile()
-    {
+    void captionsComeFromTheLanguageFile() {
         QFETCH(bool, withTexts);
         TTestLanguage language = FullTestLanguage(1, "Alpha");
         if (!withTexts)
             language.Messages.clear();
         StartWith({language});
-        auto text = [&](const char* key) { return withTexts ? QStringLiteral("Alpha ") + QLatin1String(key) : QString(); };
+        auto text = [&](const char* key) {
+            return withTexts ? QStringLiteral("Alpha ") + QLatin1String(key) : QString();
+        };
 
         const QList<QPair<QString, QString>> shown = {
             {Form->WordInputLabel->text(), text("WordInputCaption")},
@@ -208,23 +204,23 @@ private slots:
         for (const auto& [actual, expected] : shown)
             QCOMPARE(actual, expected);
         // Names of objects are the ones the tests and the help pages use.
-        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("Action_SaveList")), Form->Action_SaveList);
+        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("Action_SaveList")),
+                 Form->Action_SaveList);
         QCOMPARE(Form->findChild<QAction*>(QStringLiteral("CopyItem")), Form->CopyItem);
         QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("WordInputLabel")), Form->WordInputLabel);
     }
 
-    void countSentence_data()
-    {
+    void countSentence_data() {
         QTest::addColumn<bool>("builtIn");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("built-in texts") << true << qint64(0) << "There are  0  words in list";
         QTest::newRow("trimmed texts") << false << qint64(12) << "There are 12 words in list";
-        QTest::newRow("no separators") << false << qint64(1234567) << "There are 1234567 words in list";
+        QTest::newRow("no separators")
+            << false << qint64(1234567) << "There are 1234567 words in list";
     }
 
-    void countSentence()
-    {
+    void countSentence() {
         QFETCH(bool, builtIn);
         QFETCH(qint64, count);
         QFETCH(QString, sentence);
@@ -238,15 +234,13 @@ private slots:
         QCOMPARE(Form->NumberWords->text(), sentence);
     }
 
-    void searchStartsFromEnterOrPicture_data()
-    {
+    void searchStartsFromEnterOrPicture_data() {
         QTest::addColumn<bool>("click");
         QTest::newRow("Enter") << false;
         QTest::newRow("click on the picture") << true;
     }
 
-    void searchStartsFromEnterOrPicture()
-    {
+    void searchStartsFromEnterOrPicture() {
         QFETCH(bool, click);
         StartWithAlpha();
         QApplication::setActiveWindow(Form);
@@ -266,10 +260,10 @@ private slots:
         QVERIFY(Fx->Boxes.empty());
     }
 
-    void shippedDictionaryFindsTheWordsOfListen()
-    {
+    void shippedDictionaryFindsTheWordsOfListen() {
         StartWithAlpha();
-        QVERIFY2(QFileInfo(Form->EditDicFileName->text()).isFile(), "the build puts Dict_eng.txt beside the programs");
+        QVERIFY2(QFileInfo(Form->EditDicFileName->text()).isFile(),
+                 "the build puts Dict_eng.txt beside the programs");
         QTest::keyClicks(Form->WordInput, QStringLiteral("listen"));
         QTest::keyClick(Form->WordInput, Qt::Key_Return);
         const QStringList shown = ShownResults(*Form);
@@ -281,8 +275,7 @@ private slots:
         QVERIFY(Fx->Boxes.empty());
     }
 
-    void stopAfterFirstProgressReportKeepsWhatWasFound()
-    {
+    void stopAfterFirstProgressReportKeepsWhatWasFound() {
         StartWithAlpha();
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
@@ -290,8 +283,9 @@ private slots:
         bool searchingLookDuringScan = false;
         // Runs in the scan's first event pump, after line 1000.
         QTimer::singleShot(0, Form, [&] {
-            searchingLookDuringScan = !Form->WordInput->isEnabled() && !Form->Results->isEnabled()
-                                      && Form->GS->toolTip() == QStringLiteral("Alpha Stop");
+            searchingLookDuringScan = !Form->WordInput->isEnabled() &&
+                                      !Form->Results->isEnabled() &&
+                                      Form->GS->toolTip() == QStringLiteral("Alpha Stop");
             countAtStop << Form->NumberWords->text();
             QTest::mouseClick(Form->GS, Qt::LeftButton);
             VerifyIdleLook(); // at once, before the scan has returned
@@ -309,8 +303,7 @@ private slots:
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
     }
 
-    void stopAndGoInOnePumpShowsTheNewScansCount()
-    {
+    void stopAndGoInOnePumpShowsTheNewScansCount() {
         StartWithAlpha();
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
@@ -325,8 +318,7 @@ private slots:
         VerifyIdleLook();
     }
 
-    void invalidPathDuringScanLeavesTheScanRunning()
-    {
+    void invalidPathDuringScanLeavesTheScanRunning() {
         StartWithAlpha();
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
@@ -345,8 +337,7 @@ private slots:
         VerifyIdleLook();
     }
 
-    void languageSwitchDuringScanShowsNewTextsAtOnce()
-    {
+    void languageSwitchDuringScanShowsNewTextsAtOnce() {
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
@@ -375,18 +366,20 @@ private slots:
         QCOMPARE(ShownResults(*Form), Sorted(words));
     }
 
-    void invalidPathShowsMessageAndRestoresField_data()
-    {
+    void invalidPathShowsMessageAndRestoresField_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("word");
-        QTest::newRow("missing file") << "missing.txt" << "aab";
-        QTest::newRow("folder") << "" << "aab";
-        QTest::newRow("empty field") << "<empty>" << "aab";
-        QTest::newRow("missing file, empty word") << "missing.txt" << "";
+        QTest::newRow("missing file") << "missing.txt"
+                                      << "aab";
+        QTest::newRow("folder") << ""
+                                << "aab";
+        QTest::newRow("empty field") << "<empty>"
+                                     << "aab";
+        QTest::newRow("missing file, empty word") << "missing.txt"
+                                                  << "";
     }
 
-    void invalidPathShowsMessageAndRestoresField()
-    {
+    void invalidPathShowsMessageAndRestoresField() {
         QFETCH(QString, path);
         QFETCH(QString, word);
         StartWithAlpha();
@@ -405,8 +398,7 @@ private slots:
         VerifyIdleLook();
     }
 
-    void emptyWordStaysIdleAndKeepsTheList()
-    {
+    void emptyWordStaysIdleAndKeepsTheList() {
         StartWithAlpha();
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
         SearchWithEnter(*Form, Form->EditDicFileName->text(), QString());
@@ -416,14 +408,14 @@ private slots:
         VerifyIdleLook();
     }
 
-    void unreadableDictionaryEndsInTheErrorBox()
-    {
+    void unreadableDictionaryEndsInTheErrorBox() {
         StartWithAlpha();
         const QString readable = SmallDictionary();
         SearchWithEnter(*Form, readable, QStringLiteral("aab"));
         const QString locked = Fx->WriteFile(QStringLiteral("locked.txt"), "a\n");
         QFile::setPermissions(QFileInfo(locked).absolutePath(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                  QFile::ExeGroup | QFile::ExeOther);
         QFile::setPermissions(locked, {});
         {
             TUnprivilegedFiles asUser;
@@ -455,8 +447,7 @@ private slots:
         QCOMPARE(Fx->Boxes.size(), size_t(1));
     }
 
-    void errorBoxAddsPeriodByLastByte_data()
-    {
+    void errorBoxAddsPeriodByLastByte_data() {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("letter") << QByteArray("File not found") << QByteArray("File not found.");
@@ -468,23 +459,20 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
 
-    void errorBoxAddsPeriodByLastByte()
-    {
+    void errorBoxAddsPeriodByLastByte() {
         QFETCH(QByteArray, message);
         QFETCH(QByteArray, shown);
         QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), shown);
     }
 
-    void chooserButtonSetsThePathUnchecked_data()
-    {
+    void chooserButtonSetsThePathUnchecked_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("changes");
         QTest::newRow("chosen, even if missing") << "/no/such/dictionary.txt" << true;
         QTest::newRow("cancelled") << "" << false;
     }
 
-    void chooserButtonSetsThePathUnchecked()
-    {
+    void chooserButtonSetsThePathUnchecked() {
         QFETCH(QString, answer);
         QFETCH(bool, changes);
         StartWithAlpha();
@@ -506,8 +494,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TestFormMain test;
     return QTest::qExec(&test, argc, argv);

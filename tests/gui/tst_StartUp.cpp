@@ -10,9 +10,8 @@
 class TestStartUp : public QObject {
     Q_OBJECT
 
-private slots:
-    void languageStartFailureEndsWith217()
-    {
+  private slots:
+    void languageStartFailureEndsWith217() {
         QTemporaryDir root;
         // The settings folder lies below a plain file, so the store cannot be
         // created and the language unit cannot remember its language.
@@ -35,8 +34,11 @@ private slots:
         QVERIFY(lines.size() >= 2);
         lines = lines.mid(lines.size() - 2);
         QVERIFY2(QRegularExpression(QStringLiteral("^Runtime error 217 at [0-9A-F]{16}$"))
-                     .match(QString::fromLatin1(lines[0])).hasMatch(), lines[0].constData());
-        QCOMPARE(lines[1], QByteArray("The interface languages could not be loaded: Failed to set data for 'DefaultLangID'"));
+                     .match(QString::fromLatin1(lines[0]))
+                     .hasMatch(),
+                 lines[0].constData());
+        QCOMPARE(lines[1], QByteArray("The interface languages could not be loaded: Failed to set "
+                                      "data for 'DefaultLangID'"));
     }
 };
 
