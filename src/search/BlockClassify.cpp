@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+// Mask bytes become 64-bit masks in memory order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "written for little-endian machines");
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "BlockClassify.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep

@@ -14,6 +14,9 @@ namespace vortello {
 
 namespace {
 
+// Bit masks and packed words are built from bytes in memory order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "written for little-endian machines");
+
 constexpr std::uint8_t kLineFeed = '\n';
 constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kCtrlZ = 26;
