@@ -6,7 +6,8 @@
 #
 # VORTELLO_FIND names the program (default: build/bin/vortello-find). The
 # dictionary is read once first so that every command finds it in the page
-# cache. Uses hyperfine when installed, else the best of several runs.
+# cache. Compares the fastest of many runs of each (hyperfine when
+# installed, else a loop of its own).
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: $0 DICTIONARY WORD..." >&2
@@ -40,11 +41,11 @@ if command -v hyperfine > /dev/null; then
         commands+=("'$find' '$w' '$dict'")
     done
     hyperfine -N --warmup 3 --min-runs 20 -i --style none --export-csv "$csv" "${commands[@]}" > /dev/null
-    # Columns: command,mean,stddev,median,user,system,min,max; the median
-    # resists the noise of a shared machine best.
+    # Columns: command,mean,stddev,median,user,system,min,max. The fastest
+    # run is the one other programs on the machine disturbed least.
     awk -F, -v words="$*" 'BEGIN { split(words, w, " ") }
-        NR == 2 { base = $4; printf "%-40s %9.4f s\n", "wc -l", base }
-        NR > 2 { printf "%-40s %9.4f s  %5.2f x wc -l\n", "vortello-find " w[NR - 2], $4, $4 / base }' "$csv"
+        NR == 2 { base = $7; printf "%-40s %9.4f s\n", "wc -l", base }
+        NR > 2 { printf "%-40s %9.4f s  %5.2f x wc -l\n", "vortello-find " w[NR - 2], $7, $7 / base }' "$csv"
 else
     base=$(best_of wc -l "$dict")
     printf "%-40s %9.4f s\n" "wc -l" "$base"
