@@ -134,19 +134,25 @@ int main(int argc, char** argv) {
         form.WordInput->setText(QString::fromLocal8Bit(word));
 
         FinderSeconds(finder, word, dictionary); // brings the file into the cache
-        const auto start = Clock::now();
-        form.GSClick();
-        const double windowSeconds = Seconds(start, Clock::now());
+        // Best of three runs each, taken in turns, so that a moment of load
+        // on a shared machine does not decide the ratio.
+        double windowSeconds = 1e9, finderSeconds = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            form.HitBytes = 0;
+            const auto start = Clock::now();
+            form.GSClick();
+            windowSeconds = std::min(windowSeconds, Seconds(start, Clock::now()));
+            finderSeconds = std::min(finderSeconds, FinderSeconds(finder, word, dictionary));
+        }
         const double peakMB = PeakRssMB();
         const int rows = form.Results->model()->rowCount();
-        const double finderSeconds = FinderSeconds(finder, word, dictionary);
 
         const double hitMB = form.HitBytes / 1048576.0;
         const double limitMB = 4 * hitMB + 100;
         std::printf("dictionary            %s\n", dictionary);
         std::printf("hits                  %d (%.1f MB of words)\n", rows, hitMB);
-        std::printf("window scan           %.2f s\n", windowSeconds);
-        std::printf("vortello-find --sort  %.2f s\n", finderSeconds);
+        std::printf("window scan           %.2f s (best of 3)\n", windowSeconds);
+        std::printf("vortello-find --sort  %.2f s (best of 3)\n", finderSeconds);
         std::printf("time ratio            %.2f (target <= 2)\n", windowSeconds / finderSeconds);
         std::printf("peak RSS              %.0f MB (%.0f MB before the scan)\n", peakMB, baseRssMB);
         std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n",
