@@ -17,6 +17,12 @@ namespace {
 class TAppendSink : public THitSink {
   public:
     explicit TAppendSink(std::size_t expected) { Grow(expected + 16); }
+    // Empties it for reuse, with room for at least expected bytes.
+    void Clear(std::size_t expected) {
+        used_ = 0;
+        if (capacity_ < expected + 16)
+            Grow(expected + 16);
+    }
     void Hit(std::string_view word) override { Put(word, false); }
     void Hits(const std::string_view* words, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i)
@@ -109,8 +115,13 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
     std::size_t next = 0;    // the next segment a worker takes
     std::size_t written = 0; // segments handed to consume
     bool stop = false;
+    // Hit buffers of written segments, for the next ones: their pages are
+    // in place already.
+    std::vector<std::unique_ptr<TAppendSink>> spare;
 
     auto work = [&] {
+        // One scanner per worker, restarted for each segment.
+        std::unique_ptr<TWordScanner> scanner;
         for (;;) {
             std::size_t k;
             {
@@ -128,20 +139,35 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
                 seg.bytes = std::min(size, nominal + options_.segmentBytes) - nominal;
                 if (begin < end) {
                     TDictFile view(file_, begin, end);
-                    TWordScanner scanner(source_, view);
+                    if (scanner)
+                        scanner->Restart(view);
+                    else
+                        scanner = std::make_unique<TWordScanner>(source_, view);
                     TCountSink count;
                     // Hits take no more room than their lines did.
-                    if (options_.keepHits)
-                        seg.hits = std::make_unique<TAppendSink>(
-                            static_cast<std::size_t>(end - begin) + 1);
-                    THitSink& sink = seg.hits ? static_cast<THitSink&>(*seg.hits) : count;
-                    while (scanner.Scan(~std::uint64_t{0}, sink)) {
+                    if (options_.keepHits) {
+                        const auto expected = static_cast<std::size_t>(end - begin) + 1;
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            if (!spare.empty()) {
+                                seg.hits = std::move(spare.back());
+                                spare.pop_back();
+                            }
+                        }
+                        if (seg.hits)
+                            seg.hits->Clear(expected);
+                        else
+                            seg.hits = std::make_unique<TAppendSink>(expected);
                     }
-                    seg.hitCount = scanner.Hits();
-                    seg.endedAtCtrlZ = scanner.EndedAtCtrlZ();
+                    THitSink& sink = seg.hits ? static_cast<THitSink&>(*seg.hits) : count;
+                    while (scanner->Scan(~std::uint64_t{0}, sink)) {
+                    }
+                    seg.hitCount = scanner->Hits();
+                    seg.endedAtCtrlZ = scanner->EndedAtCtrlZ();
                 }
             } catch (...) {
                 seg.error = std::current_exception();
+                scanner.reset();
             }
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -180,9 +206,10 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
             hits += seg.hitCount;
             bytesDone += seg.bytes;
             progress(bytesDone);
-            seg.hits.reset();
             {
                 std::lock_guard<std::mutex> lock(mutex);
+                if (seg.hits)
+                    spare.push_back(std::move(seg.hits));
                 written = k + 1;
             }
             changed.notify_all();

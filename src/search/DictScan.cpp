@@ -447,10 +447,21 @@ void TLineEngine::Finish(THitSink& sink) {
     ended_ = true;
 }
 
+void TLineEngine::Restart() {
+    // A line cut off mid-way still holds its letters.
+    for (unsigned char c : text_)
+        ++counts_[c];
+    text_.clear();
+    inLine_ = started_ = failed_ = truncated_ = false;
+    ended_ = endedAtCtrlZ_ = false;
+    lines_ = hits_ = 0;
+    batched_ = 0;
+}
+
 // ------------------------------------------------------------- TWordScanner
 
 TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
-    : file_(file), engine_(sourceWord),
+    : file_(&file), engine_(sourceWord),
       capacity_((std::max<std::size_t>(bufferSize, 1) + 63) & ~std::size_t{63}),
       allocation_(
           static_cast<std::uint8_t*>(std::aligned_alloc(64, 64 + capacity_ + kReadPastEnd))),
@@ -464,6 +475,14 @@ TWordScanner::~TWordScanner() {
     std::free(allocation_);
 }
 
+void TWordScanner::Restart(TDictFile& file) {
+    file_ = &file;
+    engine_.Restart();
+    size_ = pos_ = 0;
+    bytesRead_ = 0;
+    atEnd_ = false;
+}
+
 bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
     const std::uint64_t limit = engine_.Lines() + maxLines;
     while (!engine_.Ended()) {
@@ -474,7 +493,7 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
                 engine_.Finish(sink);
                 break;
             }
-            size_ = file_.Read(buffer_, capacity_);
+            size_ = file_->Read(buffer_, capacity_);
             pos_ = 0;
             bytesRead_ += size_;
             if (size_ == 0) {

@@ -85,6 +85,8 @@ class TLineEngine {
                     bool repeatMasks = false);
     // Ends the input: a last line without a line break is tested and counted.
     void Finish(THitSink& sink);
+    // Starts over on new input, as if newly made for the same source word.
+    void Restart();
 
     bool Ended() const { return ended_; }
     // Ended by a Ctrl-Z at a line's start rather than by the end of the data.
@@ -149,6 +151,9 @@ class TWordScanner {
     // Scans until maxLines more lines were read or the input ended. False
     // once the input has ended; then nothing more follows.
     bool Scan(std::uint64_t maxLines, THitSink& sink);
+    // Starts over on another file, keeping the buffers (and what the last
+    // buffers taught about the dictionary).
+    void Restart(TDictFile& file);
 
     std::uint64_t Lines() const { return engine_.Lines(); }
     std::uint64_t Hits() const { return engine_.Hits(); }
@@ -158,7 +163,7 @@ class TWordScanner {
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
   private:
-    TDictFile& file_;
+    TDictFile* file_;
     TLineEngine engine_;
     std::size_t capacity_;
     std::uint8_t* allocation_;
