@@ -336,8 +336,11 @@ void TFormMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!Centred) {
         Centred = true;
-        if (const QScreen* where = screen())
-            move(where->availableGeometry().center() - rect().center());
+        if (const QScreen* where = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(where->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
 }
 

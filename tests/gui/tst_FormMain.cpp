@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -139,6 +140,9 @@ class TestFormMain : public QObject {
         QVERIFY(!(Form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(Form->font().pixelSize(), 13);
+        const QPoint offCentre =
+            Form->frameGeometry().center() - Form->screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen when first shown");
         QCOMPARE(Form->windowTitle(), Title);
         QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
         QVERIFY(Form->Results->uniformItemSizes());
