@@ -65,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines = scanner.Lines();
         if (scanner.Hits() != sink.hits.size())
             Mismatch("hit count");
+
+        // Once more on the same scanner, started over after a partial scan.
+        ::lseek(fd, 0, SEEK_SET);
+        vortello::TDictFile again(fd, "dict");
+        scanner.Restart(again);
+        TCollect first;
+        scanner.Scan(step, first);
+        ::lseek(fd, 0, SEEK_SET);
+        vortello::TDictFile third(fd, "dict");
+        scanner.Restart(third);
+        TCollect second;
+        while (scanner.Scan(~std::uint64_t{0}, second)) {
+        }
+        if (second.hits != sink.hits || scanner.Lines() != lines)
+            Mismatch("scan after a restart");
     }
     ::close(fd);
 
