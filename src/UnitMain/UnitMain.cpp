@@ -391,6 +391,14 @@ void TFormMain::ProcessMessages() {
         SetScanPainting(false);
 }
 
+// A modal window opened inside a scan's event pump holds the scan; the list
+// and the count must still repaint when that window uncovers them.
+bool TFormMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked)
+        SetScanPainting(true);
+    return QWidget::event(event);
+}
+
 void TFormMain::SetScanPainting(bool enabled) {
     NumberWords->setUpdatesEnabled(enabled);
     Results->setUpdatesEnabled(enabled);

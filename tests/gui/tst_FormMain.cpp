@@ -9,6 +9,7 @@
 #include "Unit_ConstsAndStrings.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -320,6 +321,31 @@ class TestFormMain : public QObject {
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
         QVERIFY(!Form->ScanRunning());
         VerifyIdleLook();
+    }
+
+    void modalWindowDuringScanLetsTheListRepaint() {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QList<bool> painting; // list, count while the modal window is up
+        QTimer poll;
+        poll.setInterval(0);
+        int pump = 0;
+        connect(&poll, &QTimer::timeout, Form, [&] {
+            // The second pump: too soon after the first to repaint by itself.
+            if (Searching != 1 || ++pump != 2)
+                return;
+            QDialog modal(Form);
+            QTimer::singleShot(0, &modal, [&] {
+                painting << Form->Results->updatesEnabled() << Form->NumberWords->updatesEnabled();
+                modal.accept();
+            });
+            modal.exec();
+        });
+        poll.start();
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QCOMPARE(painting, (QList<bool>{true, true}));
+        QCOMPARE(ShownResults(*Form), Sorted(words));
     }
 
     void invalidPathDuringScanLeavesTheScanRunning() {
