@@ -3,6 +3,12 @@
 #include "BlockClassify.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 // Mask bytes become 64-bit masks in memory order.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "written for little-endian machines");
@@ -147,12 +153,97 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace vortello {
 
-HWY_EXPORT(ClassifyBlocksVector);
-HWY_EXPORT(ClassifyBlocksRepeatsVector);
+namespace {
+
+bool CpuHas(std::initializer_list<const char*> features) {
+    for (const char* f : features) {
+        // __builtin_cpu_supports wants a literal; these are the names the
+        // vector code below is compiled for.
+        const std::string name = f;
+        bool has = false;
+#define VORTELLO_FEATURE(literal)                                                                  \
+    if (name == literal)                                                                           \
+        has = __builtin_cpu_supports(literal);
+        VORTELLO_FEATURE("sse2")
+        VORTELLO_FEATURE("ssse3")
+        VORTELLO_FEATURE("sse4.1")
+        VORTELLO_FEATURE("sse4.2")
+        VORTELLO_FEATURE("pclmul")
+        VORTELLO_FEATURE("aes")
+        VORTELLO_FEATURE("avx")
+        VORTELLO_FEATURE("avx2")
+        VORTELLO_FEATURE("bmi")
+        VORTELLO_FEATURE("bmi2")
+        VORTELLO_FEATURE("fma")
+        VORTELLO_FEATURE("avx512f")
+        VORTELLO_FEATURE("avx512vl")
+        VORTELLO_FEATURE("avx512dq")
+        VORTELLO_FEATURE("avx512bw")
+#undef VORTELLO_FEATURE
+        if (name == "f16c") {
+            unsigned a = 0, b = 0, c = 0, d = 0;
+            has = __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C);
+        }
+        if (!has)
+            return false;
+    }
+    return true;
+}
+
+// The vector units this machine has, best first, then the plain code.
+// Chosen here rather than through Highway's own dispatch, whose library
+// measures its timer when it is loaded: several milliseconds at every start
+// of a program that otherwise runs for a few dozen.
+std::vector<TClassifier> FindClassifiers() {
+    std::vector<TClassifier> found;
+#if HWY_ARCH_X86
+    __builtin_cpu_init();
+#if HWY_TARGETS & HWY_AVX3
+    if (CpuHas({"sse2", "ssse3", "sse4.1", "sse4.2", "pclmul", "aes", "avx", "avx2", "bmi", "bmi2",
+                "fma", "f16c", "avx512f", "avx512vl", "avx512dq", "avx512bw"}))
+        found.push_back(
+            {"AVX3", &N_AVX3::ClassifyBlocksVector, &N_AVX3::ClassifyBlocksRepeatsVector});
+#endif
+#if HWY_TARGETS & HWY_AVX2
+    if (CpuHas({"sse2", "ssse3", "sse4.1", "sse4.2", "pclmul", "aes", "avx", "avx2", "bmi", "bmi2",
+                "fma", "f16c"}))
+        found.push_back(
+            {"AVX2", &N_AVX2::ClassifyBlocksVector, &N_AVX2::ClassifyBlocksRepeatsVector});
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    if (CpuHas({"sse2", "ssse3", "sse4.1", "sse4.2", "pclmul", "aes"}))
+        found.push_back(
+            {"SSE4", &N_SSE4::ClassifyBlocksVector, &N_SSE4::ClassifyBlocksRepeatsVector});
+#endif
+#if HWY_TARGETS & HWY_SSSE3
+    if (CpuHas({"sse2", "ssse3"}))
+        found.push_back(
+            {"SSSE3", &N_SSSE3::ClassifyBlocksVector, &N_SSSE3::ClassifyBlocksRepeatsVector});
+#endif
+#endif
+    found.push_back({"plain", &ClassifyBlocksPlain, &ClassifyBlocksRepeatsPlain});
+    return found;
+}
+
+const TClassifier& Best() {
+    static const TClassifier best = FindClassifiers().front();
+    return best;
+}
+
+} // namespace
+
+std::vector<TClassifier> AvailableClassifiers() {
+    return FindClassifiers();
+}
+
+void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                    TBlockMasks* out) {
+    Best().classify(data, blocks, allowed, out);
+}
 
 void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                            const TRepeatSets& sets, TBlockMasks* out) {
-    HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
+    Best().repeats(data, blocks, allowed, sets, out);
 }
 
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
@@ -184,11 +275,6 @@ void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                 out[b].unsure |= bit;
         }
     }
-}
-
-void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
-                    TBlockMasks* out) {
-    HWY_DYNAMIC_DISPATCH(ClassifyBlocksVector)(data, blocks, allowed, out);
 }
 
 void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,

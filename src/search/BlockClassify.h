@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vortello {
 
@@ -61,5 +62,17 @@ void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const T
                            const TRepeatSets& sets, TBlockMasks* out);
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 const TByteSet& allowed, const TRepeatSets& sets, TBlockMasks* out);
+
+// One implementation of the two passes above.
+struct TClassifier {
+    const char* name;
+    void (*classify)(const std::uint8_t*, std::size_t, const TByteSet&, TBlockMasks*);
+    void (*repeats)(const std::uint8_t*, std::size_t, const TByteSet&, const TRepeatSets&,
+                    TBlockMasks*);
+};
+
+// Every implementation this machine can run, the one in use first and the
+// plain one last.
+std::vector<TClassifier> AvailableClassifiers();
 
 } // namespace vortello

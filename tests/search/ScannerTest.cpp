@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 
-#include <hwy/targets.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,18 +241,17 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
         std::vector<vortello::TBlockMasks> plain(300);
         vortello::ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
         // Every vector unit this machine has, not only the best one.
-        for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-            hwy::SetSupportedTargetsForTest(target);
+        for (const vortello::TClassifier& unit : vortello::AvailableClassifiers()) {
+            const char* target = unit.name;
             std::vector<vortello::TBlockMasks> fast(300);
-            vortello::ClassifyBlocks(data.data(), 300, allowed, fast.data());
+            unit.classify(data.data(), 300, allowed, fast.data());
             for (std::size_t b = 0; b < 300; ++b) {
-                ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << hwy::TargetName(target) << b;
-                ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << hwy::TargetName(target) << b;
-                ASSERT_EQ(fast[b].bad, plain[b].bad) << hwy::TargetName(target) << b;
-                ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << hwy::TargetName(target) << b;
+                ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
+                ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
+                ASSERT_EQ(fast[b].bad, plain[b].bad) << target << b;
+                ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
             }
         }
-        hwy::SetSupportedTargetsForTest(0);
     }
 }
 
@@ -278,19 +276,18 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
     sets.more.Add('b');
     std::vector<vortello::TBlockMasks> plain(blocks);
     vortello::ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
+    for (const vortello::TClassifier& unit : vortello::AvailableClassifiers()) {
+        const char* target = unit.name;
         std::vector<vortello::TBlockMasks> fast(blocks);
-        vortello::ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
+        unit.repeats(data, blocks, allowed, sets, fast.data());
         for (std::size_t b = 0; b < blocks; ++b) {
-            ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << hwy::TargetName(target) << b;
-            ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << hwy::TargetName(target) << b;
-            ASSERT_EQ(fast[b].bad, plain[b].bad) << hwy::TargetName(target) << b;
-            ASSERT_EQ(fast[b].unsure, plain[b].unsure) << hwy::TargetName(target) << b;
-            ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << hwy::TargetName(target) << b;
+            ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
+            ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
+            ASSERT_EQ(fast[b].bad, plain[b].bad) << target << b;
+            ASSERT_EQ(fast[b].unsure, plain[b].unsure) << target << b;
+            ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
         }
     }
-    hwy::SetSupportedTargetsForTest(0);
 }
 
 } // namespace
