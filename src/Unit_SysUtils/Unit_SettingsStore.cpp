@@ -1,5 +1,7 @@
 #include "Unit_SettingsStore.h"
 
+#include "Unit_HexText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -45,30 +47,6 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// 1 to 8 hex digits, nothing else.
-std::optional<std::uint32_t> ParseHex32(std::string_view s) {
-    if (s.empty() || s.size() > 8)
-        return std::nullopt;
-    std::uint32_t v = 0;
-    for (char c : s) {
-        int d = HexDigit(c);
-        if (d < 0)
-            return std::nullopt;
-        v = (v << 4) | static_cast<std::uint32_t>(d);
-    }
-    return v;
 }
 
 // A quoted text starting at s[0] == '"', with \\ and \" as its only escapes.

@@ -1,5 +1,7 @@
 #include "Unit_IniFiles.h"
 
+#include "Unit_HexText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
@@ -86,16 +88,6 @@ class TFd {
     TFd& operator=(const TFd&) = delete;
     int fd;
 };
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -220,14 +212,10 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t def) {
     if (text.empty())
         return def;
     if (hex) {
-        if (text.size() > 8)
+        const auto v = ParseHex32(text);
+        if (!v)
             return def;
-        for (char c : text) {
-            int d = HexDigit(c);
-            if (d < 0)
-                return def;
-            magnitude = (magnitude << 4) | static_cast<std::uint32_t>(d);
-        }
+        magnitude = *v;
     } else {
         const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
         std::uint64_t v = 0;
