@@ -23,6 +23,24 @@ namespace vortello {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Lane i holds bit (i & 7): the bit a byte's high nibble selects in a row.
+template <class D> HWY_INLINE hn::Vec<D> BitOfHighNibble(D d) {
+    alignas(16) static const std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                       1, 2, 4, 8, 16, 32, 64, 128};
+    return hn::LoadDup128(d, kBits);
+}
+
+// Nonzero for the lanes of x that are in the set (see TByteSet). An index
+// with bit 7 set looks up 0: the low row answers for bytes below 128, the
+// high row (after flipping bit 7) for the others.
+template <class D, class V> HWY_INLINE V SetBits(D d, V x, V low, V high, V bitOfHigh) {
+    const auto indexMask = hn::Set(d, 0x8F);
+    const auto topBit = hn::Set(d, 0x80);
+    const auto row = hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
+                            hn::TableLookupBytesOr0(high, hn::And(hn::Xor(x, topBit), indexMask)));
+    return hn::And(row, hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x)));
+}
+
 void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blocks,
                           const TByteSet& allowed, TBlockMasks* HWY_RESTRICT out) {
 #if HWY_TARGET == HWY_SCALAR
@@ -34,15 +52,9 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         ClassifyBlocksPlain(data, blocks, allowed, out);
         return;
     }
-    alignas(16) static const std::uint8_t kBitOfHighNibble[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                                  1, 2, 4, 8, 16, 32, 64, 128};
     const auto low = hn::LoadDup128(d, allowed.low);
     const auto high = hn::LoadDup128(d, allowed.high);
-    const auto bitOfHigh = hn::LoadDup128(d, kBitOfHighNibble);
-    // An index with bit 7 set looks up 0: the low row answers for bytes
-    // below 128, the high row (after flipping bit 7) for the others.
-    const auto indexMask = hn::Set(d, 0x8F);
-    const auto topBit = hn::Set(d, 0x80);
+    const auto bitOfHigh = BitOfHighNibble(d);
     const auto lineFeed = hn::Set(d, '\n');
     const auto ctrlZ = hn::Set(d, 26);
     const auto zero = hn::Zero(d);
@@ -50,11 +62,7 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         std::uint8_t lf[8], cz[8], bad[8];
         for (std::size_t o = 0; o < 64; o += lanes) {
             const auto x = hn::LoadU(d, data + 64 * b + o);
-            const auto row =
-                hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
-                       hn::TableLookupBytesOr0(high, hn::And(hn::Xor(x, topBit), indexMask)));
-            const auto bit = hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x));
-            hn::StoreMaskBits(d, hn::Eq(hn::And(row, bit), zero), bad + o / 8);
+            hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, low, high, bitOfHigh), zero), bad + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
         }
@@ -65,16 +73,6 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         out[b].unsure = 0;
     }
 #endif
-}
-
-// True for the lanes of x that are in the set (see TByteSet).
-template <class D, class V> HWY_INLINE auto InSet(D d, V x, V low, V high, V bitOfHigh) {
-    const auto indexMask = hn::Set(d, 0x8F);
-    const auto topBit = hn::Set(d, 0x80);
-    const auto row = hn::Or(hn::TableLookupBytesOr0(low, hn::And(x, indexMask)),
-                            hn::TableLookupBytesOr0(high, hn::And(hn::Xor(x, topBit), indexMask)));
-    const auto bit = hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x));
-    return hn::Ne(hn::And(row, bit), hn::Zero(d));
 }
 
 void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blocks,
@@ -89,9 +87,7 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
         ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
         return;
     }
-    alignas(16) static const std::uint8_t kBitOfHighNibble[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                                  1, 2, 4, 8, 16, 32, 64, 128};
-    const auto bitOfHigh = hn::LoadDup128(d, kBitOfHighNibble);
+    const auto bitOfHigh = BitOfHighNibble(d);
     const auto allowedLow = hn::LoadDup128(d, allowed.low);
     const auto allowedHigh = hn::LoadDup128(d, allowed.high);
     const auto onceLow = hn::LoadDup128(d, sets.once.low);
@@ -101,6 +97,7 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
     const auto lineFeed = hn::Set(d, '\n');
     const auto ctrlZ = hn::Set(d, 26);
     const auto carriageReturn = hn::Set(d, '\r');
+    const auto zero = hn::Zero(d);
     // data starts a line: as if a line feed came just before it.
     std::uint64_t previousLf = std::uint64_t{1} << 63;
     for (std::size_t b = 0; b < blocks; ++b) {
@@ -108,10 +105,12 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
         for (std::size_t o = 0; o < 64; o += lanes) {
             const std::uint8_t* at = data + 64 * b + o;
             const auto x = hn::LoadU(d, at);
-            hn::StoreMaskBits(d, hn::Not(InSet(d, x, allowedLow, allowedHigh, bitOfHigh)),
+            hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, allowedLow, allowedHigh, bitOfHigh), zero),
                               bad + o / 8);
-            hn::StoreMaskBits(d, InSet(d, x, onceLow, onceHigh, bitOfHigh), once + o / 8);
-            hn::StoreMaskBits(d, InSet(d, x, moreLow, moreHigh, bitOfHigh), more + o / 8);
+            hn::StoreMaskBits(d, hn::Ne(SetBits(d, x, onceLow, onceHigh, bitOfHigh), zero),
+                              once + o / 8);
+            hn::StoreMaskBits(d, hn::Ne(SetBits(d, x, moreLow, moreHigh, bitOfHigh), zero),
+                              more + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, carriageReturn), cr + o / 8);
