@@ -186,6 +186,24 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
     packedWeight_[kLineFeed] = 0;
 }
 
+// A whole line holding a carriage return or a Ctrl-Z, which only the
+// byte-by-byte path judges.
+inline void TLineEngine::TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    Feed(p, n);
+    if (!ended_)
+        EndFedLine(sink);
+}
+
+// Whether it is a hit decides only how far the batch moves on: a hit or a
+// miss costs the same, whichever comes.
+inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    batch_[batched_] = std::string_view(reinterpret_cast<const char*>(p), n);
+    batched_ += hit;
+    hits_ += hit;
+    if (batched_ == kHitBatch)
+        FlushHits(sink);
+}
+
 // A whole line (without its line feed) that passed the block filter.
 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
     if (packed_ && n <= kShortLine) {
@@ -208,19 +226,10 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
             }
         }
         if (seen & kPackedSpecial) {
-            Feed(p, n);
-            if (!ended_)
-                EndFedLine(sink);
+            TestFedLine(p, n, sink);
             return;
         }
-        // Whether it is a hit decides only how far the batch moves on: a
-        // hit or a miss costs the same, whichever comes.
-        const bool hit = ((seen & packedOverflow_) == 0) & (n > 0);
-        batch_[batched_] = std::string_view(reinterpret_cast<const char*>(p), n);
-        batched_ += hit;
-        hits_ += hit;
-        if (batched_ == kHitBatch)
-            FlushHits(sink);
+        BatchIf(((seen & packedOverflow_) == 0) & (n > 0), p, n, sink);
         return;
     }
     if (packed_) {
@@ -235,9 +244,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
         if (i == n) {
             Emit(p, n, sink);
         } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
-            Feed(p, n);
-            if (!ended_)
-                EndFedLine(sink);
+            TestFedLine(p, n, sink);
         }
         return;
     }
@@ -253,9 +260,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
         return;
     }
     if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
-        Feed(p, n);
-        if (!ended_)
-            EndFedLine(sink);
+        TestFedLine(p, n, sink);
     }
 }
 
@@ -409,12 +414,7 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
             const std::size_t start = before ? base + HighestBit(before) + 1 : lineStart;
             const std::size_t n = base + j - start;
             if ((judged >> j) & 1) {
-                const bool hit = n > 0;
-                batch_[batched_] = std::string_view(reinterpret_cast<const char*>(data + start), n);
-                batched_ += hit;
-                hits_ += hit;
-                if (batched_ == kHitBatch)
-                    FlushHits(sink);
+                BatchIf(n > 0, data + start, n, sink);
                 continue;
             }
             TestLine(data + start, n, sink);
