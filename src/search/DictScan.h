@@ -102,6 +102,8 @@ class TLineEngine {
     std::size_t RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                          std::size_t pos, std::uint64_t maxLines, THitSink& sink, bool repeatMasks);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink);
     void Emit(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
