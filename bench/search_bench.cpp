@@ -52,7 +52,7 @@ void BM_CanBuildWord(benchmark::State& state) {
 }
 BENCHMARK(BM_CanBuildWord)->DenseRange(0, 2);
 
-class TCountSink : public vortello::THitSink {
+class TByteCountSink : public vortello::THitSink {
 public:
     void Hit(std::string_view word) override { bytes += word.size(); }
     std::size_t bytes = 0;
@@ -76,7 +76,7 @@ void BM_Scan(benchmark::State& state) {
     for (auto _ : state) {
         vortello::TDictFile file(path);
         vortello::TWordScanner scanner(source, file);
-        TCountSink sink;
+        TByteCountSink sink;
         while (scanner.Scan(~std::uint64_t{0}, sink)) {
         }
         bytes += static_cast<std::int64_t>(scanner.BytesRead());

@@ -57,12 +57,6 @@ class TAppendSink : public THitSink {
     std::size_t used_ = 0;
 };
 
-class TCountSink : public THitSink {
-  public:
-    void Hit(std::string_view) override {}
-    void Hits(const std::string_view*, std::size_t) override {}
-};
-
 struct TSegment {
     std::unique_ptr<TAppendSink> hits;
     std::uint64_t hitCount = 0;
@@ -82,15 +76,16 @@ std::int64_t LineStartAtOrAfter(const TDictFile& file, std::int64_t pos) {
         return size;
     // A line starts at pos when the byte before it is a line feed.
     TDictFile view(file, pos - 1, size);
-    std::vector<std::uint8_t> buffer(64 * 1024);
+    // Lines are short: a small read nearly always holds the line feed.
+    std::uint8_t buffer[4096];
     std::int64_t at = pos - 1;
     for (;;) {
-        const std::size_t n = view.Read(buffer.data(), buffer.size());
+        const std::size_t n = view.Read(buffer, sizeof buffer);
         if (n == 0)
             return size;
-        const void* lf = std::memchr(buffer.data(), '\n', n);
+        const void* lf = std::memchr(buffer, '\n', n);
         if (lf)
-            return at + (static_cast<const std::uint8_t*>(lf) - buffer.data()) + 1;
+            return at + (static_cast<const std::uint8_t*>(lf) - buffer) + 1;
         at += static_cast<std::int64_t>(n);
     }
 }
@@ -143,7 +138,7 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
                         scanner->Restart(view);
                     else
                         scanner = std::make_unique<TWordScanner>(source_, view);
-                    TCountSink count;
+                    TCountSink counter;
                     // Hits take no more room than their lines did.
                     if (options_.keepHits) {
                         const auto expected = static_cast<std::size_t>(end - begin) + 1;
@@ -159,7 +154,7 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
                         else
                             seg.hits = std::make_unique<TAppendSink>(expected);
                     }
-                    THitSink& sink = seg.hits ? static_cast<THitSink&>(*seg.hits) : count;
+                    THitSink& sink = seg.hits ? static_cast<THitSink&>(*seg.hits) : counter;
                     while (scanner->Scan(~std::uint64_t{0}, sink)) {
                     }
                     seg.hitCount = scanner->Hits();

@@ -127,11 +127,6 @@ class TPrintSink : public vortello::THitSink {
     TOutput& out_;
 };
 
-class TCountSink : public vortello::THitSink {
-  public:
-    void Hit(std::string_view) override {}
-};
-
 // Keeps every hit in the window's list order.
 class TSortSink : public vortello::THitSink {
   public:
@@ -183,9 +178,10 @@ int Fail(const std::string& text, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Every segment of a split scan allocates its buffers anew; keeping them
-    // on the heap lets the next segment reuse the pages instead of mapping
-    // and faulting in fresh ones each time.
+    // The scan's buffers are a few MiB each (scanner buffers, a split scan's
+    // hit buffers, the sorted list's blocks); kept on the heap, a freed one
+    // hands its pages to the next instead of those being mapped and faulted
+    // in afresh.
     ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     bool sort = false;
@@ -229,7 +225,7 @@ int main(int argc, char** argv) {
                               : std::make_unique<vortello::TDictFile>(dictionary);
         TOutput out;
         TPrintSink printSink(out);
-        TCountSink countSink;
+        vortello::TCountSink countSink;
         std::optional<TSortSink> sortSink;
         if (sort && !countOnly)
             sortSink.emplace();

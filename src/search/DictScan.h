@@ -32,6 +32,13 @@ class THitSink {
     }
 };
 
+// Drops every hit, for a scan that only counts them.
+class TCountSink : public THitSink {
+  public:
+    void Hit(std::string_view) override {}
+    void Hits(const std::string_view*, std::size_t) override {}
+};
+
 // A dictionary open for reading, read front to back. Raises EInOutError when
 // it cannot be opened or read; a folder is an error, never an empty file.
 class TDictFile {
