@@ -2,11 +2,12 @@
 // A folder of scratch files that is removed again after the test.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 class TTempFolder {
@@ -19,8 +20,8 @@ public:
         path_ = pattern;
     }
     ~TTempFolder() {
-        const std::string command = "rm -rf '" + path_ + "'";
-        [[maybe_unused]] const int rc = std::system(command.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
     const std::string& Path() const { return path_; }
 
