@@ -1,5 +1,6 @@
 #include "Unit_SettingsStore.h"
 
+#include "Unit_FileText.h"
 #include "Unit_HexText.h"
 
 #include <cerrno>
@@ -172,35 +173,10 @@ std::string DirName(const std::string& path) {
 enum class TReadResult { Ok, Missing, Failed };
 
 TReadResult ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
-    // Non-blocking, so a FIFO planted where the file belongs cannot hang us.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? TReadResult::Missing : TReadResult::Failed;
-    struct stat st;
-    TReadResult result = TReadResult::Ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > MaxStoreFileSize) {
-        result = TReadResult::Failed;
-    } else {
-        char buf[16384];
-        while (true) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || out.size() + static_cast<std::size_t>(n) > MaxStoreFileSize) {
-                result = TReadResult::Failed;
-                break;
-            }
-            if (n == 0)
-                break;
-            out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (result != TReadResult::Ok)
-        out.clear();
-    return result;
+    const int result = ReadSmallFile(path, MaxStoreFileSize, out);
+    if (result == ENOENT || result == ENOTDIR)
+        return TReadResult::Missing;
+    return result == 0 ? TReadResult::Ok : TReadResult::Failed;
 }
 
 bool WriteAll(int fd, const std::string& text) {

@@ -1,10 +1,10 @@
 #include "Unit_IniFiles.h"
 
+#include "Unit_FileText.h"
 #include "Unit_HexText.h"
 
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -77,50 +77,16 @@ std::string FullPath(const std::string& path) {
                       std::generic_category().message(err));
 }
 
-class TFd {
-  public:
-    explicit TFd(int fd) : fd(fd) {}
-    ~TFd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int fd;
-};
-
 } // namespace
 
 std::string ReadIniFileText(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    // Non-blocking: should the file be swapped for a FIFO after the check
-    // above, the open must not wait for a writer.
-    TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.fd < 0)
-        RaiseOpenError(path, errno);
-    if (::fstat(file.fd, &st) != 0)
-        RaiseOpenError(path, errno);
-    if (!S_ISREG(st.st_mode))
-        return {};
-    if (static_cast<std::size_t>(st.st_size) > MaxIniFileSize)
-        RaiseOpenError(path, EFBIG);
     std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(file.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            RaiseOpenError(path, errno);
-        if (n == 0)
-            break;
-        if (text.size() + static_cast<std::size_t>(n) > MaxIniFileSize)
-            RaiseOpenError(path, EFBIG);
-        text.append(buf, static_cast<std::size_t>(n));
-    }
+    const int result = ReadSmallFile(path, MaxIniFileSize, text);
+    if (result != 0 && result != NotRegularFile)
+        RaiseOpenError(path, result);
     return text;
 }
 
