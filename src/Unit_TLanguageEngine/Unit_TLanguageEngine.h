@@ -10,9 +10,6 @@
 #include <utility>
 #include <vector>
 
-// key=value lines of one INI section, in file order.
-using TIniValues = std::vector<std::pair<std::string, std::string>>;
-
 class TLanguageEngine {
   public:
     TLanguageEngine(); // Create
