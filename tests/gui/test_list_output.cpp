@@ -3,6 +3,7 @@
 // from a paint device.
 
 #include "ListWriter.h"
+#include "OutputFiles.h"
 #include "PrintLayout.h"
 
 #include <QByteArray>
@@ -14,27 +15,14 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -95,27 +83,6 @@ TEST(SaveList, ReplacesLongerOldFileCompletely) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
 }
 
-// Makes the file system refuse bytes past limit for this process, the way a
-// full disk does, even for root.
-class TFileSizeLimit {
-  public:
-    explicit TFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = Old;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-  private:
-    rlimit Old{};
-    void (*OldHandler)(int) = nullptr;
-};
-
 class SaveShortWrite : public testing::TestWithParam<std::tuple<const char*, int, rlim_t>> {};
 
 TEST_P(SaveShortWrite, RaisesWriteErrorAndKeepsTheOldFile) {
@@ -141,23 +108,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, SaveShortWrite,
                          testing::Values(std::make_tuple("LastBytesFail", 3, rlim_t{5}),
                                          std::make_tuple("EarlyChunkFails", 30000, rlim_t{4096})),
                          [](const auto& info) { return std::string(std::get<0>(info.param)); });
-
-// A full device to save to. Root makes its own copy in dir, which keeps the
-// system's one safe should a save ever try to replace the device; where that
-// copy cannot be made or opened (no right to, or a folder mounted nodev), the
-// system's own, which others cannot replace anyway. Empty when there is none.
-QString FullDevice(const QTemporaryDir& dir) {
-    const QString clone = dir.filePath(QStringLiteral("full"));
-    const QByteArray name = QFile::encodeName(clone);
-    if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
-        const int fd = open(name.constData(), O_WRONLY);
-        if (fd >= 0) {
-            close(fd);
-            return clone;
-        }
-    }
-    return QFileInfo::exists(QStringLiteral("/dev/full")) ? QStringLiteral("/dev/full") : QString();
-}
 
 // A device cannot be replaced by a new file: the save must write into it.
 // Root may create its own copy of /dev/full, which keeps the real one safe.
@@ -512,11 +462,6 @@ TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
 }
 
 // ---------------------------------------------------------------- print job
-
-int PdfPages(const QString& path) {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return static_cast<int>(QString::fromLatin1(ReadAll(path)).count(page));
-}
 
 TEST(PrintList, PdfPagesFollowTheLayout) {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "GuiFixture.h"
+#include "OutputFiles.h"
 #include "PrintLayout.h"
 #include "ResultsModel.h"
 #include "Seams.h"
@@ -12,33 +13,19 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Words = std::vector<std::string>;
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -50,11 +37,6 @@ Words NumberedWords(int count) {
     for (int i = 0; i < count; ++i)
         words.push_back("w" + std::to_string(1000 + i)); // sorted as generated
     return words;
-}
-
-int PdfPages(const QString& path) {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return static_cast<int>(QString::fromLatin1(ReadAll(path)).count(page));
 }
 
 // Lines on a page of printer: a page goes on while the next line's top does
@@ -80,44 +62,6 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path) {
     printer->setDocName(QStringLiteral("not emptied"));
     return printer;
 }
-
-// A full device to save to. Root makes its own copy in dir, which keeps the
-// system's one safe should a save ever try to replace the device; where that
-// copy cannot be made or opened (no right to, or a folder mounted nodev), the
-// system's own, which others cannot replace anyway. Empty when there is none.
-QString FullDevice(const QTemporaryDir& dir) {
-    const QString clone = dir.filePath(QStringLiteral("full"));
-    const QByteArray name = QFile::encodeName(clone);
-    if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
-        const int fd = open(name.constData(), O_WRONLY);
-        if (fd >= 0) {
-            close(fd);
-            return clone;
-        }
-    }
-    return QFileInfo::exists(QStringLiteral("/dev/full")) ? QStringLiteral("/dev/full") : QString();
-}
-
-// Makes the file system refuse bytes past limit for this process, the way a
-// full disk does, even for root.
-class TFileSizeLimit {
-  public:
-    explicit TFileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &Old);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = Old;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Old);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-  private:
-    rlimit Old{};
-    void (*OldHandler)(int) = nullptr;
-};
 
 } // namespace
 
