@@ -304,8 +304,7 @@ void TFormMain::FormCreate() {
     AppDir = PathBytes(QCoreApplication::applicationDirPath()) + '/';
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     SetApplicationTitle(ProgramTitle);
-    GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));
-    GS->setToolTip(DisplayText(Msg(msgGo)));
+    ShowLook(false);
     DictFileName = AppDir + DictionaryName;
     EditDicFileName->setText(PathText(DictFileName));
     EditDicFileName->setToolTip(EditDicFileName->text());
@@ -443,7 +442,7 @@ void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty())
         Searching = 0;
     if (Searching == 1) {
-        ShowSearchingLook();
+        ShowLook(true);
         {
             // Runs when the scan ends, also by an error: shows every hit
             // found, and carries out a quit asked for during the scan.
@@ -470,22 +469,16 @@ void TFormMain::GoProcess() {
         }
         WordInput->setFocus();
     } else {
-        ShowIdleLook();
+        ShowLook(false);
     }
 }
 
-void TFormMain::ShowIdleLook() {
-    WordInput->setEnabled(true);
-    Results->setEnabled(true);
-    GS->setPixmap(TransparentPicture(QStringLiteral(":/Go.png")));
-    GS->setToolTip(DisplayText(Msg(msgGo)));
-}
-
-void TFormMain::ShowSearchingLook() {
-    WordInput->setEnabled(false);
-    Results->setEnabled(false);
-    GS->setPixmap(TransparentPicture(QStringLiteral(":/Stop.png")));
-    GS->setToolTip(DisplayText(Msg(msgStop)));
+void TFormMain::ShowLook(bool searching) {
+    WordInput->setEnabled(!searching);
+    Results->setEnabled(!searching);
+    GS->setPixmap(
+        TransparentPicture(searching ? QStringLiteral(":/Stop.png") : QStringLiteral(":/Go.png")));
+    GS->setToolTip(DisplayText(Msg(searching ? msgStop : msgGo)));
 }
 
 bool TFormMain::EditDicFileNameExit() {

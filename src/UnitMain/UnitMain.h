@@ -118,8 +118,8 @@ class TFormMain : public QWidget, public TSearchHost {
     void CreateSearchArea();
     void CreateDictionaryArea();
     void CreateResultsPopup();
-    void ShowIdleLook();
-    void ShowSearchingLook();
+    // Go picture and usable fields, or Stop picture and the fields greyed.
+    void ShowLook(bool searching);
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
     void ShowCountLine(std::int64_t n);
