@@ -58,7 +58,7 @@ void SaveListToFile(const QString& fileName, const std::vector<std::string>& ent
         if (chunk.size() >= ChunkSize) {
             if (!WriteAll(*file, chunk))
                 RaiseWriteError(); // the QSaveFile's destructor throws the temporary file away
-            chunk.clear();
+            chunk.resize(0);       // keeps the reserved room, unlike clear()
         }
     }
     if (!chunk.isEmpty() && !WriteAll(*file, chunk))
