@@ -24,6 +24,9 @@ if(TARGET vortello)
     install(TARGETS vortello RUNTIME DESTINATION ${VORTELLO_PROGRAM_DIR})
 endif()
 install(FILES ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt DESTINATION ${VORTELLO_PROGRAM_DIR})
+if(TARGET vortello_help)
+    install(FILES ${VORTELLO_RUNTIME_DIR}/Help.chm DESTINATION ${VORTELLO_PROGRAM_DIR})
+endif()
 
 set(VORTELLO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.desktop
