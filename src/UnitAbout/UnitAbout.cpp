@@ -18,8 +18,7 @@
 // The pictures are compiled into the window library, a static library: the
 // linker drops their registration unless something refers to it. This unit
 // is linked whenever the window is, so it registers them for the program.
-static int InitPictures()
-{
+static int InitPictures() {
     Q_INIT_RESOURCE(vortello);
     return 0;
 }
@@ -37,8 +36,7 @@ const QColor BannerInk(0x0b, 0x3d, 0x91);
 
 } // namespace
 
-QPixmap TFormAbout::Banner(const QUrl& address)
-{
+QPixmap TFormAbout::Banner(const QUrl& address) {
     QPixmap banner(QStringLiteral(":/Banner.png"));
     const QString host = address.host();
     if (host.isEmpty() || host == QLatin1String(BannerHost) || banner.isNull())
@@ -57,9 +55,8 @@ QPixmap TFormAbout::Banner(const QUrl& address)
 }
 
 TFormAbout::TFormAbout(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-{
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormAbout"));
     setModal(true);
     QFont f(QStringLiteral("Arial"));
@@ -70,12 +67,15 @@ TFormAbout::TFormAbout(QWidget* owner)
     FormCreate();
 }
 
-QString TFormAbout::MakerLine() { return QString::fromUtf8(VORTELLO_MAKER_LINE); }
+QString TFormAbout::MakerLine() {
+    return QString::fromUtf8(VORTELLO_MAKER_LINE);
+}
 
-QString TFormAbout::WebAddress() { return QString::fromUtf8(VORTELLO_WEB_URL); }
+QString TFormAbout::WebAddress() {
+    return QString::fromUtf8(VORTELLO_WEB_URL);
+}
 
-void TFormAbout::CreateControls()
-{
+void TFormAbout::CreateControls() {
     ImageAbout = new QLabel(this);
     ImageAbout->setObjectName(QStringLiteral("ImageAbout"));
     ImageAbout->setGeometry(8, 8, 209, 153);
@@ -103,18 +103,17 @@ void TFormAbout::CreateControls()
     Button1->setFocus();
 }
 
-void TFormAbout::FormCreate()
-{
+void TFormAbout::FormCreate() {
     const std::string& title = Msg(msgAboutTitle);
     setWindowTitle(QString::fromLocal8Bit(title.data(), qsizetype(title.size())));
     LabelAbout->setText(QStringLiteral("VORTELLO v1.1\n") + MakerLine());
     const QPixmap logo(QStringLiteral(":/Logo.png"));
     if (!logo.isNull())
-        ImageAbout->setPixmap(logo.scaled(ImageAbout->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ImageAbout->setPixmap(
+            logo.scaled(ImageAbout->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton && Image1->rect().contains(me->position().toPoint())) {
@@ -125,8 +124,7 @@ bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormAbout::Image1Click()
-{
+void TFormAbout::Image1Click() {
     // Whether a browser could be started is not reported: there is nothing
     // the user could do about it here.
     Seams::OpenUrl(QUrl(WebAddress()));

@@ -12,7 +12,7 @@ class QPushButton;
 
 class TFormAbout : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFormAbout(QWidget* owner);
 
     // The texts the build was configured with.
@@ -22,10 +22,10 @@ public:
     // redrawn when the address is not the one the picture shows.
     static QPixmap Banner(const QUrl& address);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateControls();
     void FormCreate();
     void Image1Click();

@@ -22,10 +22,13 @@
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 const char* const EnglishTitle = "About VORTELLO";
-const char* const GermanTitle = "\xC3\x9C" "ber VORTELLO"; // UTF-8, as the file holds it
+const char* const GermanTitle = "\xC3\x9C"
+                                "ber VORTELLO"; // UTF-8, as the file holds it
 
 // What a test saw of the About window while it was up.
 struct TSeenAbout {
@@ -46,8 +49,7 @@ class TestAbout : public QObject {
 
     // Help > About program, as the user chooses it; the window is looked at
     // and closed with its OK button while it runs modally.
-    TSeenAbout RunAboutCommand()
-    {
+    TSeenAbout RunAboutCommand() {
         auto seen = std::make_shared<TSeenAbout>();
         auto* poll = new QTimer(Form);
         poll->setInterval(10);
@@ -74,16 +76,14 @@ class TestAbout : public QObject {
     }
 
     // A window of our own over the main window, for looking at its parts.
-    std::unique_ptr<TFormAbout> ShowAbout()
-    {
+    std::unique_ptr<TFormAbout> ShowAbout() {
         auto about = std::make_unique<TFormAbout>(Form);
         about->show();
         return about;
     }
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         Fx = std::make_unique<TGuiFixture>();
         Fx->RegisterInstallDir(Fx->InstallDir());
         Fx->InstallLanguages({
@@ -94,14 +94,12 @@ private slots:
         Form = Fx->Start();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         Fx.reset();
         Form = nullptr;
     }
 
-    void layout_data()
-    {
+    void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::newRow("logo") << QStringLiteral("ImageAbout") << QRect(8, 8, 209, 153);
@@ -110,8 +108,7 @@ private slots:
         QTest::newRow("OK button") << QStringLiteral("Button1") << QRect(38, 252, 148, 29);
     }
 
-    void layout()
-    {
+    void layout() {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         const auto about = ShowAbout();
@@ -121,8 +118,7 @@ private slots:
         QCOMPARE(control->geometry(), place);
     }
 
-    void windowIsAFixedDialog()
-    {
+    void windowIsAFixedDialog() {
         const auto about = ShowAbout();
         QCOMPARE(about->size(), QSize(223, 291));
         QCOMPARE(about->minimumSize(), QSize(223, 291));
@@ -137,8 +133,7 @@ private slots:
     }
 
     // The caption follows the language; the version line and the button do not.
-    void captionFollowsLanguage_data()
-    {
+    void captionFollowsLanguage_data() {
         QTest::addColumn<int>("language"); // 0: the built-in texts
         QTest::addColumn<QString>("caption");
         QTest::newRow("built-in") << 0 << QStringLiteral("About...");
@@ -147,8 +142,7 @@ private slots:
         QTest::newRow("language without AboutTitle") << 12 << QString();
     }
 
-    void captionFollowsLanguage()
-    {
+    void captionFollowsLanguage() {
         QFETCH(int, language);
         QFETCH(QString, caption);
         if (language == 0)
@@ -165,22 +159,22 @@ private slots:
 
     // Each use makes a fresh window, centred over the main window wherever
     // that stands, and destroys it when it closes.
-    void aboutCommandCentresAFreshWindow()
-    {
+    void aboutCommandCentresAFreshWindow() {
         for (const QPoint where : {QPoint(40, 30), QPoint(250, 200)}) {
             Form->move(where);
             const TSeenAbout seen = RunAboutCommand();
             QVERIFY(seen.Shown);
             const QPoint offset = seen.Frame.center() - Form->frameGeometry().center();
             QVERIFY2(offset.manhattanLength() <= 4,
-                     qPrintable(QStringLiteral("off the main window's centre by %1,%2").arg(offset.x()).arg(offset.y())));
+                     qPrintable(QStringLiteral("off the main window's centre by %1,%2")
+                                    .arg(offset.x())
+                                    .arg(offset.y())));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(Form->findChildren<TFormAbout*>().isEmpty());
         }
     }
 
-    void versionLineAndPictures()
-    {
+    void versionLineAndPictures() {
         QVERIFY(!TFormAbout::MakerLine().isEmpty());
         const auto about = ShowAbout();
 
@@ -197,8 +191,7 @@ private slots:
         QCOMPARE(banner->cursor().shape(), Qt::PointingHandCursor);
     }
 
-    void pictureResources_data()
-    {
+    void pictureResources_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("opaque"); // the 24-bit pictures have no alpha channel
@@ -207,12 +200,12 @@ private slots:
         QTest::newRow("Logo") << QStringLiteral(":/Logo.png") << QSize(200, 200) << true;
         QTest::newRow("Banner") << QStringLiteral(":/Banner.png") << QSize(185, 34) << true;
         for (const char* menu : {"SaveList", "PrintList", "Exit", "Languages", "Help", "About"})
-            QTest::newRow(menu) << QStringLiteral(":/%1.png").arg(Text(menu)) << QSize(16, 16) << false;
+            QTest::newRow(menu) << QStringLiteral(":/%1.png").arg(Text(menu)) << QSize(16, 16)
+                                << false;
         QTest::newRow("icon") << QStringLiteral(":/vortello.png") << QSize(32, 32) << false;
     }
 
-    void pictureResources()
-    {
+    void pictureResources() {
         QFETCH(QString, name);
         QFETCH(QSize, size);
         QFETCH(bool, opaque);
@@ -224,19 +217,21 @@ private slots:
     }
 
     // Only a left click on the banner leads to the web page.
-    void bannerClick_data()
-    {
+    void bannerClick_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("left click on the banner") << QStringLiteral("Image1") << Qt::LeftButton << true;
-        QTest::newRow("right click on the banner") << QStringLiteral("Image1") << Qt::RightButton << false;
-        QTest::newRow("left click on the logo") << QStringLiteral("ImageAbout") << Qt::LeftButton << false;
-        QTest::newRow("left click on the version line") << QStringLiteral("LabelAbout") << Qt::LeftButton << false;
+        QTest::newRow("left click on the banner")
+            << QStringLiteral("Image1") << Qt::LeftButton << true;
+        QTest::newRow("right click on the banner")
+            << QStringLiteral("Image1") << Qt::RightButton << false;
+        QTest::newRow("left click on the logo")
+            << QStringLiteral("ImageAbout") << Qt::LeftButton << false;
+        QTest::newRow("left click on the version line")
+            << QStringLiteral("LabelAbout") << Qt::LeftButton << false;
     }
 
-    void bannerClick()
-    {
+    void bannerClick() {
         QFETCH(QString, target);
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, opens);
@@ -251,21 +246,22 @@ private slots:
         QVERIFY(about->isVisible()); // the window stays open
     }
 
-    void webAddressIsUsable()
-    {
+    void webAddressIsUsable() {
         const QUrl address(TFormAbout::WebAddress(), QUrl::StrictMode);
         QVERIFY2(address.isValid(), qPrintable(TFormAbout::WebAddress()));
-        QVERIFY(address.scheme() == QStringLiteral("https") || address.scheme() == QStringLiteral("http"));
+        QVERIFY(address.scheme() == QStringLiteral("https") ||
+                address.scheme() == QStringLiteral("http"));
         QVERIFY(!address.host().isEmpty());
     }
 
     // The stored banner shows the default host; another address gets its own
     // host drawn on the lower line, the invitation above it left as it is.
-    void bannerShowsTheAddressItOpens()
-    {
+    void bannerShowsTheAddressItOpens() {
         const QImage stored(QStringLiteral(":/Banner.png"));
         const auto banner = [&stored](const char* address) {
-            return TFormAbout::Banner(QUrl(Text(address))).toImage().convertToFormat(stored.format());
+            return TFormAbout::Banner(QUrl(Text(address)))
+                .toImage()
+                .convertToFormat(stored.format());
         };
         QCOMPARE(banner("https://www.zembrava.com/other"), stored);
 
@@ -275,15 +271,13 @@ private slots:
         QVERIFY(other.copy(0, 17, 185, 17) != stored.copy(0, 17, 185, 17));
     }
 
-    void okAndEnterClose_data()
-    {
+    void okAndEnterClose_data() {
         QTest::addColumn<bool>("byKey");
         QTest::newRow("click OK") << false;
         QTest::newRow("Enter") << true;
     }
 
-    void okAndEnterClose()
-    {
+    void okAndEnterClose() {
         QFETCH(bool, byKey);
         const auto about = ShowAbout();
         QApplication::setActiveWindow(about.get());
