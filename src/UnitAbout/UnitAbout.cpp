@@ -1,5 +1,6 @@
 #include "UnitAbout.h"
 
+#include "Application.h"
 #include "Seams.h"
 #include "UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings.h"
@@ -104,8 +105,7 @@ void TFormAbout::CreateControls() {
 }
 
 void TFormAbout::FormCreate() {
-    const std::string& title = Msg(msgAboutTitle);
-    setWindowTitle(QString::fromLocal8Bit(title.data(), qsizetype(title.size())));
+    setWindowTitle(DisplayText(Msg(msgAboutTitle)));
     LabelAbout->setText(QStringLiteral("VORTELLO v1.1\n") + MakerLine());
     const QPixmap logo(QStringLiteral(":/Logo.png"));
     if (!logo.isNull())
