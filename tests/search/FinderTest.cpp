@@ -158,4 +158,38 @@ TEST_F(FinderTest, NoProgressLineWhenStandardErrorIsAFile) {
     EXPECT_EQ(run.err, "");
 }
 
+// From 16 MiB on the file is scanned in segments on several threads; the
+// output must not show it, in dictionary order or sorted.
+TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
+    const std::vector<std::string> cycle = {"tinsel", "zebra", "silent", "lens", "listen", "nest"};
+    const std::vector<std::string> sortedHits = {"lens", "listen", "nest", "silent", "tinsel"};
+    std::string one;
+    std::string hitsOfOne;
+    for (const std::string& w : cycle) {
+        one += w + "\n";
+        if (w != "zebra")
+            hitsOfOne += w + "\n";
+    }
+    const std::size_t repeats = (17u << 20) / one.size() + 1;
+    std::string big;
+    std::string expected;
+    big.reserve(repeats * one.size());
+    for (std::size_t i = 0; i < repeats; ++i) {
+        big += one;
+        expected += hitsOfOne;
+    }
+    std::string expectedSorted;
+    for (const std::string& w : sortedHits)
+        for (std::size_t i = 0; i < repeats; ++i)
+            expectedSorted += w + "\n";
+    const std::string path = folder.Write("big.txt", big);
+
+    const TRun plainRun = RunFinder({"listen", path});
+    EXPECT_EQ(plainRun.status, 0) << plainRun.err;
+    EXPECT_TRUE(plainRun.out == expected) << "output differs from the dictionary's order";
+    const TRun sortedRun = RunFinder({"--sort", "listen", path});
+    EXPECT_EQ(sortedRun.status, 0) << sortedRun.err;
+    EXPECT_TRUE(sortedRun.out == expectedSorted) << "sorted output differs";
+}
+
 } // namespace
