@@ -3,8 +3,10 @@
 
 #include "TestSandbox.h"
 
+#include <csignal>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -398,6 +400,33 @@ TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
               "Failed to set data for 'DefaultLangID'");
     fs::permissions(Sandbox.UserStore().parent_path(), fs::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
+}
+
+// A write cut short (here by a file size limit, which binds root as well as
+// anyone, as a full disk would) leaves the old store and no scratch file.
+TEST_F(StoreKey, WriteCutShortLeavesThePreviousFile) {
+    const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
+    WriteFileBytes(Sandbox.UserStore(), before);
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    ASSERT_TRUE(key.IsOpen());
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = before.size() / 2;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = Outcome([&] {
+                                  key.WriteInteger("DefaultLangID", 7);
+                                  return 0;
+                              }).Error;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(error, "Failed to set data for 'DefaultLangID'");
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
 }
 
 TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
