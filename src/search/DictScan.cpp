@@ -242,7 +242,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
                 break;
         }
         if (i == n) {
-            Emit(p, n, sink);
+            BatchIf(n > 0, p, n, sink);
         } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
             TestFedLine(p, n, sink);
         }
@@ -256,7 +256,7 @@ void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink)
     for (std::size_t k = 0; k < touched; ++k)
         ++counts_[p[k]];
     if (passed) {
-        Emit(p, n, sink);
+        BatchIf(n > 0, p, n, sink);
         return;
     }
     if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
@@ -290,15 +290,6 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
         }
         text_.push_back(static_cast<char>(c));
     }
-}
-
-void TLineEngine::Emit(const std::uint8_t* p, std::size_t n, THitSink& sink) {
-    if (n == 0)
-        return;
-    ++hits_;
-    batch_[batched_++] = std::string_view(reinterpret_cast<const char*>(p), n);
-    if (batched_ == kHitBatch)
-        FlushHits(sink);
 }
 
 void TLineEngine::FlushHits(THitSink& sink) {

@@ -111,7 +111,6 @@ class TLineEngine {
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink);
-    void Emit(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
