@@ -1,15 +1,14 @@
 #include "UnitAbout.h"
 
 #include "Application.h"
+#include "Image.h"
 #include "Seams.h"
 #include "UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings.h"
 
 #include <QColor>
-#include <QEvent>
 #include <QFont>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -82,13 +81,13 @@ void TFormAbout::CreateControls() {
     ImageAbout->setGeometry(8, 8, 209, 153);
     ImageAbout->setAlignment(Qt::AlignCenter);
 
-    Image1 = new QLabel(this);
+    Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(Banner(QUrl(WebAddress())));
     Image1->setGeometry(QRect(QPoint(20, 168), Image1->pixmap().size()));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(WebAddress());
-    Image1->installEventFilter(this);
+    Image1->OnClick = [this] { Image1Click(); };
 
     LabelAbout = new QLabel(this);
     LabelAbout->setObjectName(QStringLiteral("LabelAbout"));
@@ -111,17 +110,6 @@ void TFormAbout::FormCreate() {
     if (!logo.isNull())
         ImageAbout->setPixmap(
             logo.scaled(ImageAbout->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton && Image1->rect().contains(me->position().toPoint())) {
-            Image1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFormAbout::Image1Click() {

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-class QEvent;
 class QPixmap;
 class QUrl;
 class QLabel;
+class TImage;
 class QPushButton;
 
 class TFormAbout : public QDialog {
@@ -22,16 +22,13 @@ class TFormAbout : public QDialog {
     // redrawn when the address is not the one the picture shows.
     static QPixmap Banner(const QUrl& address);
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void CreateControls();
     void FormCreate();
     void Image1Click();
 
     QLabel* ImageAbout = nullptr;
-    QLabel* Image1 = nullptr;
+    TImage* Image1 = nullptr;
     QLabel* LabelAbout = nullptr;
     QPushButton* Button1 = nullptr;
 };

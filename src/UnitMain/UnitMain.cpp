@@ -104,22 +104,6 @@ void UnitMain_Stop() {
 
 // ---------------------------------------------------------------------------
 
-TImage::TImage(QWidget* parent) : QLabel(parent) {}
-
-void TImage::mousePressEvent(QMouseEvent* event) {
-    Pressed = event->button() == Qt::LeftButton;
-}
-
-void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = Pressed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    Pressed = false;
-    if (click && OnClick)
-        OnClick();
-}
-
-// ---------------------------------------------------------------------------
-
 TFormMain::TFormMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -3,13 +3,13 @@
 // picture and the menus. The dictionary scan runs on this window's thread and
 // talks to it through TSearchHost.
 
+#include "Image.h"
 #include "SearchWords.h"
 
 #include <QLabel>
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QAction;
@@ -24,20 +24,6 @@ class TResultsModel;
 extern std::string AppDir;
 // The dictionary the next scan reads.
 extern std::string DictFileName;
-
-// A picture that reacts to a click of the left mouse button.
-class TImage : public QLabel {
-  public:
-    explicit TImage(QWidget* parent = nullptr);
-    std::function<void()> OnClick;
-
-  protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    bool Pressed = false;
-};
 
 class TFormMain : public QWidget, public TSearchHost {
     Q_OBJECT
