@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-// 1 while a search is requested or running, else 0. Read before every line.
+// 1 while a search is requested or running, else 0. Only the host's event
+// pump changes it, so the scan reads it before the first line and after
+// each progress report.
 extern std::uint8_t Searching;
 
 // Lines read between two progress reports.
