@@ -306,12 +306,11 @@ void TFormMain::RefreshLanguage() {
     Action_Exit->setText(DisplayText(Msg(msgExitCaption)));
     Action_Help->setText(DisplayText(Msg(msgHelpCaption)));
     Action_About->setText(DisplayText(Msg(msgAboutCaption)));
-    const QList<QAction*> titles = ActionMainMenuBar1->actions();
-    const TMessage titleMessages[] = {msgFileMenuCaption, msgViewMenuCaption, msgHelpMenuCaption};
-    for (int i = 0; i < 3 && i < titles.size(); ++i)
-        titles[i]->setText(DisplayText(Msg(titleMessages[i])));
-    ViewMenu->actions().constFirst()->setText(DisplayText(Msg(msgLanguages)));
-    PMResults->actions().constFirst()->setText(DisplayText(Msg(msgCopyItemCaption)));
+    FileMenu->menuAction()->setText(DisplayText(Msg(msgFileMenuCaption)));
+    ViewMenu->menuAction()->setText(DisplayText(Msg(msgViewMenuCaption)));
+    HelpMenu->menuAction()->setText(DisplayText(Msg(msgHelpMenuCaption)));
+    LanguagesMenu->menuAction()->setText(DisplayText(Msg(msgLanguages)));
+    CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
     GS->setToolTip(DisplayText(Msg(msgGo)));
 }
 
