@@ -94,10 +94,11 @@ void TPrintLayout::DrawPiece(const QString& text) {
     const QFontMetrics metrics = Painter.fontMetrics();
     QString rest = text;
     while (!rest.isEmpty()) {
-        if (X + metrics.horizontalAdvance(rest) <= PageWidth) {
+        const int width = metrics.horizontalAdvance(rest);
+        if (X + width <= PageWidth) {
             Painter.drawText(QPoint(X, Y + Ascent), rest);
             TallestOnLine = std::max(TallestOnLine, metrics.height());
-            X += metrics.horizontalAdvance(rest);
+            X += width;
             return;
         }
         // The longest run of whole characters that still fits.
