@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "GuiFixture.h"
+#include "ResultsModel.h"
 #include "UnitMain.h"
 #include "Unit_TLanguageEngine.h"
 
@@ -108,6 +109,18 @@ class TestCopyAndMenus : public QObject {
             Form->CopyItem->trigger();
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    }
+
+    // An entry holding a zero byte is copied as the list shows it: up to that byte.
+    void copyItemStopsAtAZeroByte() {
+        StartWith({FullTestLanguage(1, "Alpha")});
+        Form->ResultsModel()->Add(std::string_view("ab\0cd", 5));
+        Form->ResultsModel()->Publish();
+        Form->Results->setCurrentIndex(Form->Results->model()->index(0, 0));
+        Form->Results->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return Form->Results->hasFocus(); }));
+        Form->CopyItem->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
     }
 
     void rightClickDoesNotSelect() {
