@@ -546,10 +546,9 @@ void TFormMain::CopyItemClick() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    std::string text(Model->Text(selected.constFirst().row()));
-    // The clipboard takes 8-bit text up to its first zero byte.
-    text.resize(std::min(text.size(), text.find('\0')));
-    clipboard->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    // The entry as the list shows it: the clipboard, like the list, takes
+    // 8-bit text up to its first zero byte.
+    clipboard->setText(selected.constFirst().data(Qt::DisplayRole).toString());
 }
 
 // ---------------------------------------------------------------------------
