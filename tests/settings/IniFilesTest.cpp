@@ -189,6 +189,22 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
                            "/huge.ini\". File too large");
 }
 
+// A plain file that opens but cannot be read, for root too: this process's
+// memory file, whose first page is never mapped.
+TEST_F(IniFileOnDisk, FailedReadRaisesWithTheSystemsReason) {
+    if (!fs::is_regular_file("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc/self/mem";
+    const fs::path p = Sandbox.Root / "memory.ini";
+    fs::create_symlink("/proc/self/mem", p);
+    try {
+        ReadIniFileText(p.string());
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + p.string() + "\". Input/output error");
+    }
+}
+
 TEST_F(IniFileOnDisk, UnreadableFileRaisesWithTheSystemsReason) {
     SKIP_IF_ROOT();
     const fs::path p = Sandbox.Root / "locked.ini";
