@@ -10,10 +10,6 @@
 # InstallLinksAndStore.cmake).
 include(GNUInstallDirs)
 
-if(NOT DEFINED VORTELLO_PROGRAM_DIR)
-    set(VORTELLO_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/vortello CACHE STRING
-        "Folder, relative to the prefix or absolute, that holds the programs and their files")
-endif()
 set(VORTELLO_XDG_CONFIG_DIR /etc/xdg CACHE PATH
     "System configuration folder that receives the installation folder of a system-wide install")
 # Where the settings store keeps its file below an XDG configuration folder.

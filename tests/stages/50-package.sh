@@ -8,10 +8,10 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-# The release build of stage 10, given the system layout: neither setting is
+# The release build of stage 10, given the system prefix, which is not
 # compiled into the programs, so nothing needs rebuilding.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr -DVORTELLO_PROGRAM_DIR=lib/vortello
+    -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build"
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB -B "$PWD/package")
