@@ -1,0 +1,18 @@
+# The files of the help, as the [FILES] section of a help project lists them;
+# both the build and the help check read the list from there.
+function(vortello_help_files project out)
+    file(STRINGS ${project} project_lines)
+    set(files)
+    set(in_files FALSE)
+    foreach(line IN LISTS project_lines)
+        if(line MATCHES "^\\[")
+            set(in_files FALSE)
+            if(line STREQUAL "[FILES]")
+                set(in_files TRUE)
+            endif()
+        elseif(in_files AND NOT line STREQUAL "")
+            list(APPEND files ${line})
+        endif()
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
