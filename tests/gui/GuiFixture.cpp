@@ -93,6 +93,12 @@ TFormMain* TGuiFixture::Start() {
     return Form.get();
 }
 
+TFormMain* TGuiFixture::StartWith(const std::vector<TTestLanguage>& languages) {
+    RegisterInstallDir(InstallDir());
+    InstallLanguages(languages);
+    return Start();
+}
+
 void TGuiFixture::Stop() {
     Form.reset();
     if (Started) {

@@ -43,6 +43,9 @@ class TGuiFixture {
 
     // Starts the units and creates and shows the main window.
     TFormMain* Start();
+    // The same with these languages installed in the registered
+    // installation folder; the one with ID 1 is applied at start.
+    TFormMain* StartWith(const std::vector<TTestLanguage>& languages);
     // Destroys the window and stops the units; also run by the destructor.
     void Stop();
 

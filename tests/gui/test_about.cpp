@@ -85,13 +85,11 @@ class TestAbout : public QObject {
   private slots:
     void init() {
         Fx = std::make_unique<TGuiFixture>();
-        Fx->RegisterInstallDir(Fx->InstallDir());
-        Fx->InstallLanguages({
+        Form = Fx->StartWith({
             {1, "English", {{"AboutTitle", EnglishTitle}}},
             {7, "Deutsch", {{"AboutTitle", GermanTitle}}},
             {12, "Sans titre", {{"Go", "Allez"}}},
         });
-        Form = Fx->Start();
     }
 
     void cleanup() {

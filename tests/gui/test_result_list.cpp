@@ -122,14 +122,12 @@ class TestResultList : public QObject {
     void init() {
         SaveDialogs.clear();
         Fx = std::make_unique<TGuiFixture>();
-        Fx->RegisterInstallDir(Fx->InstallDir());
-        Fx->InstallLanguages({FullTestLanguage(1, "Alpha")});
         Seams::Hooks().SaveFileName = [](const auto&) { return QString(); };
         Seams::Hooks().DefaultPrinter = []() -> std::unique_ptr<QPrinter> {
             QTest::qFail("no printer was expected in this test", __FILE__, __LINE__);
             return nullptr;
         };
-        Form = Fx->Start();
+        Form = Fx->StartWith({FullTestLanguage(1, "Alpha")});
     }
 
     void cleanup() { Fx.reset(); }

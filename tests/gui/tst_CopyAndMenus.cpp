@@ -31,9 +31,7 @@ class TestCopyAndMenus : public QObject {
     TFormMain* Form = nullptr;
 
     void StartWith(const std::vector<TTestLanguage>& languages) {
-        Fx->RegisterInstallDir(Fx->InstallDir());
-        Fx->InstallLanguages(languages);
-        Form = Fx->Start();
+        Form = Fx->StartWith(languages);
         QApplication::setActiveWindow(Form);
         QVERIFY(QTest::qWaitForWindowActive(Form));
     }

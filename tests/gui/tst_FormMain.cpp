@@ -79,13 +79,7 @@ class TestFormMain : public QObject {
     std::unique_ptr<TGuiFixture> Fx;
     TFormMain* Form = nullptr;
 
-    // Starts the program with the given languages installed; language 1 is
-    // the one applied at start.
-    void StartWith(const std::vector<TTestLanguage>& languages) {
-        Fx->RegisterInstallDir(Fx->InstallDir());
-        Fx->InstallLanguages(languages);
-        Form = Fx->Start();
-    }
+    void StartWith(const std::vector<TTestLanguage>& languages) { Form = Fx->StartWith(languages); }
     void StartWithAlpha() { StartWith({FullTestLanguage(1, "Alpha")}); }
 
     QString SmallDictionary() const {
