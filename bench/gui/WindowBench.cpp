@@ -14,8 +14,9 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -69,10 +70,32 @@ class TBenchForm : public TFormMain {
     Clock::time_point StopSeenAt{};
     int Paints = 0;
     double LongestPumpMs = 0;
+    // When the count line last changed: after a scan, its final number.
+    Clock::time_point CountShownAt{};
+    // Paints of the list during a scan, and those that showed rows and a
+    // scroll bar.
+    int ScanListPaints = 0;
+    int ScanListPaintsWithRows = 0;
+
+    // True when the list has laid out every row (its scroll bar reaches the
+    // last one) and shows rows from the top.
+    bool ListComplete() const {
+        const int rows = Results->model()->rowCount();
+        if (rows == 0)
+            return true;
+        const int page = Results->viewport()->height() / 16;
+        const QScrollBar* bar = Results->verticalScrollBar();
+        const bool laidOut = rows <= page || bar->maximum() >= rows - page - 1;
+        return laidOut && Results->indexAt(QPoint(4, 4)).isValid();
+    }
 
     void AddResult(std::string_view word) override {
         HitBytes += word.size();
         TFormMain::AddResult(word);
+    }
+    void ShowWordCount(std::int64_t n) override {
+        TFormMain::ShowWordCount(n);
+        CountShownAt = Clock::now();
     }
     void ProcessMessages() override {
         const auto start = Clock::now();
@@ -87,11 +110,25 @@ class TBenchForm : public TFormMain {
 class TPaintCounter : public QObject {
   public:
     explicit TPaintCounter(TBenchForm& form) : Form(form) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++Form.Paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++Form.Paints;
+        if (watched == Form.Results->viewport()) {
+            LastListPaintAt = Clock::now();
+            LastListPaintComplete = Form.ListComplete();
+            if (Form.ScanRunning()) {
+                ++Form.ScanListPaints;
+                const QScrollBar* bar = Form.Results->verticalScrollBar();
+                if (Form.Results->indexAt(QPoint(4, 4)).isValid() && bar->maximum() > 0)
+                    ++Form.ScanListPaintsWithRows;
+            }
+        }
         return false;
     }
+
+    Clock::time_point LastListPaintAt{};
+    bool LastListPaintComplete = false;
 
   private:
     TBenchForm& Form;
@@ -134,6 +171,22 @@ int main(int argc, char** argv) {
         form.WordInput->setText(QString::fromLocal8Bit(word));
 
         FinderSeconds(finder, word, dictionary); // brings the file into the cache
+
+        // The list as the user sees it: during the scan, rows found so far;
+        // after it, how long from the final count to the whole list painted.
+        TPaintCounter listPaints(form);
+        form.Results->viewport()->installEventFilter(&listPaints);
+        form.GSClick();
+        const Clock::time_point countAt = form.CountShownAt;
+        const Clock::time_point waitUntil = Clock::now() + std::chrono::seconds(10);
+        while (!(listPaints.LastListPaintComplete && listPaints.LastListPaintAt > countAt) &&
+               Clock::now() < waitUntil)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double completeMs =
+            std::chrono::duration<double, std::milli>(listPaints.LastListPaintAt - countAt).count();
+        const int scanPaints = form.ScanListPaints;
+        const int scanPaintsWithRows = form.ScanListPaintsWithRows;
+        form.Results->viewport()->removeEventFilter(&listPaints);
         // Best of three runs each, taken in turns, so that a moment of load
         // on a shared machine does not decide the ratio.
         double windowSeconds = 1e9, finderSeconds = 1e9;
@@ -157,6 +210,13 @@ int main(int argc, char** argv) {
         std::printf("peak RSS              %.0f MB (%.0f MB before the scan)\n", peakMB, baseRssMB);
         std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n",
                     peakMB / limitMB, limitMB);
+        std::printf("list during the scan  %d of %d paints showed rows and a scroll bar\n",
+                    scanPaintsWithRows, scanPaints);
+        if (listPaints.LastListPaintComplete)
+            std::printf("whole list painted    %.0f ms after the final count (target <= 100)\n",
+                        completeMs);
+        else
+            std::printf("whole list painted    not within 10 s of the final count\n");
 
         // Stop: a click posted from another thread, as the window system
         // would deliver it, while the scan runs with a large list.

@@ -48,23 +48,24 @@ void TResultsModel::Publish() {
     const std::size_t sorted = Hits_.SortedCount();
     // Rows may not appear through a layout change, and announcing each new
     // row where it lands would cost a signal per hit. So the new hits first
-    // arrive at the end, in their own order, and one layout change then moves
-    // them into place.
+    // arrive at the end, in their own order, and then move into place.
     Hits_.SortPending();
     beginInsertRows(QModelIndex(), static_cast<int>(sorted),
                     static_cast<int>(sorted + pending - 1));
     Shown_ = sorted + pending;
     endInsertRows();
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    if (before.isEmpty()) {
+    if (persistentIndexList().isEmpty()) {
         // The usual case during a scan (the list is disabled, nothing is
-        // current): no need for the map of new rows, which costs memory.
+        // current): no index needs to follow its entry, so the merge is only
+        // new data in the rows, which a view takes without a new layout and
+        // without the map of new rows, which costs memory.
         Hits_.Merge();
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        emit dataChanged(index(0), index(static_cast<int>(Shown_ - 1)), {Qt::DisplayRole});
         return;
     }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
     std::vector<std::size_t> newRows;
     Hits_.Merge(&newRows);
     QModelIndexList after;

@@ -16,16 +16,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -42,7 +42,6 @@ const char* const DictionaryName = "Dict_eng.txt";
 constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
-constexpr int ResultsLayoutBatch = 100;
 constexpr std::size_t PublishBatch = 20000;
 constexpr std::int64_t PublishIntervalMs = 100;
 constexpr std::int64_t PublishPauseMaxMs = 20;
@@ -83,14 +82,6 @@ class THintTimingStyle : public QProxyStyle {
         if (hint == SH_ToolTip_WakeUpDelay)
             return HintWakeUpMs;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-class TFixedHeightDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), ResultsItemHeight};
     }
 };
 
@@ -216,17 +207,29 @@ void TFormMain::CreateSearchArea() {
     WordInput->installEventFilter(this);
     WordInputLabel->setBuddy(WordInput);
 
-    Results = new QListView(this);
+    // A one-column table without headers or grid, so it looks and behaves
+    // as a list. Unlike a list view it keeps no layout per row: with one
+    // fixed row height, adding rows to a list of millions or reordering them
+    // costs nothing to lay out, and the rows found so far can be shown all
+    // through a long scan.
+    Results = new QTableView(this);
     Results->setObjectName(QStringLiteral("Results"));
     Results->setGeometry(8, 80, 241, 225);
     Results->setFrameShape(QFrame::NoFrame);
-    Results->setUniformItemSizes(true);
-    // A full layout of a list of millions costs a noticeable pause; in
-    // batches it runs between other events and the visible rows come first.
-    Results->setLayoutMode(QListView::Batched);
-    Results->setBatchSize(ResultsLayoutBatch);
-    Results->setItemDelegate(new TFixedHeightDelegate(Results));
+    Results->setShowGrid(false);
+    Results->setWordWrap(false);
+    Results->setTabKeyNavigation(false);
+    Results->setCornerButtonEnabled(false);
+    Results->horizontalHeader()->hide();
+    Results->horizontalHeader()->setStretchLastSection(true);
+    Results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* rows = Results->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(ResultsItemHeight);
+    rows->setDefaultSectionSize(ResultsItemHeight);
     Results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Results->setSelectionBehavior(QAbstractItemView::SelectRows);
     Results->setSelectionMode(QAbstractItemView::SingleSelection);
     Results->setModel(Model);
     Results->setContextMenuPolicy(Qt::CustomContextMenu);

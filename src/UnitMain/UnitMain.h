@@ -14,9 +14,9 @@
 
 class QAction;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QMenuBar;
+class QTableView;
 class QToolButton;
 class TResultsModel;
 
@@ -44,7 +44,7 @@ class TFormMain : public QWidget, public TSearchHost {
     QAction* Action_About = nullptr;
     QLabel* WordInputLabel = nullptr;
     QLineEdit* WordInput = nullptr;
-    QListView* Results = nullptr;
+    QTableView* Results = nullptr;
     QLabel* NumberWords = nullptr;
     QLabel* StaticText1 = nullptr;
     QLineEdit* EditDicFileName = nullptr;

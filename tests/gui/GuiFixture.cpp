@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
+#include <QTableView>
 #include <QTest>
 
 TTestLanguage FullTestLanguage(int id, const std::string& name) {

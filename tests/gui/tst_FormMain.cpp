@@ -13,11 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -140,12 +141,13 @@ class TestFormMain : public QObject {
         QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen when first shown");
         QCOMPARE(Form->windowTitle(), Title);
         QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
-        QVERIFY(Form->Results->uniformItemSizes());
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
         QCOMPARE(Form->GS->toolTipDuration(), 60000);
         QCOMPARE(Form->EditDicFileName->toolTipDuration(), 60000);
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
-        QCOMPARE(Form->Results->sizeHintForRow(0), 16);
+        for (int row = 0; row < Form->Results->model()->rowCount(); ++row)
+            QCOMPARE(Form->Results->rowHeight(row), 16);
+        QVERIFY(Form->Results->model()->rowCount() > 0);
 
         QApplication::setActiveWindow(Form);
         QVERIFY(QTest::qWaitForWindowActive(Form));
@@ -302,6 +304,28 @@ class TestFormMain : public QObject {
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
     }
 
+    // The greyed list shows, sorted and with its scroll bar, what the scan
+    // has found so far, not an empty box until the scan ends.
+    void listShowsTheRowsFoundSoFarDuringTheScan() {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QString topRow;
+        int scrollRange = 0;
+        bool disabled = false;
+        QTimer::singleShot(0, Form, [&] { // in the pump after line 1000
+            disabled = !Form->Results->isEnabled();
+            topRow = Form->Results->indexAt(QPoint(2, 2)).data().toString();
+            scrollRange = Form->Results->verticalScrollBar()->maximum();
+        });
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QVERIFY(disabled);
+        QCOMPARE(topRow, Sorted(words.mid(0, 1000)).constFirst());
+        QVERIFY2(scrollRange > 900, "the scroll bar spans the rows found so far");
+        QCOMPARE(Form->Results->indexAt(QPoint(2, 2)).data().toString(),
+                 Sorted(words).constFirst());
+    }
+
     void stopAndGoInOnePumpShowsTheNewScansCount() {
         StartWithAlpha();
         const QByteArrayList words = ThreeLetterWords(2500);
@@ -365,18 +389,24 @@ class TestFormMain : public QObject {
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
-        QStringList seen; // count line and picture hint, at each pump
-        int pump = 0;
-        QTimer poll;
+        QStringList seen; // count line and picture hint, as they change
+        const auto look = [&] {
+            const QString now = Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
+            if (seen.isEmpty() || seen.last() != now)
+                seen << now;
+        };
+        bool switched = false;
+        QTimer poll; // may run more than once in one pump
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, Form, [&] {
             if (Searching != 1)
                 return;
-            seen << Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
-            if (pump++ == 0) {
+            look();
+            if (!switched) {
+                switched = true;
                 Form->ActionMainMenuBar1Popup();
                 Form->LanguagesMenu->actions().at(1)->trigger();
-                seen << Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
+                look();
             }
         });
         poll.start();
