@@ -36,10 +36,11 @@ const std::string& ApplicationTitle() {
     return Title;
 }
 
+// Only the program's own boxes show the title: it is not made the
+// application's display name, which the window system would append to the
+// caption of every other window and box.
 void SetApplicationTitle(const std::string& title) {
     Title = title;
-    if (QCoreApplication::instance())
-        QGuiApplication::setApplicationDisplayName(DisplayText(title));
 }
 
 std::string ErrorBoxText(std::string_view message) {

@@ -21,6 +21,11 @@ QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request,
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                        : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.DefaultSuffix);
+    // A filter's name is shown as it stands; its patterns follow it in the
+    // last parentheses of the filter and are not repeated.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // Saving replaces a file the user picked without a further question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

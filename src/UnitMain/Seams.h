@@ -18,7 +18,8 @@ namespace Seams {
 struct TFileDialogRequest {
     QString Caption;       // empty: the platform's own wording
     QString Directory;     // initial folder; empty: the dialog's choice
-    QString Filter;        // Qt form, e.g. "Text TXT (*.txt);;Any File(*.*) (*)"
+    QString Filter;        // Qt form, the name shown before the patterns' parentheses,
+                           // e.g. "Text TXT (*.txt) (*.txt);;Any File(*.*) (*)"
     QString DefaultSuffix; // added when the user types a name without one
 };
 

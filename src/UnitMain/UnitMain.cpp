@@ -9,6 +9,7 @@
 #include "Unit_SysUtils.h"
 #include "Unit_TLanguageEngine.h"
 
+#include <QActionGroup>
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -179,6 +180,9 @@ void TFormMain::CreateMenuBar() {
     LanguagesMenu = makeMenu(ViewMenu, "LanguagesMenu", "&Languages");
     LanguagesMenu->menuAction()->setIcon(QIcon(QStringLiteral(":/Languages.png")));
     LanguagesMenu->menuAction()->setEnabled(false); // no entries until the first pop-up
+    // One language is current: the menu marks that one only.
+    LanguageGroup = new QActionGroup(this);
+    LanguageGroup->setExclusive(true);
     ViewMenu->addMenu(LanguagesMenu);
     HelpMenu = makeMenu(ActionMainMenuBar1, "HelpMenu", "&Help");
     HelpMenu->addAction(Action_Help);
@@ -271,7 +275,7 @@ void TFormMain::CreateDictionaryArea() {
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormMain::SpeedButton1Click);
 
     SDResults.DefaultSuffix = QStringLiteral("txt");
-    SDResults.Filter = QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)");
+    SDResults.Filter = QStringLiteral("Text TXT (*.txt) (*.txt);;Any File(*.*) (*)");
 }
 
 void TFormMain::CreateResultsPopup() {
@@ -293,8 +297,7 @@ void TFormMain::FormCreate() {
     SetApplicationTitle(ProgramTitle);
     ShowLook(false);
     DictFileName = AppDir + DictionaryName;
-    EditDicFileName->setText(PathText(DictFileName));
-    EditDicFileName->setToolTip(EditDicFileName->text());
+    ShowPath(PathText(DictFileName));
     ODDic.Directory = QCoreApplication::applicationDirPath();
     if (!dynamic_cast<THintTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new THintTimingStyle);
@@ -304,6 +307,10 @@ void TFormMain::RefreshLanguage() {
     ShowCountLine(0);
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
+    // The dictionary caption takes the width of its text, growing to the
+    // right up to the window's edge.
+    StaticText1->resize(std::min(StaticText1->sizeHint().width(), width() - StaticText1->x()),
+                        StaticText1->height());
     Action_SaveList->setText(DisplayText(Msg(msgSaveListCaption)));
     Action_PrintList->setText(DisplayText(Msg(msgPrintListCaption)));
     Action_Exit->setText(DisplayText(Msg(msgExitCaption)));
@@ -467,6 +474,14 @@ void TFormMain::ShowLook(bool searching) {
     GS->setToolTip(DisplayText(Msg(searching ? msgStop : msgGo)));
 }
 
+// The path field shows the start of a path set into it, as a native edit
+// does, and repeats it in full in its hint.
+void TFormMain::ShowPath(const QString& path) {
+    EditDicFileName->setText(path);
+    EditDicFileName->setCursorPosition(0);
+    EditDicFileName->setToolTip(path);
+}
+
 bool TFormMain::EditDicFileNameExit() {
     const QString path = EditDicFileName->text();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
@@ -480,6 +495,7 @@ bool TFormMain::EditDicFileNameExit() {
     box.Text = DisplayText(Msg(msgOtherNameForDicFile));
     Seams::ShowMessageBox(box);
     EditDicFileName->setText(PathText(DictFileName));
+    EditDicFileName->setCursorPosition(0);
     return false;
 }
 
@@ -491,8 +507,7 @@ void TFormMain::SpeedButton1Click() {
     if (path.isEmpty())
         return;
     DictFileName = PathBytes(path);
-    EditDicFileName->setText(path);
-    EditDicFileName->setToolTip(path);
+    ShowPath(path);
     ODDic.Directory = QFileInfo(path).absolutePath();
 }
 
@@ -576,6 +591,7 @@ void TFormMain::ActionMainMenuBar1Popup() {
         action->setData(language.ID);
         action->setCheckable(true);
         action->setChecked(language.ID == current);
+        action->setActionGroup(LanguageGroup);
         connect(action, &QAction::triggered, this, [this, action] { SetLanguagesClick(action); });
         LanguagesMenu->addAction(action);
     }

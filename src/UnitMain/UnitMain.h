@@ -13,6 +13,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -106,6 +107,7 @@ class TFormMain : public QWidget, public TSearchHost {
     void CreateResultsPopup();
     // Go picture and usable fields, or Stop picture and the fields greyed.
     void ShowLook(bool searching);
+    void ShowPath(const QString& path);
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
     void ShowCountLine(std::int64_t n);
@@ -114,6 +116,7 @@ class TFormMain : public QWidget, public TSearchHost {
     bool StaleScan() const { return ScanDepth < LiveScanDepth; }
 
     TResultsModel* Model = nullptr;
+    QActionGroup* LanguageGroup = nullptr;
     int ScanDepth = 0;
     int LiveScanDepth = 0;
     bool QuitAfterScan = false;

@@ -169,7 +169,8 @@ class TestResultList : public QObject {
         QCOMPARE(Shown(), before);
         QCOMPARE(SaveDialogs.size(), std::size_t{1});
         QCOMPARE(SaveDialogs[0].DefaultSuffix, QStringLiteral("txt"));
-        QCOMPARE(SaveDialogs[0].Filter, QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)"));
+        QCOMPARE(SaveDialogs[0].Filter,
+                 QStringLiteral("Text TXT (*.txt) (*.txt);;Any File(*.*) (*)"));
     }
 
     void cancelledSaveWritesNothing() {

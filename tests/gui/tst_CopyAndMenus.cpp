@@ -6,7 +6,9 @@
 #include "UnitMain.h"
 #include "Unit_TLanguageEngine.h"
 
+#include <QActionGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,11 +16,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +150,10 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(LanguageEntries(),
                  (QList<TEntry>{{"Alpha", 1, true}, {"Beta", 2, false}, {"Gamma", 3, false}}));
         VerifyNoStrayLanguageActions();
+        // One of a kind: the menu draws a mark at the checked entry only,
+        // no empty box at the others.
+        for (const QAction* action : Form->LanguagesMenu->actions())
+            QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
 
         // Choosing Gamma switches every caption at once; the next pop-up
         // shows the check mark there.
@@ -258,6 +264,8 @@ class TestCopyAndMenus : public QObject {
                                                          << "list.txt";
         QTest::newRow("save keeps a given extension") << true << "list.csv"
                                                       << "list.csv";
+        QTest::newRow("save replaces a file without asking") << true << "words.dic"
+                                                             << "words.dic";
     }
 
     void realFileDialogs() {
@@ -268,21 +276,34 @@ class TestCopyAndMenus : public QObject {
         Fx->WriteFile(QStringLiteral("words.dic"), "a\n");
         Seams::TFileDialogRequest request;
         request.Directory = Fx->Path(QString());
-        request.Filter = QStringLiteral("Text TXT (*.txt);;Any File(*.*) (*)");
+        request.Filter = QStringLiteral("Text TXT (*.txt) (*.txt);;Any File(*.*) (*)");
         request.DefaultSuffix = save ? QStringLiteral("txt") : QString();
         QString directoryShown;
+        QStringList filtersShown;
+        QStringList questions; // boxes the dialog asked before closing
         QTimer::singleShot(0, Form, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             directoryShown = dialog->directory().absolutePath();
+            if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    filtersShown << types->itemText(i);
             dialog->selectNameFilter(QStringLiteral("Any File(*.*) (*)"));
             dialog->selectFile(typed);
+            QTimer::singleShot(0, Form, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    questions << box->text();
+                    box->reject();
+                }
+            });
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public in QDialog
         });
         const QString answer =
             save ? Seams::GetSaveFileName(Form, request) : Seams::GetOpenFileName(Form, request);
         QCOMPARE(directoryShown, QDir(Fx->Path(QString())).absolutePath());
+        QCOMPARE(filtersShown, (QStringList{"Text TXT (*.txt)", "Any File(*.*)"}));
+        QCOMPARE(questions, QStringList());
         QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 

@@ -7,6 +7,7 @@
 #include "SearchWords.h"
 #include "UnitMain.h"
 #include "Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -113,7 +114,6 @@ class TestFormMain : public QObject {
         QTest::newRow("word") << "WordInput" << QRect(8, 48, 241, 21);
         QTest::newRow("results") << "Results" << QRect(8, 80, 241, 225);
         QTest::newRow("count") << "NumberWords" << QRect(8, 312, 241, 17);
-        QTest::newRow("dictionary label") << "StaticText1" << QRect(260, 28, 114, 20);
         QTest::newRow("dictionary") << "EditDicFileName" << QRect(260, 48, 201, 21);
         QTest::newRow("chooser") << "SpeedButton1" << QRect(464, 48, 21, 21);
         QTest::newRow("picture") << "GS" << QRect(260, 80, 225, 249);
@@ -141,6 +141,9 @@ class TestFormMain : public QObject {
         QVERIFY2(offCentre.manhattanLength() <= 2, "centred on the screen when first shown");
         QCOMPARE(Form->windowTitle(), Title);
         QCOMPARE(QString::fromStdString(ApplicationTitle()), Title);
+        // Not the display name, which the window system appends to every
+        // other window's and box's caption.
+        QVERIFY(QGuiApplication::applicationDisplayName() != Title);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
         QCOMPARE(Form->GS->toolTipDuration(), 60000);
         QCOMPARE(Form->EditDicFileName->toolTipDuration(), 60000);
@@ -160,12 +163,41 @@ class TestFormMain : public QObject {
         QCOMPARE(order, (QList<QWidget*>{Form->Results, Form->EditDicFileName, Form->WordInput}));
     }
 
+    // Every caption of every shipped language shows whole: the dictionary
+    // caption takes the width of its text, up to the window's edge.
+    void shippedCaptionsShowWhole() {
+        Fx->RegisterInstallDir(QStringLiteral(VORTELLO_SHIPPED_LANGUAGES));
+        Form = Fx->Start();
+        const TLangList languages = LanguageEngine->LangList;
+        QCOMPARE(languages.size(), size_t(5));
+        for (const TLang& language : languages) {
+            Form->ActionMainMenuBar1Popup();
+            const QList<QAction*> entries = Form->LanguagesMenu->actions();
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&](QAction* a) {
+                return a->data().toInt() == language.ID;
+            });
+            QVERIFY(entry != entries.end());
+            (*entry)->trigger();
+            Form->ShowWordCount(3055422);
+            for (const QLabel* label :
+                 {Form->StaticText1, Form->WordInputLabel, Form->NumberWords}) {
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(label->contentsRect().width() >= needed,
+                         qPrintable(QString::fromStdString(language.Name) + ": " + label->text()));
+                QVERIFY(label->geometry().right() < Form->width());
+            }
+            QCOMPARE(Form->StaticText1->pos(), QPoint(260, 28));
+            QCOMPARE(Form->StaticText1->height(), 20);
+        }
+    }
+
     void defaultDictionaryLiesBesideTheProgram() {
         StartWithAlpha();
         const QString folder = QCoreApplication::applicationDirPath();
         QCOMPARE(QString::fromStdString(AppDir), folder + QLatin1Char('/'));
         QCOMPARE(Form->EditDicFileName->text(), folder + QStringLiteral("/Dict_eng.txt"));
         QCOMPARE(Form->EditDicFileName->toolTip(), Form->EditDicFileName->text());
+        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0); // shows the path's start
         QCOMPARE(QString::fromStdString(DictFileName), Form->EditDicFileName->text());
         QCOMPARE(Form->ODDic.Directory, folder);
     }
@@ -447,6 +479,7 @@ class TestFormMain : public QObject {
         QCOMPARE(Fx->Boxes[0].Caption, Title);
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
         QCOMPARE(Form->EditDicFileName->text(), dictionary);
+        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0);
         QCOMPARE(QString::fromStdString(DictFileName), dictionary);
         QCOMPARE(ShownResults(*Form), before);
         VerifyIdleLook();
@@ -543,6 +576,7 @@ class TestFormMain : public QObject {
         const QString expected = changes ? answer : before;
         QCOMPARE(Form->EditDicFileName->text(), expected);
         QCOMPARE(Form->EditDicFileName->toolTip(), expected);
+        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0);
         QCOMPARE(QString::fromStdString(DictFileName), expected);
         QVERIFY(Fx->Boxes.empty());
     }
