@@ -467,6 +467,12 @@ void TFormMain::GoProcess() {
 }
 
 void TFormMain::ShowLook(bool searching) {
+    // Disabling the focused word field would pass the focus on to the path
+    // field, and keys typed during the scan would replace the path. The
+    // window itself holds the focus instead (Escape stops the scan there),
+    // until the scan gives it back to the word field.
+    if (searching)
+        setFocus(Qt::OtherFocusReason);
     WordInput->setEnabled(!searching);
     Results->setEnabled(!searching);
     GS->setPixmap(
@@ -535,6 +541,17 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------------------
 // Keys and mouse
+
+// Escape during a search stops it as a click on the Stop picture does; keys
+// that no control of the window took end up here.
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && Searching == 1) {
+        event->accept();
+        GSClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == WordInput && event->type() == QEvent::KeyPress) {

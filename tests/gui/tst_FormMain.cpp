@@ -336,6 +336,40 @@ class TestFormMain : public QObject {
         QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
     }
 
+    // Keys typed during a scan never reach the path field; Escape stops the
+    // scan as a click on Stop does, and does nothing when no scan runs.
+    void keysDuringScanLeaveThePathAndEscapeStops() {
+        StartWithAlpha();
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        const QByteArrayList words = ThreeLetterWords(2500);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        QWidget* focusDuringScan = nullptr;
+        QTimer::singleShot(0, Form, [&] { // in the pump after line 1000
+            focusDuringScan = QApplication::focusWidget();
+            QTest::keyClicks(focusDuringScan, QStringLiteral("xyz"));
+            QTest::keyClick(focusDuringScan, Qt::Key_Escape);
+            VerifyIdleLook(); // at once, before the scan has returned
+        });
+        Form->EditDicFileName->setText(dictionary);
+        Form->WordInput->setText(QStringLiteral("abcdefghij"));
+        Form->WordInput->setFocus();
+        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        QCOMPARE(focusDuringScan, Form);
+        QCOMPARE(Form->EditDicFileName->text(), dictionary);
+        QCOMPARE(Form->WordInput->text(), QStringLiteral("abcdefghij"));
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        QVERIFY(Fx->Boxes.empty());
+
+        // Idle: Escape starts nothing and changes nothing.
+        QTest::keyClick(Form, Qt::Key_Escape);
+        QTest::keyClick(Form->WordInput, Qt::Key_Escape);
+        VerifyIdleLook();
+        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        QVERIFY(Fx->Boxes.empty());
+    }
+
     // The greyed list shows, sorted and with its scroll bar, what the scan
     // has found so far, not an empty box until the scan ends.
     void listShowsTheRowsFoundSoFarDuringTheScan() {
