@@ -1,9 +1,10 @@
 # What `cmake --install` lays out:
 #   <prefix>/<program dir>/  vortello, vortello-find and what they read:
 #                            Dict_eng.txt, which they look for beside their
-#                            real file, and the languages and Help.chm, which
-#                            they look for in the registered installation
-#                            folder, i.e. this one
+#                            real file, and the languages, Help.chm and the
+#                            same help as HTML pages in help/, which they look
+#                            for in the registered installation folder, i.e.
+#                            this one
 #   <prefix>/bin/            links to both programs
 #   <prefix>/share/...       desktop entry, icons, man pages, copyright
 # and the registration of the installation folder in the settings store (see
@@ -22,6 +23,7 @@ endif()
 install(FILES ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt DESTINATION ${VORTELLO_PROGRAM_DIR})
 if(TARGET vortello_help)
     install(FILES ${VORTELLO_RUNTIME_DIR}/Help.chm DESTINATION ${VORTELLO_PROGRAM_DIR})
+    install(DIRECTORY ${VORTELLO_RUNTIME_DIR}/help DESTINATION ${VORTELLO_PROGRAM_DIR})
 endif()
 
 set(VORTELLO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace Seams {
 
@@ -73,6 +75,43 @@ void OpenUrl(const QUrl& url) {
         return;
     }
     QDesktopServices::openUrl(url);
+}
+
+void OpenDocument(QObject* context, const QString& path,
+                  const std::function<void(bool opened)>& reported) {
+    if (Hooks().OpenDocument) {
+        reported(Hooks().OpenDocument(path));
+        return;
+    }
+    // xdg-open tells by its exit status whether the desktop found a program
+    // for the file; it may also wait until that program ends, so it runs
+    // beside the event loop. Without it, Qt's own launchers are the desktop.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        reported(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+        return;
+    }
+    // Not owned by the window: quitting the program leaves what the desktop
+    // opened open. The process object goes once xdg-open has ended.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::finished, context,
+                     [reported](int code, QProcess::ExitStatus status) {
+                         reported(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, context,
+                     [process, reported](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         reported(false);
+                     });
+    process->start();
 }
 
 std::unique_ptr<QPrinter> DefaultPrinter() {

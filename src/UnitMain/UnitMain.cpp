@@ -40,6 +40,10 @@ namespace {
 
 const char* const ProgramTitle = "VORTELLO v1.1";
 const char* const DictionaryName = "Dict_eng.txt";
+// The platform gives no text for this; like the printer's own failures it
+// is not one of the language files' texts.
+const QString HelpNotOpenedText =
+    QStringLiteral("The help could not be opened: no program opened \"%1\" or \"%2\".");
 constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
@@ -623,8 +627,27 @@ void TFormMain::SetLanguagesClick(QAction* sender) {
 // ---------------------------------------------------------------------------
 // Help and About
 
+// Few Linux desktops have a program for compiled help. When the desktop says
+// it could not open Help.chm, the same pages open as HTML in the browser;
+// when that fails too, the user is told which files could not be opened.
 void TFormMain::Help1Click() {
-    Seams::OpenUrl(QUrl::fromLocalFile(PathText(GetInstallDir() + "/Help.chm")));
+    const std::string folder = GetInstallDir();
+    const QString help = PathText(folder + "/Help.chm");
+    const QString pages = PathText(folder + "/help/index.html");
+    Seams::OpenDocument(this, help, [this, help, pages](bool opened) {
+        if (opened)
+            return;
+        Seams::OpenDocument(this, pages, [this, help, pages](bool opened) {
+            if (opened)
+                return;
+            Seams::TMessageBoxRequest box;
+            box.Kind = Seams::TBoxKind::Information;
+            box.Owner = this;
+            box.Caption = DisplayText(ApplicationTitle());
+            box.Text = HelpNotOpenedText.arg(help, pages);
+            Seams::ShowMessageBox(box);
+        });
+    });
 }
 
 void TFormMain::mmAboutClick() {

@@ -40,6 +40,10 @@ TGuiFixture::TGuiFixture() {
         return NextAnswer;
     };
     Seams::Hooks().OpenUrl = [this](const QUrl& url) { OpenedUrls.append(url); };
+    Seams::Hooks().OpenDocument = [this](const QString& path) {
+        OpenedDocuments.append(path);
+        return !UnopenableDocuments.contains(path);
+    };
 }
 
 TGuiFixture::~TGuiFixture() {

@@ -54,6 +54,9 @@ class TGuiFixture {
     bool NextAnswer = true;
     // URLs handed to the desktop.
     QList<QUrl> OpenedUrls;
+    // Files the desktop was asked to open, and those it reports it could not.
+    QStringList OpenedDocuments;
+    QStringList UnopenableDocuments;
 
   private:
     QTemporaryDir Root;

@@ -309,19 +309,69 @@ class TestCopyAndMenus : public QObject {
 
     void helpOpensTheInstalledHelpFile_data() {
         QTest::addColumn<bool>("installed");
-        QTest::newRow("InstallDir set") << true;
-        QTest::newRow("no InstallDir") << false;
+        QTest::addColumn<int>("opens"); // 2: Help.chm, 1: the HTML pages, 0: neither
+        QTest::newRow("InstallDir set") << true << 2;
+        QTest::newRow("no InstallDir") << false << 2;
+        QTest::newRow("no program for Help.chm: the HTML pages") << true << 1;
+        QTest::newRow("neither opens: the user is told") << true << 0;
     }
 
     void helpOpensTheInstalledHelpFile() {
         QFETCH(bool, installed);
+        QFETCH(int, opens);
         if (installed)
             Fx->RegisterInstallDir(Fx->InstallDir());
+        const QString folder = installed ? Fx->InstallDir() : QString();
+        const QString help = folder + QStringLiteral("/Help.chm");
+        const QString pages = folder + QStringLiteral("/help/index.html");
+        if (opens < 2)
+            Fx->UnopenableDocuments << help;
+        if (opens < 1)
+            Fx->UnopenableDocuments << pages;
         Form = Fx->Start();
         Form->Action_Help->trigger();
-        const QString expected = installed ? Fx->InstallDir() + QStringLiteral("/Help.chm")
-                                           : QStringLiteral("/Help.chm");
-        QCOMPARE(Fx->OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(expected)});
+        const QStringList asked = opens == 2 ? QStringList{help} : QStringList{help, pages};
+        QCOMPARE(Fx->OpenedDocuments, asked);
+        if (opens > 0) {
+            QVERIFY(Fx->Boxes.empty());
+            return;
+        }
+        QCOMPARE(Fx->Boxes.size(), std::size_t(1));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
+        QCOMPARE(Fx->Boxes[0].Owner, Form);
+        QVERIFY(Fx->Boxes[0].Text.contains(help));
+        QVERIFY(Fx->Boxes[0].Text.contains(pages));
+    }
+
+    // The real opener: xdg-open's exit status is the desktop's answer, given
+    // when it ends, without holding up the window.
+    void documentOpenerReportsTheDesktopsAnswer_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("opened") << 0;
+        QTest::newRow("no program for the file") << 3;
+    }
+
+    void documentOpenerReportsTheDesktopsAnswer() {
+        QFETCH(int, status);
+        Form = Fx->Start();
+        const QString bin = Fx->Path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        const QString opener = Fx->WriteFile(
+            QStringLiteral("bin/xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.log\"\nexit " +
+                                                QByteArray::number(status) + "\n");
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+        Seams::Hooks().OpenDocument = nullptr;
+        QList<bool> answers;
+        Seams::OpenDocument(Form, QStringLiteral("/some where/Help.chm"),
+                            [&](bool opened) { answers << opened; });
+        qputenv("PATH", path);
+        QVERIFY(answers.isEmpty()); // not before xdg-open has ended
+        QTRY_COMPARE(answers, QList<bool>{status == 0});
+        QFile log(opener + QStringLiteral(".log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("/some where/Help.chm\n"));
     }
 };
 
