@@ -3,13 +3,16 @@
 #include "Unit_FileText.h"
 #include "Unit_HexText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -214,17 +217,29 @@ bool MakeFolders(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The store's lock, waited for at most StoreLockWait: a copy that hangs while
+// holding it must not freeze the others, whose write then fails instead.
 class TLockFile {
   public:
     explicit TLockFile(const std::string& path) {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
             return;
-        int rc;
-        do
-            rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        locked = rc == 0;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point giveUp = Clock::now() + StoreLockWait;
+        while (true) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            const Clock::time_point now = Clock::now();
+            if (now >= giveUp)
+                return;
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(giveUp - now, std::chrono::milliseconds(20)));
+        }
     }
     ~TLockFile() {
         if (fd >= 0)

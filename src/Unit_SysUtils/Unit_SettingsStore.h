@@ -18,6 +18,7 @@
 // $HOME/.config/...). A system-wide file of the same form under each folder of
 // $XDG_CONFIG_DIRS (else /etc/xdg) may hold a default InstallDir.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,7 +114,8 @@ class TSettingsKey {
     // than 4 bytes, "Invalid data type for '%s'" when it is not a dword.
     std::int32_t ReadInteger(std::string_view name) const;
     // Replaces the file atomically under a lock. Raises "Failed to set data
-    // for '%s'" when the key is not open or the file cannot be written.
+    // for '%s'" when the key is not open, the file cannot be written, or the
+    // lock stays taken by another process for StoreLockWait.
     void WriteInteger(std::string_view name, std::int32_t value);
 
     const std::string& Path() const { return FilePath; }
@@ -124,6 +126,10 @@ class TSettingsKey {
     std::string FilePath;
     bool Open = false;
 };
+
+// How long a write waits for another process to release the store's lock
+// before it fails.
+constexpr std::chrono::milliseconds StoreLockWait{3000};
 
 // Files bigger than this are not store files; they read as unopenable.
 constexpr std::size_t MaxStoreFileSize = std::size_t{2} << 20;

@@ -4,8 +4,11 @@
 #include "TestSandbox.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -485,6 +488,48 @@ TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
     for (char prefix : {'A', 'B'})
         for (int i = 0; i < perWriter; ++i)
             EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
+}
+
+// Another process holding the store's lock (flock locks of two open files
+// conflict even within one process) delays a write by StoreLockWait at most:
+// then it fails and leaves the file alone. A lock released in time lets it
+// through.
+TEST_F(StoreKey, WriteWaitsABoundedTimeForAHeldLock) {
+    const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
+    WriteFileBytes(Sandbox.UserStore(), before);
+    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    ASSERT_TRUE(key.IsOpen());
+    for (bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released in time" : "held throughout");
+        const int holder = ::open((Path() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        auto write = std::async(std::launch::async, [&] {
+            return Outcome([&] {
+                       key.WriteInteger("DefaultLangID", 7);
+                       return 0;
+                   })
+                .Error;
+        });
+        if (releasedInTime) {
+            std::this_thread::sleep_for(StoreLockWait / 10);
+            ::close(holder);
+        }
+        // Generous, so that a busy machine does not fail it: the point is
+        // that the write ends at all while the lock is held.
+        const bool ended = write.wait_for(StoreLockWait * 10) == std::future_status::ready;
+        if (!releasedInTime)
+            ::close(holder); // lets a write that hangs end, so the test can report it
+        ASSERT_TRUE(ended) << "the write still waits for the lock";
+        if (releasedInTime) {
+            EXPECT_EQ(write.get(), "");
+            EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+                      TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
+        } else {
+            EXPECT_EQ(write.get(), "Failed to set data for 'DefaultLangID'");
+            EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
+        }
+    }
 }
 
 TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
