@@ -120,7 +120,109 @@ std::string DWordBytes(std::uint32_t v) {
     return out;
 }
 
-std::optional<TRegValue> ParseData(std::string_view data) {
+// ---- UTF-16 files ----
+// A store saved as UTF-16LE with a byte order mark, as registry exports are,
+// is read as UTF-8 and written back as UTF-16LE. The UTF-8 keeps every
+// 16-bit unit: a surrogate without its partner becomes a 3-byte sequence of
+// its own (as a character would), so converting back gives the same bytes.
+
+constexpr std::string_view Utf16Bom = "\xFF\xFE";
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16LE bytes as UTF-8; an odd last byte is passed through as it is.
+std::string Utf16ToUtf8(std::string_view bytes) {
+    auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    if (i < bytes.size())
+        out += bytes[i];
+    return out;
+}
+
+// UTF-8 (with the lone surrogates Utf16ToUtf8 makes) as UTF-16LE; nullopt
+// when the bytes are not UTF-8.
+std::optional<std::string> Utf8ToUtf16(std::string_view s) {
+    std::string out;
+    out.reserve(2 * s.size());
+    auto put = [&](std::uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    auto continues = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char b = byte(i);
+        std::uint32_t c;
+        std::size_t n;
+        if (b < 0x80) {
+            c = b, n = 1;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            c = b & 0x1F, n = 2;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            c = b & 0x0F, n = 3;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            c = b & 0x07, n = 4;
+        } else {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < n; ++k) {
+            if (!continues(i + k))
+                return std::nullopt;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return std::nullopt; // overlong or beyond Unicode
+        if (c < 0x10000) {
+            put(c);
+        } else {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        i += n;
+    }
+    return out;
+}
+
+// In a UTF-16 file, the bytes of a string written as hex (hex(1), hex(2),
+// hex(7)) are UTF-16LE; they are handed out as UTF-8, as the program's other
+// strings are.
+bool IsStringType(std::uint32_t type) {
+    return type == rtString || type == rtExpandString || type == 7;
+}
+
+std::optional<TRegValue> ParseData(std::string_view data, bool utf16) {
     TRegValue value;
     if (!data.empty() && data[0] == '"') {
         auto text = ParseQuoted(data);
@@ -156,7 +258,7 @@ std::optional<TRegValue> ParseData(std::string_view data) {
     auto bytes = ParseHexBytes(data);
     if (!bytes)
         return std::nullopt;
-    value.Data = std::move(*bytes);
+    value.Data = utf16 && IsStringType(value.Type) ? Utf16ToUtf8(*bytes) : std::move(*bytes);
     return value;
 }
 
@@ -268,7 +370,8 @@ template <class F> bool UpdateStore(const std::string& path, F change) {
     if (read == TReadResult::Failed)
         return false;
     TRegFile file(before);
-    change(file);
+    if (!change(file))
+        return false;
     std::string after = file.Text();
     if (read == TReadResult::Ok && after == before)
         return true;
@@ -320,6 +423,14 @@ std::string StorePathUnder(const std::string& base) {
 // ---- TRegFile -------------------------------------------------------------
 
 TRegFile::TRegFile(std::string text) {
+    if (text.compare(0, Utf16Bom.size(), Utf16Bom) == 0) {
+        Utf16 = true;
+        if (text.size() % 2 != 0) {
+            Trailer = text.back();
+            text.pop_back();
+        }
+        text = Utf16ToUtf8(std::string_view(text).substr(Utf16Bom.size()));
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -384,7 +495,7 @@ void TRegFile::Scan() {
         }
         // The continued lines belong to this value even when it does not
         // parse; looking at each of them again could take quadratic time.
-        auto value = ParseData(data);
+        auto value = ParseData(data, Utf16);
         std::size_t first = i;
         i = last;
         if (!value)
@@ -410,7 +521,7 @@ std::string_view TRegFile::LineEnd() const {
     for (const TLine& line : Lines)
         if (!line.End.empty())
             return line.End;
-    return "\n";
+    return Utf16 ? "\r\n" : "\n"; // a UTF-16 file comes from Windows
 }
 
 void TRegFile::AddKey() {
@@ -433,8 +544,13 @@ void TRegFile::AddKey() {
     Scan();
 }
 
-void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
-    std::string text = Quote(name) + "=dword:" + FormatHex8(value);
+bool TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
+    return SetLine(name, Quote(name) + "=dword:" + FormatHex8(value));
+}
+
+bool TRegFile::SetLine(std::string_view name, std::string text) {
+    if (Utf16 && !Utf8ToUtf16(text))
+        return false;
     for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
         if (SameName(it->Name, name)) {
             std::string_view end = Lines[it->Last].End;
@@ -442,7 +558,7 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
                         Lines.begin() + static_cast<std::ptrdiff_t>(it->Last) + 1);
             Lines[it->First] = {std::move(text), end};
             Scan();
-            return;
+            return true;
         }
     }
     AddKey();
@@ -453,6 +569,7 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
         Lines[at - 1].End = LineEnd();
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), LineEnd()});
     Scan();
+    return true;
 }
 
 std::string TRegFile::Text() const {
@@ -461,7 +578,10 @@ std::string TRegFile::Text() const {
         out += line.Bytes;
         out += line.End;
     }
-    return out;
+    if (!Utf16)
+        return out;
+    // Every line came from UTF-16 or was checked by SetLine, so it converts.
+    return std::string(Utf16Bom) + Utf8ToUtf16(out).value_or(std::string()) + Trailer;
 }
 
 // ---- paths ------------------------------------------------------------------
@@ -497,8 +617,10 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
     TReadResult read = ReadWholeFile(FilePath, text);
     if (mode == OpenOrCreate &&
         (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
-        if (!MakeFolders(DirName(WriteTarget(FilePath))) ||
-            !UpdateStore(FilePath, [](TRegFile& f) { f.AddKey(); }))
+        if (!MakeFolders(DirName(WriteTarget(FilePath))) || !UpdateStore(FilePath, [](TRegFile& f) {
+                f.AddKey();
+                return true;
+            }))
             return;
         read = ReadWholeFile(FilePath, text);
     }
@@ -543,7 +665,7 @@ std::int32_t TSettingsKey::ReadInteger(std::string_view name) const {
 
 void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
     bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) {
-                  f.SetDWord(name, static_cast<std::uint32_t>(value));
+                  return f.SetDWord(name, static_cast<std::uint32_t>(value));
               });
     if (!ok)
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");

@@ -10,9 +10,12 @@
 //
 // Values may also be written as hex:  (binary), hex(2):  (expandable string)
 // or hex(N):  (any other type), bytes as two hex digits separated by commas,
-// a line ending in a backslash continuing on the next. Unlike the export
-// format, which is UTF-16 on Windows, these files are 8-bit: strings and
-// hex(2) bytes are the program's own 8-bit (UTF-8) bytes, kept as they are.
+// a line ending in a backslash continuing on the next. The files the program
+// makes are 8-bit: strings and hex(2) bytes are the program's own 8-bit
+// (UTF-8) bytes, kept as they are. A file in UTF-16LE with a byte order mark,
+// as exported on Windows, reads as its text in UTF-8 (the bytes of a hex(1),
+// hex(2) or hex(7) string, UTF-16LE there, too) and stays UTF-16LE when
+// written.
 //
 // The user's file is $XDG_CONFIG_HOME/Zembrava/VORTELLO.reg (else
 // $HOME/.config/...). A system-wide file of the same form under each folder of
@@ -64,8 +67,11 @@ class TRegFile {
     // Replaces the lines of the value that Find would return, or adds a line
     // after the key's last value (creating the key when missing). Lines that
     // do not parse are left where they are, and no other value changes.
-    void SetDWord(std::string_view name, std::uint32_t value);
+    // Returns false, changing nothing, when the file is UTF-16 and the name is
+    // not UTF-8.
+    bool SetDWord(std::string_view name, std::uint32_t value);
 
+    // The file's bytes, in its own encoding.
     std::string Text() const;
 
   private:
@@ -80,7 +86,10 @@ class TRegFile {
     };
     void Scan();
     std::string_view LineEnd() const;
+    bool SetLine(std::string_view name, std::string text);
 
+    bool Utf16 = false;  // UTF-16LE with a byte order mark; Lines hold it as UTF-8
+    std::string Trailer; // the odd last byte of a UTF-16 file
     std::vector<TLine> Lines;
     std::vector<TEntry> Entries; // parsed values of the key, in file order
     std::optional<std::size_t>

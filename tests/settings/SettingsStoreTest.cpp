@@ -26,6 +26,8 @@ void PrintTo(const TRegValue& v, std::ostream* os) {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 const std::string Key = "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 
@@ -41,6 +43,18 @@ TRegValue DWord(std::uint32_t v) {
 TRegValue Str(const std::string& s) {
     return Value(rtString, s + '\0');
 }
+
+// A store file as exported on Windows: a byte order mark, then UTF-16LE.
+std::string Utf16File(std::u16string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+const std::u16string Key16 = u"[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n";
+const std::u16string Header16 = u"Windows Registry Editor Version 5.00\r\n\r\n";
 
 // ---- parsing ------------------------------------------------------------------
 
@@ -101,6 +115,23 @@ const TParseCase ParseCases[] = {
     {"AfterMalformedContinuation", Key + "\"X\"=hex:zz,\\\n 01\n\"A\"=dword:1\n", "A", DWord(1)},
     {"CommentLine", Key + ";\"A\"=dword:1\n", "A", std::nullopt},
     {"BinaryJunk", Key + std::string("\0\xff\"A\"=dword:1\n", 14), "A", std::nullopt},
+    // UTF-16LE files read as UTF-8; hex strings in them are UTF-16LE too.
+    {"Utf16String", Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/home/j\u00fcrgen\"\r\n"),
+     "InstallDir", Str("/home/j\xC3\xBCrgen")},
+    {"Utf16DWord", Utf16File(Header16 + Key16 + u"\"DefaultLangID\"=dword:00000019\r\n"),
+     "DefaultLangID", DWord(25)},
+    {"Utf16NameOutsideAscii", Utf16File(Key16 + u"\"\u00c4\U0001F600\"=dword:2\r\n"),
+     "\xC3\x84\xF0\x9F\x98\x80", DWord(2)},
+    {"Utf16HexExpandString", Utf16File(Key16 + u"\"E\"=hex(2):2f,00,fc,00,\\\r\n  00,00\r\n"), "E",
+     Value(rtExpandString, std::string("/\xC3\xBC\0", 4))},
+    {"Utf16HexStringOddByteKept", Utf16File(Key16 + u"\"S\"=hex(1):41,00,42\r\n"), "S",
+     Value(rtString, "AB")},
+    {"Utf16BinaryNotConverted", Utf16File(Key16 + u"\"B\"=hex:41,00,fc\r\n"), "B",
+     Value(rtBinary, std::string("A\0\xfc", 3))},
+    {"Utf16OtherKeyIgnored", Utf16File(u"[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=dword:1\r\n"),
+     "A", std::nullopt},
+    {"BomOfUtf8IsPartOfTheHeader", "\xEF\xBB\xBF" + Header + Key + "\"A\"=dword:1\n", "A",
+     DWord(1)},
 };
 
 class StoreParse : public ::testing::TestWithParam<TParseCase> {};
@@ -161,6 +192,25 @@ const TSetCase SetCases[] = {
      Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:00000003\n"},
     {"JunkAndCommentsKept", std::string("\xff\0junk\n", 7) + Key + "; note\n", 1,
      std::string("\xff\0junk\n", 7) + Key + "\"DefaultLangID\"=dword:00000001\n; note\n"},
+    // A UTF-16 file stays UTF-16, every other line and unit as it was (here a
+    // lone surrogate, characters outside ASCII and a line of 8-bit junk).
+    {"Utf16ReplacedInPlace",
+     Utf16File(Header16 + Key16 +
+               u"\"InstallDir\"=\"C:\\\\Programme\\\\W\u00f6rter\"\r\n\"DefaultLangID\"=dword:"
+               u"00000001\r\n; \xD800 \U0001F600 \u00ff\u00fe\r\n"),
+     7,
+     Utf16File(Header16 + Key16 +
+               u"\"InstallDir\"=\"C:\\\\Programme\\\\W\u00f6rter\"\r\n\"DefaultLangID\"=dword:"
+               u"00000007\r\n; \xD800 \U0001F600 \u00ff\u00fe\r\n")},
+    {"Utf16AddedAfterLastValue",
+     Utf16File(Header16 + Key16 + u"\"A\"=hex(2):41,00,00,00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"), 2,
+     Utf16File(Header16 + Key16 +
+               u"\"A\"=hex(2):41,00,00,00\r\n\"DefaultLangID\"=dword:00000002\r\n\r\n"
+               u"[HKEY_CURRENT_USER\\X]\r\n")},
+    {"Utf16WithOnlyItsMarkGetsHeaderAndKeyInUtf16", Utf16File(u""), 1,
+     Utf16File(Header16 + Key16 + u"\"DefaultLangID\"=dword:00000001\r\n")},
+    {"Utf16OddLastByteKept", Utf16File(Key16) + "x", 1,
+     Utf16File(Key16 + u"\"DefaultLangID\"=dword:00000001\r\n") + "x"},
 };
 
 class StoreSet : public ::testing::TestWithParam<TSetCase> {};
@@ -182,6 +232,21 @@ TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
         std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n", 43) + Key +
         "\"B\"=hex:01,\\\n 02\n\n\n" + std::string("; end\n\0\n", 8);
     EXPECT_EQ(TRegFile(text).Text(), text);
+    // UTF-16 that is not well formed: surrogates without partners, a zero
+    // unit, an odd last byte.
+    const std::string utf16 =
+        Utf16File(Header16 + Key16 +
+                  std::u16string(u"; \xDC00\xD800x\xD83D\r\n\"A\"=\"\0\xDBFF\"\r\n\xD800"sv)) +
+        "\xD8";
+    EXPECT_EQ(TRegFile(utf16).Text(), utf16);
+}
+
+TEST(StoreFormat, Utf16FileRefusesANameThatIsNotUtf8) {
+    const std::string text = Utf16File(Key16);
+    TRegFile file(text);
+    EXPECT_FALSE(file.SetDWord("\xFF", 1));
+    EXPECT_EQ(file.Text(), text);
+    EXPECT_TRUE(TRegFile(Key).SetDWord("\xFF", 1)) << "an 8-bit file takes any bytes";
 }
 
 TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
@@ -540,6 +605,21 @@ TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
     key.WriteInteger("DefaultLangID", 7);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
               TSandbox::Store("\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n" + junk));
+}
+
+TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
+    const std::u16string others = u"\"Name\"=\"\u0416\u00e9\"\r\n";
+    WriteFileBytes(Sandbox.UserStore(),
+                   Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others));
+    EXPECT_EQ(GetInstallDir(), "/opt/v\xC3\xA9");
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_FALSE(key.ValueExists("DefaultLangID"));
+    key.WriteInteger("DefaultLangID", 12);
+    EXPECT_EQ(key.ReadInteger("DefaultLangID"), 12);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others +
+                        u"\"DefaultLangID\"=dword:0000000c\r\n"));
 }
 
 TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
