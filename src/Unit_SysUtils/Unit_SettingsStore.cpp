@@ -309,14 +309,17 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
-bool MakeFolders(const std::string& dir) {
+// Creates the missing folders of dir with the given mode (whatever the umask).
+bool MakeFolders(const std::string& dir, mode_t mode) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     std::string parent = DirName(dir);
-    if (parent != dir && !MakeFolders(parent))
+    if (parent != dir && !MakeFolders(parent, mode))
         return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(dir.c_str(), mode) == 0)
+        return ::chmod(dir.c_str(), mode) == 0;
+    return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The store's lock, waited for at most StoreLockWait: a copy that hangs while
@@ -356,14 +359,23 @@ class TLockFile {
     bool locked = false;
 };
 
+// How a write treats the file and its lock.
+struct TWriteRules {
+    // The mode of the new file; unset keeps the old file's (a new one is
+    // private), and an unchanged text then leaves the file alone.
+    std::optional<mode_t> FileMode;
+    bool Lock = true;
+};
+
 // Reads, changes and replaces the store inside the lock, so two running
 // copies cannot lose each other's writes; the new text goes to a temporary
 // file that is synced before it takes the old one's place, so a crash or a
 // full disk leaves either the old file or the new one, never half of one.
-template <class F> bool UpdateStore(const std::string& path, F change) {
+template <class F>
+bool UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}) {
     const std::string target = WriteTarget(path);
-    TLockFile lock(target + ".lock");
-    if (!lock.Locked())
+    std::optional<TLockFile> lock;
+    if (rules.Lock && !lock.emplace(target + ".lock").Locked())
         return false;
     std::string before;
     TReadResult read = ReadWholeFile(target, before);
@@ -373,7 +385,7 @@ template <class F> bool UpdateStore(const std::string& path, F change) {
     if (!change(file))
         return false;
     std::string after = file.Text();
-    if (read == TReadResult::Ok && after == before)
+    if (read == TReadResult::Ok && after == before && !rules.FileMode)
         return true;
 
     const std::string dir = DirName(target);
@@ -382,8 +394,10 @@ template <class F> bool UpdateStore(const std::string& path, F change) {
     if (fd < 0)
         return false;
     struct stat st;
-    mode_t mode =
-        (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    mode_t mode = rules.FileMode ? *rules.FileMode
+                  : (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
+                      ? (st.st_mode & 07777)
+                      : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -548,8 +562,12 @@ bool TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
     return SetLine(name, Quote(name) + "=dword:" + FormatHex8(value));
 }
 
+bool TRegFile::SetString(std::string_view name, std::string_view value) {
+    return SetLine(name, Quote(name) + "=" + Quote(value));
+}
+
 bool TRegFile::SetLine(std::string_view name, std::string text) {
-    if (Utf16 && !Utf8ToUtf16(text))
+    if (text.find('\n') != std::string::npos || (Utf16 && !Utf8ToUtf16(text)))
         return false;
     for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
         if (SameName(it->Name, name)) {
@@ -617,7 +635,8 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
     TReadResult read = ReadWholeFile(FilePath, text);
     if (mode == OpenOrCreate &&
         (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
-        if (!MakeFolders(DirName(WriteTarget(FilePath))) || !UpdateStore(FilePath, [](TRegFile& f) {
+        if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700) ||
+            !UpdateStore(FilePath, [](TRegFile& f) {
                 f.AddKey();
                 return true;
             }))
@@ -667,6 +686,21 @@ void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
     bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) {
                   return f.SetDWord(name, static_cast<std::uint32_t>(value));
               });
+    if (!ok)
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}
+
+// ---- registering a value ----------------------------------------------------
+
+void RegisterString(const std::string& path, std::string_view name, std::string_view value,
+                    TStoreScope scope) {
+    const bool user = scope == TStoreScope::User;
+    TWriteRules rules;
+    rules.FileMode = user ? 0600 : 0644;
+    rules.Lock = user;
+    const bool ok = !path.empty() && MakeFolders(DirName(WriteTarget(path)), user ? 0700 : 0755) &&
+                    UpdateStore(
+                        path, [&](TRegFile& f) { return f.SetString(name, value); }, rules);
     if (!ok)
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
 }

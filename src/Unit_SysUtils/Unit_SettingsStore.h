@@ -67,9 +67,11 @@ class TRegFile {
     // Replaces the lines of the value that Find would return, or adds a line
     // after the key's last value (creating the key when missing). Lines that
     // do not parse are left where they are, and no other value changes.
-    // Returns false, changing nothing, when the file is UTF-16 and the name is
+    // Returns false, changing nothing, when the line cannot hold the name or
+    // the value: a line break in them, or a UTF-16 file and bytes that are
     // not UTF-8.
     bool SetDWord(std::string_view name, std::uint32_t value);
+    bool SetString(std::string_view name, std::string_view value);
 
     // The file's bytes, in its own encoding.
     std::string Text() const;
@@ -142,3 +144,22 @@ constexpr std::chrono::milliseconds StoreLockWait{3000};
 
 // Files bigger than this are not store files; they read as unopenable.
 constexpr std::size_t MaxStoreFileSize = std::size_t{2} << 20;
+
+// Whose store an installation registers its folder in.
+enum class TStoreScope {
+    // The user's own: missing folders are made 0700 and the file 0600, and
+    // the file is changed under its lock, as the program changes it.
+    User,
+    // A system-wide one, which every user reads: folders 0755, the file 0644.
+    // The program never writes these, so no lock file is left beside them
+    // (nor in a package made from a staged install).
+    System,
+};
+
+// What an installation does: sets the string value name of the program's key
+// in the store file at path to value, replacing a value of that name of any
+// type where it stands and keeping every other line, and creating missing
+// folders, the file and the key. The file is replaced atomically and gets the
+// scope's mode. Raises "Failed to set data for '%s'" when it cannot be done.
+void RegisterString(const std::string& path, std::string_view name, std::string_view value,
+                    TStoreScope scope);

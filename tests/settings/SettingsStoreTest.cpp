@@ -241,12 +241,33 @@ TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
     EXPECT_EQ(TRegFile(utf16).Text(), utf16);
 }
 
-TEST(StoreFormat, Utf16FileRefusesANameThatIsNotUtf8) {
-    const std::string text = Utf16File(Key16);
-    TRegFile file(text);
-    EXPECT_FALSE(file.SetDWord("\xFF", 1));
-    EXPECT_EQ(file.Text(), text);
-    EXPECT_TRUE(TRegFile(Key).SetDWord("\xFF", 1)) << "an 8-bit file takes any bytes";
+// A value the file cannot hold is refused, leaving the file as it was: a line
+// break would end the line early, and a UTF-16 file holds only UTF-8 text.
+TEST(StoreFormat, SetRefusesWhatTheLineCannotHold) {
+    struct TCase {
+        std::string Text, Name, Value;
+        bool Taken;     // by SetString
+        bool NameTaken; // by SetDWord
+    };
+    const TCase cases[] = {
+        {Key, "InstallDir", "/a\nb", false, true},
+        {Key, "A\nB", "/x", false, false},
+        {Key, "\xFF", "/\xFF\r", true, true},
+        {Utf16File(Key16), "InstallDir", "/caf\xE9", false, true},
+        {Utf16File(Key16), "\xFF", "/x", false, false},
+        {Utf16File(Key16), "InstallDir", "/caf\xC3\xA9\xF0\x9F\x98\x80", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name + " = " + c.Value);
+        TRegFile file(c.Text);
+        EXPECT_EQ(file.SetString(c.Name, c.Value), c.Taken);
+        if (c.Taken)
+            EXPECT_EQ(TRegFile(file.Text()).Find(c.Name), Str(c.Value));
+        else
+            EXPECT_EQ(file.Text(), c.Text);
+        TRegFile again(c.Text);
+        EXPECT_EQ(again.SetDWord(c.Name, 1), c.NameTaken);
+    }
 }
 
 TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
