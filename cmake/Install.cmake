@@ -99,13 +99,14 @@ set(VORTELLO_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
 set(VORTELLO_LINKS [[${vortello_link_targets}]])
 set(VORTELLO_XDG_CONFIG_DIR [[${VORTELLO_XDG_CONFIG_DIR}]])
 set(VORTELLO_STORE_FILE [[${VORTELLO_STORE_FILE}]])
+set(VORTELLO_STORE_TOOL [[$<TARGET_FILE:vortello-store>]])
 include([[${CMAKE_CURRENT_LIST_DIR}/InstallLinksAndStore.cmake]])
 ")
 
 if(VORTELLO_BUILD_TESTS)
     add_test(NAME install_store_file
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/store_file_test.sh
-                ${CMAKE_COMMAND} ${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake)
+                $<TARGET_FILE:vortello-store>)
     add_test(NAME install_tree
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/install_tree_test.sh
                 ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${VORTELLO_BUILD_GUI})

@@ -1,7 +1,6 @@
 # Run by `cmake --install` (and by CPack's staging install) after the files
 # are in place; the variables come from Install.cmake. Works with the prefix
 # of this install run, which `--prefix` may have changed since configuring.
-include(${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake)
 
 foreach(var VORTELLO_PROGRAM_DIR VORTELLO_BINDIR)
     if(IS_ABSOLUTE "${${var}}")
@@ -46,29 +45,15 @@ else()
     set(store "${destdir}${VORTELLO_XDG_CONFIG_DIR}/${VORTELLO_STORE_FILE}")
 endif()
 message(STATUS "Registering: InstallDir=${VORTELLO_PROGRAM_DIR_ABS} in ${store}")
+# The store is changed by the program's own store code (vortello-store, built
+# beside the programs), so the installation writes exactly what the program
+# reads: the same names, encodings and line rules, the same lock, the same
+# atomic replacement.
+if(NOT EXISTS "${VORTELLO_STORE_TOOL}")
+    message(FATAL_ERROR "${VORTELLO_STORE_TOOL} is missing: build the project before installing it.")
+endif()
 if(per_user)
-    # The program may be running and changing the same file: take its lock.
-    if(IS_SYMLINK "${store}")
-        file(REAL_PATH "${store}" store)
-    endif()
-    get_filename_component(store_folder "${store}" DIRECTORY)
-    if(NOT IS_DIRECTORY "${store_folder}")
-        file(MAKE_DIRECTORY "${store_folder}")
-        file(CHMOD "${store_folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    endif()
-    find_program(VORTELLO_FLOCK flock)
-    set(locked)
-    if(VORTELLO_FLOCK)
-        set(locked "${VORTELLO_FLOCK}" "${store}.lock")
-    endif()
-    execute_process(
-        COMMAND ${locked} "${CMAKE_COMMAND}" "-DSTORE=${store}" -DNAME=InstallDir
-                "-DVALUE=${VORTELLO_PROGRAM_DIR_ABS}" -DSCOPE=user
-                -P "${CMAKE_CURRENT_LIST_DIR}/StoreFile.cmake"
-        RESULT_VARIABLE failed)
-    if(failed)
-        message(FATAL_ERROR "Could not register the installation folder in ${store}")
-    endif()
+    set(scope)
 else()
     # Say what to do instead of failing on the first write below.
     set(existing "${store}")
@@ -82,6 +67,15 @@ else()
             "writable. Install as root, choose a prefix inside your home folder, or "
             "configure with -DVORTELLO_XDG_CONFIG_DIR=<a folder in $XDG_CONFIG_DIRS>.")
     endif()
-    vortello_store_set_string("${store}" InstallDir "${VORTELLO_PROGRAM_DIR_ABS}")
+    set(scope --system)
+endif()
+execute_process(
+    COMMAND "${VORTELLO_STORE_TOOL}" ${scope} set-string "${store}" InstallDir
+            "${VORTELLO_PROGRAM_DIR_ABS}"
+    RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "Could not register the installation folder in ${store}")
+endif()
+if(NOT per_user)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${store}")
 endif()

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the settings-store parser as a store file, then
-// sets DefaultLangID the way the program does and checks that the write took
+// Feeds arbitrary bytes to the settings-store parser as a store file (8-bit,
+// or UTF-16 when they start with its byte order mark), then sets
+// DefaultLangID the way the program does and checks that the write took
 // effect and changed nothing else.
 #include "Unit_SettingsStore.h"
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::uint32_t value =
         size > 4 ? static_cast<std::uint32_t>(data[size - 1]) << 24 | data[0] : 0x01020304u;
-    file.SetDWord("DefaultLangID", value);
+    Check(file.SetDWord("DefaultLangID", value)); // an ASCII name fits any file
     const TRegFile after(file.Text());
     Check(after.HasKey());
     const auto written = after.Find("defaultlangid");
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Same(after.Find(others[i]), before[i]));
     // Setting the same value again changes nothing.
     TRegFile again(file.Text());
-    again.SetDWord("DefaultLangID", value);
+    Check(again.SetDWord("DefaultLangID", value));
     Check(again.Text() == file.Text());
     return 0;
 }

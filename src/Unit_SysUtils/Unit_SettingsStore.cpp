@@ -3,13 +3,16 @@
 #include "Unit_FileText.h"
 #include "Unit_HexText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -117,7 +120,109 @@ std::string DWordBytes(std::uint32_t v) {
     return out;
 }
 
-std::optional<TRegValue> ParseData(std::string_view data) {
+// ---- UTF-16 files ----
+// A store saved as UTF-16LE with a byte order mark, as registry exports are,
+// is read as UTF-8 and written back as UTF-16LE. The UTF-8 keeps every
+// 16-bit unit: a surrogate without its partner becomes a 3-byte sequence of
+// its own (as a character would), so converting back gives the same bytes.
+
+constexpr std::string_view Utf16Bom = "\xFF\xFE";
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16LE bytes as UTF-8; an odd last byte is passed through as it is.
+std::string Utf16ToUtf8(std::string_view bytes) {
+    auto unit = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    if (i < bytes.size())
+        out += bytes[i];
+    return out;
+}
+
+// UTF-8 (with the lone surrogates Utf16ToUtf8 makes) as UTF-16LE; nullopt
+// when the bytes are not UTF-8.
+std::optional<std::string> Utf8ToUtf16(std::string_view s) {
+    std::string out;
+    out.reserve(2 * s.size());
+    auto put = [&](std::uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    auto continues = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char b = byte(i);
+        std::uint32_t c;
+        std::size_t n;
+        if (b < 0x80) {
+            c = b, n = 1;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            c = b & 0x1F, n = 2;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            c = b & 0x0F, n = 3;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            c = b & 0x07, n = 4;
+        } else {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < n; ++k) {
+            if (!continues(i + k))
+                return std::nullopt;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+            return std::nullopt; // overlong or beyond Unicode
+        if (c < 0x10000) {
+            put(c);
+        } else {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        i += n;
+    }
+    return out;
+}
+
+// In a UTF-16 file, the bytes of a string written as hex (hex(1), hex(2),
+// hex(7)) are UTF-16LE; they are handed out as UTF-8, as the program's other
+// strings are.
+bool IsStringType(std::uint32_t type) {
+    return type == rtString || type == rtExpandString || type == 7;
+}
+
+std::optional<TRegValue> ParseData(std::string_view data, bool utf16) {
     TRegValue value;
     if (!data.empty() && data[0] == '"') {
         auto text = ParseQuoted(data);
@@ -153,7 +258,7 @@ std::optional<TRegValue> ParseData(std::string_view data) {
     auto bytes = ParseHexBytes(data);
     if (!bytes)
         return std::nullopt;
-    value.Data = std::move(*bytes);
+    value.Data = utf16 && IsStringType(value.Type) ? Utf16ToUtf8(*bytes) : std::move(*bytes);
     return value;
 }
 
@@ -204,27 +309,42 @@ std::string WriteTarget(const std::string& path) {
     return path;
 }
 
-bool MakeFolders(const std::string& dir) {
+// Creates the missing folders of dir with the given mode (whatever the umask).
+bool MakeFolders(const std::string& dir, mode_t mode) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     std::string parent = DirName(dir);
-    if (parent != dir && !MakeFolders(parent))
+    if (parent != dir && !MakeFolders(parent, mode))
         return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(dir.c_str(), mode) == 0)
+        return ::chmod(dir.c_str(), mode) == 0;
+    return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The store's lock, waited for at most StoreLockWait: a copy that hangs while
+// holding it must not freeze the others, whose write then fails instead.
 class TLockFile {
   public:
     explicit TLockFile(const std::string& path) {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0)
             return;
-        int rc;
-        do
-            rc = ::flock(fd, LOCK_EX);
-        while (rc != 0 && errno == EINTR);
-        locked = rc == 0;
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point giveUp = Clock::now() + StoreLockWait;
+        while (true) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            const Clock::time_point now = Clock::now();
+            if (now >= giveUp)
+                return;
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(giveUp - now, std::chrono::milliseconds(20)));
+        }
     }
     ~TLockFile() {
         if (fd >= 0)
@@ -239,23 +359,33 @@ class TLockFile {
     bool locked = false;
 };
 
+// How a write treats the file and its lock.
+struct TWriteRules {
+    // The mode of the new file; unset keeps the old file's (a new one is
+    // private), and an unchanged text then leaves the file alone.
+    std::optional<mode_t> FileMode;
+    bool Lock = true;
+};
+
 // Reads, changes and replaces the store inside the lock, so two running
 // copies cannot lose each other's writes; the new text goes to a temporary
 // file that is synced before it takes the old one's place, so a crash or a
 // full disk leaves either the old file or the new one, never half of one.
-template <class F> bool UpdateStore(const std::string& path, F change) {
+template <class F>
+bool UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}) {
     const std::string target = WriteTarget(path);
-    TLockFile lock(target + ".lock");
-    if (!lock.Locked())
+    std::optional<TLockFile> lock;
+    if (rules.Lock && !lock.emplace(target + ".lock").Locked())
         return false;
     std::string before;
     TReadResult read = ReadWholeFile(target, before);
     if (read == TReadResult::Failed)
         return false;
     TRegFile file(before);
-    change(file);
+    if (!change(file))
+        return false;
     std::string after = file.Text();
-    if (read == TReadResult::Ok && after == before)
+    if (read == TReadResult::Ok && after == before && !rules.FileMode)
         return true;
 
     const std::string dir = DirName(target);
@@ -264,8 +394,10 @@ template <class F> bool UpdateStore(const std::string& path, F change) {
     if (fd < 0)
         return false;
     struct stat st;
-    mode_t mode =
-        (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    mode_t mode = rules.FileMode ? *rules.FileMode
+                  : (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
+                      ? (st.st_mode & 07777)
+                      : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -305,6 +437,14 @@ std::string StorePathUnder(const std::string& base) {
 // ---- TRegFile -------------------------------------------------------------
 
 TRegFile::TRegFile(std::string text) {
+    if (text.compare(0, Utf16Bom.size(), Utf16Bom) == 0) {
+        Utf16 = true;
+        if (text.size() % 2 != 0) {
+            Trailer = text.back();
+            text.pop_back();
+        }
+        text = Utf16ToUtf8(std::string_view(text).substr(Utf16Bom.size()));
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
@@ -369,7 +509,7 @@ void TRegFile::Scan() {
         }
         // The continued lines belong to this value even when it does not
         // parse; looking at each of them again could take quadratic time.
-        auto value = ParseData(data);
+        auto value = ParseData(data, Utf16);
         std::size_t first = i;
         i = last;
         if (!value)
@@ -395,7 +535,7 @@ std::string_view TRegFile::LineEnd() const {
     for (const TLine& line : Lines)
         if (!line.End.empty())
             return line.End;
-    return "\n";
+    return Utf16 ? "\r\n" : "\n"; // a UTF-16 file comes from Windows
 }
 
 void TRegFile::AddKey() {
@@ -418,8 +558,17 @@ void TRegFile::AddKey() {
     Scan();
 }
 
-void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
-    std::string text = Quote(name) + "=dword:" + FormatHex8(value);
+bool TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
+    return SetLine(name, Quote(name) + "=dword:" + FormatHex8(value));
+}
+
+bool TRegFile::SetString(std::string_view name, std::string_view value) {
+    return SetLine(name, Quote(name) + "=" + Quote(value));
+}
+
+bool TRegFile::SetLine(std::string_view name, std::string text) {
+    if (text.find('\n') != std::string::npos || (Utf16 && !Utf8ToUtf16(text)))
+        return false;
     for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
         if (SameName(it->Name, name)) {
             std::string_view end = Lines[it->Last].End;
@@ -427,7 +576,7 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
                         Lines.begin() + static_cast<std::ptrdiff_t>(it->Last) + 1);
             Lines[it->First] = {std::move(text), end};
             Scan();
-            return;
+            return true;
         }
     }
     AddKey();
@@ -438,6 +587,7 @@ void TRegFile::SetDWord(std::string_view name, std::uint32_t value) {
         Lines[at - 1].End = LineEnd();
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), LineEnd()});
     Scan();
+    return true;
 }
 
 std::string TRegFile::Text() const {
@@ -446,7 +596,10 @@ std::string TRegFile::Text() const {
         out += line.Bytes;
         out += line.End;
     }
-    return out;
+    if (!Utf16)
+        return out;
+    // Every line came from UTF-16 or was checked by SetLine, so it converts.
+    return std::string(Utf16Bom) + Utf8ToUtf16(out).value_or(std::string()) + Trailer;
 }
 
 // ---- paths ------------------------------------------------------------------
@@ -482,8 +635,11 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
     TReadResult read = ReadWholeFile(FilePath, text);
     if (mode == OpenOrCreate &&
         (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
-        if (!MakeFolders(DirName(WriteTarget(FilePath))) ||
-            !UpdateStore(FilePath, [](TRegFile& f) { f.AddKey(); }))
+        if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700) ||
+            !UpdateStore(FilePath, [](TRegFile& f) {
+                f.AddKey();
+                return true;
+            }))
             return;
         read = ReadWholeFile(FilePath, text);
     }
@@ -528,8 +684,23 @@ std::int32_t TSettingsKey::ReadInteger(std::string_view name) const {
 
 void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
     bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) {
-                  f.SetDWord(name, static_cast<std::uint32_t>(value));
+                  return f.SetDWord(name, static_cast<std::uint32_t>(value));
               });
+    if (!ok)
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}
+
+// ---- registering a value ----------------------------------------------------
+
+void RegisterString(const std::string& path, std::string_view name, std::string_view value,
+                    TStoreScope scope) {
+    const bool user = scope == TStoreScope::User;
+    TWriteRules rules;
+    rules.FileMode = user ? 0600 : 0644;
+    rules.Lock = user;
+    const bool ok = !path.empty() && MakeFolders(DirName(WriteTarget(path)), user ? 0700 : 0755) &&
+                    UpdateStore(
+                        path, [&](TRegFile& f) { return f.SetString(name, value); }, rules);
     if (!ok)
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
 }

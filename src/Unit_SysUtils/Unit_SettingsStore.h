@@ -10,14 +10,18 @@
 //
 // Values may also be written as hex:  (binary), hex(2):  (expandable string)
 // or hex(N):  (any other type), bytes as two hex digits separated by commas,
-// a line ending in a backslash continuing on the next. Unlike the export
-// format, which is UTF-16 on Windows, these files are 8-bit: strings and
-// hex(2) bytes are the program's own 8-bit (UTF-8) bytes, kept as they are.
+// a line ending in a backslash continuing on the next. The files the program
+// makes are 8-bit: strings and hex(2) bytes are the program's own 8-bit
+// (UTF-8) bytes, kept as they are. A file in UTF-16LE with a byte order mark,
+// as exported on Windows, reads as its text in UTF-8 (the bytes of a hex(1),
+// hex(2) or hex(7) string, UTF-16LE there, too) and stays UTF-16LE when
+// written.
 //
 // The user's file is $XDG_CONFIG_HOME/Zembrava/VORTELLO.reg (else
 // $HOME/.config/...). A system-wide file of the same form under each folder of
 // $XDG_CONFIG_DIRS (else /etc/xdg) may hold a default InstallDir.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,8 +67,13 @@ class TRegFile {
     // Replaces the lines of the value that Find would return, or adds a line
     // after the key's last value (creating the key when missing). Lines that
     // do not parse are left where they are, and no other value changes.
-    void SetDWord(std::string_view name, std::uint32_t value);
+    // Returns false, changing nothing, when the line cannot hold the name or
+    // the value: a line break in them, or a UTF-16 file and bytes that are
+    // not UTF-8.
+    bool SetDWord(std::string_view name, std::uint32_t value);
+    bool SetString(std::string_view name, std::string_view value);
 
+    // The file's bytes, in its own encoding.
     std::string Text() const;
 
   private:
@@ -79,7 +88,10 @@ class TRegFile {
     };
     void Scan();
     std::string_view LineEnd() const;
+    bool SetLine(std::string_view name, std::string text);
 
+    bool Utf16 = false;  // UTF-16LE with a byte order mark; Lines hold it as UTF-8
+    std::string Trailer; // the odd last byte of a UTF-16 file
     std::vector<TLine> Lines;
     std::vector<TEntry> Entries; // parsed values of the key, in file order
     std::optional<std::size_t>
@@ -113,7 +125,8 @@ class TSettingsKey {
     // than 4 bytes, "Invalid data type for '%s'" when it is not a dword.
     std::int32_t ReadInteger(std::string_view name) const;
     // Replaces the file atomically under a lock. Raises "Failed to set data
-    // for '%s'" when the key is not open or the file cannot be written.
+    // for '%s'" when the key is not open, the file cannot be written, or the
+    // lock stays taken by another process for StoreLockWait.
     void WriteInteger(std::string_view name, std::int32_t value);
 
     const std::string& Path() const { return FilePath; }
@@ -125,5 +138,28 @@ class TSettingsKey {
     bool Open = false;
 };
 
+// How long a write waits for another process to release the store's lock
+// before it fails.
+constexpr std::chrono::milliseconds StoreLockWait{3000};
+
 // Files bigger than this are not store files; they read as unopenable.
 constexpr std::size_t MaxStoreFileSize = std::size_t{2} << 20;
+
+// Whose store an installation registers its folder in.
+enum class TStoreScope {
+    // The user's own: missing folders are made 0700 and the file 0600, and
+    // the file is changed under its lock, as the program changes it.
+    User,
+    // A system-wide one, which every user reads: folders 0755, the file 0644.
+    // The program never writes these, so no lock file is left beside them
+    // (nor in a package made from a staged install).
+    System,
+};
+
+// What an installation does: sets the string value name of the program's key
+// in the store file at path to value, replacing a value of that name of any
+// type where it stands and keeping every other line, and creating missing
+// folders, the file and the key. The file is replaced atomically and gets the
+// scope's mode. Raises "Failed to set data for '%s'" when it cannot be done.
+void RegisterString(const std::string& path, std::string_view name, std::string_view value,
+                    TStoreScope scope);

@@ -60,9 +60,13 @@ check_links() { # $1 = prefix as installed (with staging), $2 = program folder r
 }
 
 # ---- per user, into ~/.local, over a store that already has values -----------
+# One of them is a megabyte of binary data on one line, and the old folder is
+# indented, which the program reads like any other value line.
 mkdir -p "$XDG_CONFIG_HOME/Zembrava"
-printf '%s\n\n%s\n%s\n%s\n' 'Windows Registry Editor Version 5.00' "$K" \
-    '"DefaultLangID"=dword:00000007' '"InstallDir"="/somewhere/old"' >"$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg"
+blob=$(head -c 349000 /dev/zero | od -An -v -tx1 | tr -d ' \n' | sed 's/../&,/g; s/,$//')
+printf '%s\n\n%s\n%s\n%s\n%s\n' 'Windows Registry Editor Version 5.00' "$K" \
+    '"DefaultLangID"=dword:00000007' "\"Blob\"=hex:$blob" '  "InstallDir"="/somewhere/old"' \
+    >"$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg"
 prefix=$HOME/.local
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     cat "$work/install.log"
@@ -76,11 +80,12 @@ diff <(expected_tree "$dir") <(actual_tree "$prefix") >"$work/tree.diff" || {
 }
 check_links "$prefix" "$dir"
 
-expected_store=$(printf '%s\n\n%s\n%s\n%s\n' 'Windows Registry Editor Version 5.00' "$K" \
-    '"DefaultLangID"=dword:00000007' "\"InstallDir\"=\"$prefix/$dir\"")
-[ "$(cat "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg")" = "$expected_store" ] || {
+printf '%s\n\n%s\n%s\n%s\n%s\n' 'Windows Registry Editor Version 5.00' "$K" \
+    '"DefaultLangID"=dword:00000007' "\"Blob\"=hex:$blob" "\"InstallDir\"=\"$prefix/$dir\"" \
+    >"$work/expected-store"
+cmp -s "$work/expected-store" "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" || {
     fail "the user's store after a per-user install:"
-    sed 's/^/    /' "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg"
+    cut -c 1-100 "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" | sed 's/^/    /'
 }
 [ -z "$(ls -A "$XDG_CONFIG_DIRS")" ] || fail "a per-user install wrote into the system folder"
 left=$(cd "$HOME" && find . -mindepth 1 -not -path './.local*' -not -path './.config' \

@@ -4,8 +4,11 @@
 #include "TestSandbox.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -23,6 +26,8 @@ void PrintTo(const TRegValue& v, std::ostream* os) {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 const std::string Key = "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n";
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 
@@ -38,6 +43,18 @@ TRegValue DWord(std::uint32_t v) {
 TRegValue Str(const std::string& s) {
     return Value(rtString, s + '\0');
 }
+
+// A store file as exported on Windows: a byte order mark, then UTF-16LE.
+std::string Utf16File(std::u16string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+const std::u16string Key16 = u"[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\r\n";
+const std::u16string Header16 = u"Windows Registry Editor Version 5.00\r\n\r\n";
 
 // ---- parsing ------------------------------------------------------------------
 
@@ -98,6 +115,23 @@ const TParseCase ParseCases[] = {
     {"AfterMalformedContinuation", Key + "\"X\"=hex:zz,\\\n 01\n\"A\"=dword:1\n", "A", DWord(1)},
     {"CommentLine", Key + ";\"A\"=dword:1\n", "A", std::nullopt},
     {"BinaryJunk", Key + std::string("\0\xff\"A\"=dword:1\n", 14), "A", std::nullopt},
+    // UTF-16LE files read as UTF-8; hex strings in them are UTF-16LE too.
+    {"Utf16String", Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/home/j\u00fcrgen\"\r\n"),
+     "InstallDir", Str("/home/j\xC3\xBCrgen")},
+    {"Utf16DWord", Utf16File(Header16 + Key16 + u"\"DefaultLangID\"=dword:00000019\r\n"),
+     "DefaultLangID", DWord(25)},
+    {"Utf16NameOutsideAscii", Utf16File(Key16 + u"\"\u00c4\U0001F600\"=dword:2\r\n"),
+     "\xC3\x84\xF0\x9F\x98\x80", DWord(2)},
+    {"Utf16HexExpandString", Utf16File(Key16 + u"\"E\"=hex(2):2f,00,fc,00,\\\r\n  00,00\r\n"), "E",
+     Value(rtExpandString, std::string("/\xC3\xBC\0", 4))},
+    {"Utf16HexStringOddByteKept", Utf16File(Key16 + u"\"S\"=hex(1):41,00,42\r\n"), "S",
+     Value(rtString, "AB")},
+    {"Utf16BinaryNotConverted", Utf16File(Key16 + u"\"B\"=hex:41,00,fc\r\n"), "B",
+     Value(rtBinary, std::string("A\0\xfc", 3))},
+    {"Utf16OtherKeyIgnored", Utf16File(u"[HKEY_CURRENT_USER\\Software\\X]\r\n\"A\"=dword:1\r\n"),
+     "A", std::nullopt},
+    {"BomOfUtf8IsPartOfTheHeader", "\xEF\xBB\xBF" + Header + Key + "\"A\"=dword:1\n", "A",
+     DWord(1)},
 };
 
 class StoreParse : public ::testing::TestWithParam<TParseCase> {};
@@ -158,6 +192,25 @@ const TSetCase SetCases[] = {
      Key + "\"DefaultLangID\"=dword:1\n\"DefaultLangID\"=dword:00000003\n"},
     {"JunkAndCommentsKept", std::string("\xff\0junk\n", 7) + Key + "; note\n", 1,
      std::string("\xff\0junk\n", 7) + Key + "\"DefaultLangID\"=dword:00000001\n; note\n"},
+    // A UTF-16 file stays UTF-16, every other line and unit as it was (here a
+    // lone surrogate, characters outside ASCII and a line of 8-bit junk).
+    {"Utf16ReplacedInPlace",
+     Utf16File(Header16 + Key16 +
+               u"\"InstallDir\"=\"C:\\\\Programme\\\\W\u00f6rter\"\r\n\"DefaultLangID\"=dword:"
+               u"00000001\r\n; \xD800 \U0001F600 \u00ff\u00fe\r\n"),
+     7,
+     Utf16File(Header16 + Key16 +
+               u"\"InstallDir\"=\"C:\\\\Programme\\\\W\u00f6rter\"\r\n\"DefaultLangID\"=dword:"
+               u"00000007\r\n; \xD800 \U0001F600 \u00ff\u00fe\r\n")},
+    {"Utf16AddedAfterLastValue",
+     Utf16File(Header16 + Key16 + u"\"A\"=hex(2):41,00,00,00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"), 2,
+     Utf16File(Header16 + Key16 +
+               u"\"A\"=hex(2):41,00,00,00\r\n\"DefaultLangID\"=dword:00000002\r\n\r\n"
+               u"[HKEY_CURRENT_USER\\X]\r\n")},
+    {"Utf16WithOnlyItsMarkGetsHeaderAndKeyInUtf16", Utf16File(u""), 1,
+     Utf16File(Header16 + Key16 + u"\"DefaultLangID\"=dword:00000001\r\n")},
+    {"Utf16OddLastByteKept", Utf16File(Key16) + "x", 1,
+     Utf16File(Key16 + u"\"DefaultLangID\"=dword:00000001\r\n") + "x"},
 };
 
 class StoreSet : public ::testing::TestWithParam<TSetCase> {};
@@ -179,6 +232,42 @@ TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
         std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n", 43) + Key +
         "\"B\"=hex:01,\\\n 02\n\n\n" + std::string("; end\n\0\n", 8);
     EXPECT_EQ(TRegFile(text).Text(), text);
+    // UTF-16 that is not well formed: surrogates without partners, a zero
+    // unit, an odd last byte.
+    const std::string utf16 =
+        Utf16File(Header16 + Key16 +
+                  std::u16string(u"; \xDC00\xD800x\xD83D\r\n\"A\"=\"\0\xDBFF\"\r\n\xD800"sv)) +
+        "\xD8";
+    EXPECT_EQ(TRegFile(utf16).Text(), utf16);
+}
+
+// A value the file cannot hold is refused, leaving the file as it was: a line
+// break would end the line early, and a UTF-16 file holds only UTF-8 text.
+TEST(StoreFormat, SetRefusesWhatTheLineCannotHold) {
+    struct TCase {
+        std::string Text, Name, Value;
+        bool Taken;     // by SetString
+        bool NameTaken; // by SetDWord
+    };
+    const TCase cases[] = {
+        {Key, "InstallDir", "/a\nb", false, true},
+        {Key, "A\nB", "/x", false, false},
+        {Key, "\xFF", "/\xFF\r", true, true},
+        {Utf16File(Key16), "InstallDir", "/caf\xE9", false, true},
+        {Utf16File(Key16), "\xFF", "/x", false, false},
+        {Utf16File(Key16), "InstallDir", "/caf\xC3\xA9\xF0\x9F\x98\x80", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name + " = " + c.Value);
+        TRegFile file(c.Text);
+        EXPECT_EQ(file.SetString(c.Name, c.Value), c.Taken);
+        if (c.Taken)
+            EXPECT_EQ(TRegFile(file.Text()).Find(c.Name), Str(c.Value));
+        else
+            EXPECT_EQ(file.Text(), c.Text);
+        TRegFile again(c.Text);
+        EXPECT_EQ(again.SetDWord(c.Name, 1), c.NameTaken);
+    }
 }
 
 TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
@@ -487,6 +576,48 @@ TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
             EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
 }
 
+// Another process holding the store's lock (flock locks of two open files
+// conflict even within one process) delays a write by StoreLockWait at most:
+// then it fails and leaves the file alone. A lock released in time lets it
+// through.
+TEST_F(StoreKey, WriteWaitsABoundedTimeForAHeldLock) {
+    const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
+    WriteFileBytes(Sandbox.UserStore(), before);
+    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    ASSERT_TRUE(key.IsOpen());
+    for (bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released in time" : "held throughout");
+        const int holder = ::open((Path() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        auto write = std::async(std::launch::async, [&] {
+            return Outcome([&] {
+                       key.WriteInteger("DefaultLangID", 7);
+                       return 0;
+                   })
+                .Error;
+        });
+        if (releasedInTime) {
+            std::this_thread::sleep_for(StoreLockWait / 10);
+            ::close(holder);
+        }
+        // Generous, so that a busy machine does not fail it: the point is
+        // that the write ends at all while the lock is held.
+        const bool ended = write.wait_for(StoreLockWait * 10) == std::future_status::ready;
+        if (!releasedInTime)
+            ::close(holder); // lets a write that hangs end, so the test can report it
+        ASSERT_TRUE(ended) << "the write still waits for the lock";
+        if (releasedInTime) {
+            EXPECT_EQ(write.get(), "");
+            EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+                      TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
+        } else {
+            EXPECT_EQ(write.get(), "Failed to set data for 'DefaultLangID'");
+            EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
+        }
+    }
+}
+
 TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
     const std::string junk = "; " + std::string(1 << 20, 'x') + "\n";
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n" + junk));
@@ -495,6 +626,21 @@ TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
     key.WriteInteger("DefaultLangID", 7);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
               TSandbox::Store("\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n" + junk));
+}
+
+TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
+    const std::u16string others = u"\"Name\"=\"\u0416\u00e9\"\r\n";
+    WriteFileBytes(Sandbox.UserStore(),
+                   Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others));
+    EXPECT_EQ(GetInstallDir(), "/opt/v\xC3\xA9");
+    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_FALSE(key.ValueExists("DefaultLangID"));
+    key.WriteInteger("DefaultLangID", 12);
+    EXPECT_EQ(key.ReadInteger("DefaultLangID"), 12);
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others +
+                        u"\"DefaultLangID\"=dword:0000000c\r\n"));
 }
 
 TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
