@@ -33,6 +33,9 @@ expected_tree() { # $1 = program folder relative to the prefix
         done
         if [ "$window" = ON ]; then
             echo "$dir/Help.chm f"
+            # the same help as HTML pages: every file the help project lists
+            sed -n 's/\r$//; /^\[FILES\]/,/^\[/{/^\[/d; /^$/d; p}' "$source/help/Help.hhp" |
+                while read -r f; do echo "$dir/help/$f f"; done
         fi
         echo "share/doc/vortello/changelog.gz f"
         echo "share/doc/vortello/copyright f"
