@@ -13,10 +13,15 @@ packages=(
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file
     xvfb dbus-daemon at-spi2-core python3-pyatspi python3-xlib
+    # the package stage opens the help through the desktop: in the help
+    # viewer, and as HTML pages in a browser where no viewer is known
+    xdg-utils xchm dillo
 )
 if [ "${1:-}" = "--desktop" ]; then
-    # What a person needs on top to use the program: a help viewer.
-    packages+=(xchm)
+    # What a person needs on top for every command of the window to work:
+    # the desktop's opener (Help, the About window's web address) and a
+    # viewer for Help.chm.
+    packages+=(xdg-utils xchm)
 fi
 
 missing=()

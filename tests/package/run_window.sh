@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Inside a private D-Bus session: starts an installed `vortello` on a virtual
 # X display with the accessibility bridge on, checks its English captions and
-# its dictionary field through the accessibility bus, closes it with the
-# close-box request and expects exit code 0. Every wait is bounded.
-# usage: dbus-run-session -- run_window.sh WORK_DIR PROGRAM DICTIONARY
+# its dictionary field through the accessibility bus, optionally chooses
+# Help > Help and waits for a window whose title contains HELP_TITLE, closes
+# the program with the close-box request and expects exit code 0. ENV
+# settings (NAME=VALUE) apply to the program only. Every wait is bounded.
+# usage: dbus-run-session -- run_window.sh WORK_DIR PROGRAM DICTIONARY [HELP_TITLE [ENV...]]
 set -uo pipefail
 work=$1 program=$2 dictionary=$3
+help_title=${4:-}
+program_env=("${@:5}")
 here=$(cd "$(dirname "$0")" && pwd)
 xvfb_pid="" app_pid=""
 cleanup() {
@@ -31,11 +35,13 @@ export DISPLAY
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 echo "virtual display $DISPLAY"
 
-(cd "$work" && exec "$program") &
+(cd "$work" && exec env "${program_env[@]}" "$program") &
 app_pid=$!
 
 # Python from the system, where python3-pyatspi and python3-xlib live.
-timeout 90 /usr/bin/python3 "$here/window_probe.py" "$app_pid" "VORTELLO v1.1" \
+help_option=()
+[ -n "$help_title" ] && help_option=(--help-title "$help_title")
+timeout 120 /usr/bin/python3 "$here/window_probe.py" "${help_option[@]}" "$app_pid" "VORTELLO v1.1" \
     "File" "View" "Help" "Save list" "Print list" "Exit" "About program" "Languages" \
     "For your word:" "Choose Dictionary:" "There are 0 words in list" \
     "$dictionary"

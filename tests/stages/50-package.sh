@@ -87,13 +87,15 @@ done
 # manager would, which must end it with exit code 0. The English captions
 # come from the installed English.ini (whose count line has single spaces),
 # found through the system-wide installation folder; the dictionary field
-# shows the dictionary beside the real program, not beside the link.
+# shows the dictionary beside the real program, not beside the link. Help >
+# Help opens the installed Help.chm in the desktop's help viewer (xchm,
+# through xdg-open), whose window title names the help.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 window_log=$work/window.log
 set +e
 timeout 150 dbus-run-session -- bash tests/package/run_window.sh "$work" vortello \
-    /usr/lib/vortello/Dict_eng.txt >"$window_log" 2>&1
+    /usr/lib/vortello/Dict_eng.txt "VORTELLO Help" >"$window_log" 2>&1
 window_status=$?
 set -e
 cat "$window_log"
@@ -124,17 +126,22 @@ left_icons=$(find /usr/share/icons/hicolor -name 'vortello.*' 2>/dev/null)
 
 # ---- what scripts/run.sh does: a per-user install, then the window ----------
 # With the package gone there is no system-wide folder: the captions must come
-# through the user's own store.
+# through the user's own store. This desktop knows no program for Help.chm
+# (its only application is a browser, and no browser is tried for files it
+# has no program for), so Help opens the installed HTML pages in the browser.
 export HOME=$work/user2 XDG_CONFIG_HOME=$work/user2/.config
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$work/desktop/applications"
+cp /usr/share/applications/dillo.desktop "$work/desktop/applications/"
 cmake --install "$build" --prefix "$HOME/.local" >"$work/user-install.log" 2>&1 || {
     cat "$work/user-install.log"
     fail "per-user install failed"
 }
 set +e
 timeout 150 dbus-run-session -- bash tests/package/run_window.sh "$work" "$HOME/.local/bin/vortello" \
-    "$HOME/.local/lib/vortello/Dict_eng.txt" >"$window_log" 2>&1
+    "$HOME/.local/lib/vortello/Dict_eng.txt" "VORTELLO Help" \
+    XDG_DATA_DIRS="$work/desktop" BROWSER=false >"$window_log" 2>&1
 window_status=$?
+pkill -x dpid || true # the browser's helper outlives its display
 set -e
 cat "$window_log"
 [ "$window_status" -eq 0 ] || fail "the per-user installed window program did not pass (status $window_status)"
