@@ -371,9 +371,11 @@ void TFormMain::ShowCountLine(std::int64_t n) {
         DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
 }
 
-// The count line changes every 1000 lines and the list with every merge;
-// painting them that often would cost a scan more time than reading the
-// dictionary, so during a scan they are repainted at most every PaintIntervalMs.
+// The count line changes every 1000 lines and the list's rows with every
+// merge; painting them that often would cost a scan more time than reading
+// the dictionary, so during a scan they are repainted at most every
+// PaintIntervalMs. The list's scroll bar, cheap to paint, is left alone: held
+// back with the rows, it would not show at all while they change.
 void TFormMain::ProcessMessages() {
     PublishResults(false);
     const std::int64_t now = NowMs();
@@ -397,7 +399,7 @@ bool TFormMain::event(QEvent* event) {
 
 void TFormMain::SetScanPainting(bool enabled) {
     NumberWords->setUpdatesEnabled(enabled);
-    Results->setUpdatesEnabled(enabled);
+    Results->viewport()->setUpdatesEnabled(enabled);
 }
 
 // Merging the pending hits into the shown list costs a sort of the new hits

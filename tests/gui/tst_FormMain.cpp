@@ -73,6 +73,18 @@ class TUnprivilegedFiles {
     bool Root;
 };
 
+// Counts the paints of a widget while a scan runs.
+class TPaintCount : public QObject {
+  public:
+    explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && Searching == 1)
+            ++WhileSearching;
+        return false;
+    }
+    int WhileSearching = 0;
+};
+
 } // namespace
 
 class TestFormMain : public QObject {
@@ -374,7 +386,7 @@ class TestFormMain : public QObject {
     // has found so far, not an empty box until the scan ends.
     void listShowsTheRowsFoundSoFarDuringTheScan() {
         StartWithAlpha();
-        const QByteArrayList words = ThreeLetterWords(2500);
+        const QByteArrayList words = ThreeLetterWords(6000);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
         QString topRow;
         int scrollRange = 0;
@@ -384,10 +396,12 @@ class TestFormMain : public QObject {
             topRow = Form->Results->indexAt(QPoint(2, 2)).data().toString();
             scrollRange = Form->Results->verticalScrollBar()->maximum();
         });
+        TPaintCount scrollBarPaints(Form->Results->verticalScrollBar());
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QVERIFY(disabled);
         QCOMPARE(topRow, Sorted(words.mid(0, 1000)).constFirst());
         QVERIFY2(scrollRange > 900, "the scroll bar spans the rows found so far");
+        QVERIFY2(scrollBarPaints.WhileSearching > 0, "the scroll bar is drawn during the scan");
         QCOMPARE(Form->Results->indexAt(QPoint(2, 2)).data().toString(),
                  Sorted(words).constFirst());
     }
@@ -421,7 +435,8 @@ class TestFormMain : public QObject {
                 return;
             QDialog modal(Form);
             QTimer::singleShot(0, &modal, [&] {
-                painting << Form->Results->updatesEnabled() << Form->NumberWords->updatesEnabled();
+                painting << Form->Results->viewport()->updatesEnabled()
+                         << Form->NumberWords->updatesEnabled();
                 modal.accept();
             });
             modal.exec();
