@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     } catch (const EInOutError& e) {
         return Fail(e.what(), dictionary);
     } catch (const TOutputError& e) {
-        return Fail(InOutErrorText(e.err == ENOSPC ? 101 : e.err), "standard output");
+        return Fail(OutputErrorText(e.err), "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
     } catch (const std::length_error&) {

@@ -63,7 +63,7 @@ inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, bool carryIn
 }
 
 [[noreturn]] void RaiseFromErrno(int err, const std::string& path) {
-    RaiseInOutError(InOutErrorCodeFromErrno(err, path));
+    throw InOutErrorFromErrno(err, path);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ TDictFile::TDictFile(const std::string& path) : owned_(true), name_(path) {
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd_);
-        RaiseInOutError(EISDIR);
+        RaiseFromErrno(EISDIR, path);
     }
     if (S_ISREG(st.st_mode)) {
         size_ = st.st_size;
@@ -97,7 +97,7 @@ TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name))
     if (::fstat(fd_, &st) != 0)
         RaiseFromErrno(errno, name_);
     if (S_ISDIR(st.st_mode))
-        RaiseInOutError(EISDIR);
+        RaiseFromErrno(EISDIR, name_);
     if (S_ISREG(st.st_mode)) {
         // What is left to read: the descriptor may have been read from.
         const off_t at = ::lseek(fd_, 0, SEEK_CUR);

@@ -98,6 +98,8 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
          2,
          "",
          "vortello-find: I/O error 21: " + folder.Path() + "\n"},
+        // Reading the first page of its own memory fails with EIO, which is 5.
+        {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
         {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,22 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
     }
     // The list is not cleared, the count not shown, and the search stays on.
     EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(Searching, 1);
+}
+
+// The first page of the process's own memory opens but cannot be read (EIO,
+// the system's 5, which is not the table's 5).
+TEST(SearchWordsTest, ReadFailureRaisesTheSystemsNumber) {
+    TRecordingHost host("listen");
+    Searching = 1;
+    try {
+        SearchWords("/proc/self/mem", host);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, EIO);
+        EXPECT_EQ(std::string(e.what()), "I/O error 5");
+    }
+    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read"}));
     EXPECT_EQ(Searching, 1);
 }
 
