@@ -54,6 +54,8 @@ TRun RunFinder(const std::vector<std::string>& args, const std::string& input = 
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        // A finder that hangs is killed and the test fails instead of waiting.
+        ::alarm(120);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -126,9 +128,13 @@ TEST_F(FinderTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(FinderTest, FailedWriteIsAnError) {
-    const TRun run = RunFinder({"listen", dict}, "", "/dev/full");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n");
+    // /dev/full fails with ENOSPC; the process's own memory takes no byte at
+    // its first page, without an error.
+    for (const char* output : {"/dev/full", "/proc/self/mem"}) {
+        const TRun run = RunFinder({"listen", dict}, "", output);
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n") << output;
+    }
 }
 
 TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
