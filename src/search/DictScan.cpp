@@ -497,8 +497,9 @@ void TWordScanner::Restart(TDictFile& file) {
     atEnd_ = false;
 }
 
-bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
+bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes) {
     const std::uint64_t limit = engine_.Lines() + maxLines;
+    const std::uint64_t bytesBefore = bytesRead_;
     while (!engine_.Ended()) {
         if (engine_.Lines() >= limit)
             return true;
@@ -507,6 +508,8 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
                 engine_.Finish(sink);
                 break;
             }
+            if (bytesRead_ - bytesBefore >= maxBytes)
+                return true;
             size_ = file_->Read(buffer_, capacity_);
             pos_ = 0;
             bytesRead_ += size_;

@@ -164,9 +164,11 @@ class TWordScanner {
     TWordScanner(const TWordScanner&) = delete;
     TWordScanner& operator=(const TWordScanner&) = delete;
 
-    // Scans until maxLines more lines were read or the input ended. False
-    // once the input has ended; then nothing more follows.
-    bool Scan(std::uint64_t maxLines, THitSink& sink);
+    // Scans until maxLines more lines were read or the input ended, or,
+    // before reading another buffer, once maxBytes were read in this call
+    // (perhaps inside a line). False once the input has ended; then nothing
+    // more follows.
+    bool Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes = ~std::uint64_t{0});
     // Starts over on another file, keeping the buffers (and what the last
     // buffers taught about the dictionary).
     void Restart(TDictFile& file);
