@@ -498,7 +498,8 @@ void TWordScanner::Restart(TDictFile& file) {
 }
 
 bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes) {
-    const std::uint64_t limit = engine_.Lines() + maxLines;
+    // No limit for a maxLines of ~0, even when lines were read before.
+    const std::uint64_t limit = std::min(maxLines, ~engine_.Lines()) + engine_.Lines();
     const std::uint64_t bytesBefore = bytesRead_;
     while (!engine_.Ended()) {
         if (engine_.Lines() >= limit)
