@@ -1,6 +1,7 @@
 #include "ParallelScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -56,6 +57,9 @@ class TAppendSink : public THitSink {
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
 };
+
+// How much a worker reads between two looks at whether the scan was ended.
+constexpr std::uint64_t kCancelCheckBytes = 4 << 20;
 
 struct TSegment {
     std::unique_ptr<TAppendSink> hits;
@@ -113,6 +117,9 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
     // between a segment's start and here.
     std::int64_t linesEnd = 0;
     bool stop = false;
+    // Set when the scan ends early (a Ctrl-Z, an error): a segment being
+    // scanned, perhaps a long line, is given up within a few MiB.
+    std::atomic<bool> cancelled{false};
     // Hit buffers of written segments, for the next ones: their pages are
     // in place already.
     std::vector<std::unique_ptr<TAppendSink>> spare;
@@ -174,12 +181,17 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
                             hits = std::make_unique<TAppendSink>(expected);
                     }
                     THitSink& sink = hits ? static_cast<THitSink&>(*hits) : counter;
-                    while (scanner->Scan(~std::uint64_t{0}, sink)) {
+                    bool complete = true;
+                    while (scanner->Scan(~std::uint64_t{0}, sink, kCancelCheckBytes)) {
+                        if (cancelled.load(std::memory_order_relaxed)) {
+                            complete = false;
+                            break;
+                        }
                     }
                     seg.hitCount = scanner->Hits();
                     seg.endedAtCtrlZ = scanner->EndedAtCtrlZ();
                     // After a Ctrl-Z the view was not read to its end.
-                    if (!seg.endedAtCtrlZ)
+                    if (complete && !seg.endedAtCtrlZ)
                         end = begin + static_cast<std::int64_t>(scanner->BytesRead());
                 }
             } catch (...) {
@@ -198,6 +210,7 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
 
     std::vector<std::thread> threads;
     auto finish = [&] {
+        cancelled.store(true, std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop = true;

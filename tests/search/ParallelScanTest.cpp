@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "ParallelScan.h"
@@ -112,6 +113,31 @@ TEST(ParallelScanTest, ReadsEachByteAboutOnceWhateverTheLineLengths) {
             EXPECT_LT(read, 3 * static_cast<std::int64_t>(dict.size()))
                 << dict.size() << " bytes, " << workers << " workers";
         }
+    }
+}
+
+// A Ctrl-Z ends the dictionary; a long line that a later segment is
+// scanning meanwhile is given up rather than read to its end.
+TEST(ParallelScanTest, CtrlZGivesUpTheLongLinesAfterIt) {
+    TTempFolder folder;
+    // The first segment ends at the Ctrl-Z; the second holds the start of a
+    // line of 256 MiB of zero bytes (a sparse file).
+    const std::int64_t segmentBytes = 4096;
+    const std::string path =
+        folder.Write("dict.txt", "ab\n\x1a\n" + std::string(segmentBytes - 6, 'z') + "\n");
+    const std::int64_t size = std::int64_t{256} << 20;
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    TDictFile file(path);
+    for (const unsigned workers : {1u, 2u}) {
+        TParallelScan scan("ab", file, {workers, segmentBytes, true});
+        std::string got;
+        const std::int64_t before = BytesReadByProcess();
+        const std::uint64_t hits =
+            scan.Run([&](std::string_view h) { got += h; }, [](std::int64_t) {});
+        const std::int64_t read = BytesReadByProcess() - before;
+        EXPECT_EQ(hits, 1u);
+        EXPECT_EQ(got, "ab\n");
+        EXPECT_LT(read, size / 4) << workers << " workers";
     }
 }
 
