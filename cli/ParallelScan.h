@@ -11,6 +11,12 @@
 
 namespace vortello {
 
+// Segment k holds the lines that start in bytes [k, k + 1) times the
+// segment size. A line longer than a segment belongs to the segment it
+// starts in, which reads it to its end; the segments it covers hold no line
+// and learn so from that segment's end without reading, so every byte is
+// read about once, whatever the lengths of the lines. Only a bounded window
+// of segments is in flight: memory does not grow with the file.
 class TParallelScan {
   public:
     struct TOptions {
@@ -37,8 +43,8 @@ class TParallelScan {
     TOptions options_;
 };
 
-// The first line start at or after pos: 0, or the byte after a line feed,
-// or the file's size when no line starts there.
-std::int64_t LineStartAtOrAfter(const TDictFile& file, std::int64_t pos);
+// The first line start in [from, to) (0, or the byte after a line feed), or
+// -1 when no line starts there. Reads no byte past to - 1.
+std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int64_t to);
 
 } // namespace vortello

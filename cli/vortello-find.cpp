@@ -61,7 +61,7 @@ std::string ExecutableFolder() {
 
 // Thrown when standard output cannot take what is written.
 struct TOutputError {
-    int err;
+    std::string text;
 };
 
 // Writes to standard output through one large buffer.
@@ -105,8 +105,11 @@ class TOutput {
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw TOutputError{errno};
+                throw TOutputError{OutputErrorText(errno)};
             }
+            // Taking nothing without an error: it would take nothing again.
+            if (n == 0)
+                throw TOutputError{InOutErrorText(kDiskFullCode)};
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
@@ -271,7 +274,7 @@ int main(int argc, char** argv) {
     } catch (const EInOutError& e) {
         return Fail(e.what(), dictionary);
     } catch (const TOutputError& e) {
-        return Fail(InOutErrorText(e.err == ENOSPC ? 101 : e.err), "standard output");
+        return Fail(e.text, "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
     } catch (const std::length_error&) {

@@ -1,9 +1,12 @@
-// Random dictionaries and source words through the reader and the scanner,
-// every hit and the line count compared with the plain model.
+// Random dictionaries and source words through the reader, the scanner and
+// vortello-find's split scan, every hit and the line count compared with the
+// plain model.
 //
 // Input: byte 0 picks the source word's length, byte 1 the read buffer size
-// (so that lines straddle buffer boundaries), byte 2 the number of lines per
-// scan step; then the source word, then the dictionary.
+// and the split scan's segment size (so that lines straddle buffers and
+// segments), byte 2 the number of lines per scan step; then the source word,
+// then the dictionary. fuzz/corpus/search holds seeds with lines longer than
+// a buffer and a segment.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "DictScan.h"
+#include "ParallelScan.h"
 #include "PlainModel.h"
 
 namespace {
@@ -81,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (second.hits != sink.hits || scanner.Lines() != lines)
             Mismatch("scan after a restart");
     }
+
+    // The split scan, in segments of 16 to 128 bytes on two threads.
+    std::string splitHits;
+    std::uint64_t splitCount = 0;
+    {
+        ::lseek(fd, 0, SEEK_SET);
+        vortello::TDictFile file(fd, "dict");
+        const std::int64_t segmentBytes = 16 * (1 + data[1] / 8 % 8);
+        vortello::TParallelScan split(source, file, {2, segmentBytes, true});
+        splitCount =
+            split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
+    }
     ::close(fd);
 
     const plain::TScanResult expected = plain::Scan(dict, source);
@@ -88,5 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Mismatch("line count");
     if (sink.hits != expected.hits)
         Mismatch("hits");
+    std::string joined;
+    for (const std::string& hit : expected.hits)
+        joined += hit + "\n";
+    if (splitCount != expected.hits.size() || splitHits != joined)
+        Mismatch("split scan");
     return 0;
 }

@@ -23,6 +23,11 @@ namespace vortello {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// StoreMaskBits may write 8 bytes wherever it is pointed, whatever the
+// number of lanes, and the stores of a block start up to 7 bytes into its
+// 8 mask bytes.
+constexpr std::size_t kMaskRoom = 8 + 8;
+
 // Lane i holds bit (i & 7): the bit a byte's high nibble selects in a row.
 template <class D> HWY_INLINE hn::Vec<D> BitOfHighNibble(D d) {
     alignas(16) static const std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
@@ -59,7 +64,7 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
     const auto ctrlZ = hn::Set(d, 26);
     const auto zero = hn::Zero(d);
     for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint8_t lf[8], cz[8], bad[8];
+        std::uint8_t lf[kMaskRoom], cz[kMaskRoom], bad[kMaskRoom];
         for (std::size_t o = 0; o < 64; o += lanes) {
             const auto x = hn::LoadU(d, data + 64 * b + o);
             hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, low, high, bitOfHigh), zero), bad + o / 8);
@@ -101,7 +106,8 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
     // data starts a line: as if a line feed came just before it.
     std::uint64_t previousLf = std::uint64_t{1} << 63;
     for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint8_t lf[8], cz[8], cr[8], bad[8], once[8], more[8], same[15][8];
+        std::uint8_t lf[kMaskRoom], cz[kMaskRoom], cr[kMaskRoom], bad[kMaskRoom], once[kMaskRoom],
+            more[kMaskRoom], same[15][kMaskRoom];
         for (std::size_t o = 0; o < 64; o += lanes) {
             const std::uint8_t* at = data + 64 * b + o;
             const auto x = hn::LoadU(d, at);

@@ -63,7 +63,7 @@ inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, bool carryIn
 }
 
 [[noreturn]] void RaiseFromErrno(int err, const std::string& path) {
-    RaiseInOutError(InOutErrorCodeFromErrno(err, path));
+    throw InOutErrorFromErrno(err, path);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ TDictFile::TDictFile(const std::string& path) : owned_(true), name_(path) {
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd_);
-        RaiseInOutError(EISDIR);
+        RaiseFromErrno(EISDIR, path);
     }
     if (S_ISREG(st.st_mode)) {
         size_ = st.st_size;
@@ -97,7 +97,7 @@ TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name))
     if (::fstat(fd_, &st) != 0)
         RaiseFromErrno(errno, name_);
     if (S_ISDIR(st.st_mode))
-        RaiseInOutError(EISDIR);
+        RaiseFromErrno(EISDIR, name_);
     if (S_ISREG(st.st_mode)) {
         // What is left to read: the descriptor may have been read from.
         const off_t at = ::lseek(fd_, 0, SEEK_CUR);
@@ -105,9 +105,16 @@ TDictFile::TDictFile(int fd, std::string name) : fd_(fd), name_(std::move(name))
     }
 }
 
-TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end)
+TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end, bool throughLine)
     : fd_(whole.fd_), size_(end - begin), name_(whole.name_), ranged_(true), offset_(begin),
-      end_(end) {}
+      end_(end) {
+    if (throughLine && end > begin && end < whole.size_) {
+        // Not known until the line feed has been read.
+        size_ = -1;
+        end_ = whole.size_;
+        lineFeedFrom_ = end - 1;
+    }
+}
 
 TDictFile::~TDictFile() {
     if (owned_ && fd_ >= 0)
@@ -122,8 +129,19 @@ std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
             return 0;
     }
     for (;;) {
-        const ssize_t n =
+        ssize_t n =
             ranged_ ? ::pread(fd_, buffer, capacity, offset_) : ::read(fd_, buffer, capacity);
+        if (n >= 0 && lineFeedFrom_ >= 0 && offset_ + n > lineFeedFrom_) {
+            const std::int64_t from = std::max<std::int64_t>(lineFeedFrom_ - offset_, 0);
+            const void* lf = std::memchr(buffer + from, '\n', static_cast<std::size_t>(n - from));
+            if (lf) {
+                n = static_cast<const std::uint8_t*>(lf) - buffer + 1;
+                end_ = offset_ + n;
+                lineFeedFrom_ = -1;
+            } else {
+                lineFeedFrom_ = offset_ + n;
+            }
+        }
         if (n >= 0 && ranged_)
             offset_ += n;
         if (n >= 0)
@@ -326,6 +344,11 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
                                   THitSink& sink, bool repeatMasks) {
     if (ended_ || maxLines == 0 || pos >= size)
         return pos;
+    if (!masks) {
+        // Within one line, which goes on in the next buffer.
+        Feed(data + pos, size - pos);
+        return size;
+    }
     const std::uint64_t limit = lines_ + maxLines;
 
     if (inLine_) {
@@ -474,8 +497,10 @@ void TWordScanner::Restart(TDictFile& file) {
     atEnd_ = false;
 }
 
-bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
-    const std::uint64_t limit = engine_.Lines() + maxLines;
+bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes) {
+    // No limit for a maxLines of ~0, even when lines were read before.
+    const std::uint64_t limit = std::min(maxLines, ~engine_.Lines()) + engine_.Lines();
+    const std::uint64_t bytesBefore = bytesRead_;
     while (!engine_.Ended()) {
         if (engine_.Lines() >= limit)
             return true;
@@ -484,6 +509,8 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
                 engine_.Finish(sink);
                 break;
             }
+            if (bytesRead_ - bytesBefore >= maxBytes)
+                return true;
             size_ = file_->Read(buffer_, capacity_);
             pos_ = 0;
             bytesRead_ += size_;
@@ -491,6 +518,11 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
                 atEnd_ = true;
                 continue;
             }
+            // A buffer inside a long line needs no masks: its bytes are only
+            // fed to that line, which is far cheaper than classifying them.
+            lineFeedFree_ = !std::memchr(buffer_, kLineFeed, size_);
+            if (lineFeedFree_)
+                continue;
             // The last block is read whole; its bytes past size_ are ignored.
             const std::size_t blocks = (size_ + 63) / 64;
             std::memset(buffer_ + size_, 0, blocks * 64 + kReadPastEnd - size_);
@@ -506,8 +538,8 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink) {
             else
                 ClassifyBlocks(buffer_, blocks, engine_.Allowed(), masks_.get());
         }
-        pos_ = engine_.Run(buffer_, size_, masks_.get(), pos_, limit - engine_.Lines(), sink,
-                           repeatMasks_);
+        pos_ = engine_.Run(buffer_, size_, lineFeedFree_ ? nullptr : masks_.get(), pos_,
+                           limit - engine_.Lines(), sink, repeatMasks_);
     }
     return false;
 }

@@ -52,7 +52,11 @@ class TDictFile {
 
     // Reads bytes [begin, end) of whole, a regular file, through whole's
     // descriptor (which must stay open); several such views may read at once.
-    TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end);
+    // With throughLine the view goes on past end to the end of the line that
+    // holds byte end - 1: through its line feed, or to the end of the file.
+    // Finding that end costs no read of its own.
+    TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end,
+              bool throughLine = false);
 
     // Reads up to capacity bytes; 0 only at the end of the input.
     std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
@@ -68,6 +72,9 @@ class TDictFile {
     bool ranged_ = false;
     std::int64_t offset_ = 0;
     std::int64_t end_ = 0;
+    // With throughLine: the view ends after the first line feed at or
+    // after this position; -1 once that is found, or without throughLine.
+    std::int64_t lineFeedFrom_ = -1;
 };
 
 // Runs the letter pool test over a stream of dictionary bytes, a buffer at a
@@ -87,6 +94,7 @@ class TLineEngine {
     // RepeatSets()) and a line they judge needs no test of its own; their
     // judgement of the first line of data is wrong when that line began in
     // an earlier buffer, which is why such a line is always fed byte by byte.
+    // Without masks (null), data[pos .. size) must hold no line feed.
     std::size_t Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                     std::size_t pos, std::uint64_t maxLines, THitSink& sink,
                     bool repeatMasks = false);
@@ -156,9 +164,11 @@ class TWordScanner {
     TWordScanner(const TWordScanner&) = delete;
     TWordScanner& operator=(const TWordScanner&) = delete;
 
-    // Scans until maxLines more lines were read or the input ended. False
-    // once the input has ended; then nothing more follows.
-    bool Scan(std::uint64_t maxLines, THitSink& sink);
+    // Scans until maxLines more lines were read or the input ended, or,
+    // before reading another buffer, once maxBytes were read in this call
+    // (perhaps inside a line). False once the input has ended; then nothing
+    // more follows.
+    bool Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes = ~std::uint64_t{0});
     // Starts over on another file, keeping the buffers (and what the last
     // buffers taught about the dictionary).
     void Restart(TDictFile& file);
@@ -177,6 +187,7 @@ class TWordScanner {
     std::uint8_t* allocation_;
     std::uint8_t* buffer_; // allocation_ + 64: the repeat pass reads before it
     bool repeatMasks_ = false;
+    bool lineFeedFree_ = false; // the buffer holds no line feed
     std::uint64_t candidatesBefore_ = 0;
     std::unique_ptr<TBlockMasks[]> masks_;
     std::size_t size_ = 0;

@@ -4,6 +4,14 @@
 #include <string>
 #include <sys/stat.h>
 
+namespace {
+
+std::string SystemErrorText(int err) {
+    return "I/O error " + std::to_string(err);
+}
+
+} // namespace
+
 std::string InOutErrorText(int code) {
     switch (code) {
     case 2:
@@ -21,7 +29,7 @@ std::string InOutErrorText(int code) {
     case 106:
         return "Invalid numeric input";
     default:
-        return "I/O error " + std::to_string(code);
+        return SystemErrorText(code);
     }
 }
 
@@ -40,7 +48,10 @@ bool FolderOfPathExists(const std::string& path) {
 
 } // namespace
 
-int InOutErrorCodeFromErrno(int err, const std::string& path) {
+namespace {
+
+// The table's code for the errors it names, else 0.
+int TableCodeOfErrno(int err, const std::string& path) {
     switch (err) {
     case ENOENT:
         return FolderOfPathExists(path) ? 2 : 3;
@@ -54,8 +65,26 @@ int InOutErrorCodeFromErrno(int err, const std::string& path) {
     case EPERM:
         return 5;
     default:
-        return err;
+        return 0;
     }
+}
+
+} // namespace
+
+int InOutErrorCodeFromErrno(int err, const std::string& path) {
+    const int code = TableCodeOfErrno(err, path);
+    return code != 0 ? code : err;
+}
+
+EInOutError InOutErrorFromErrno(int err, const std::string& path) {
+    const int code = TableCodeOfErrno(err, path);
+    if (code != 0)
+        return EInOutError(code, InOutErrorText(code));
+    return EInOutError(err, SystemErrorText(err));
+}
+
+std::string OutputErrorText(int err) {
+    return err == ENOSPC ? InOutErrorText(kDiskFullCode) : SystemErrorText(err);
 }
 
 void RaiseInOutError(int code) {

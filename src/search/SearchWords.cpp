@@ -35,18 +35,28 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     {
         vortello::TWordScanner scanner(SourceWord, *file);
         std::uint64_t sinceReport = 0;
+        std::uint64_t bytesSinceReport = 0;
         bool more = true;
         // Searching can change only while the host runs its events, which
         // happens at a report; so the scanner may run freely between two.
+        // Reports come every 1000 lines, and also once SearchReportBytes were
+        // read since the last one, which keeps the 1000-line reports where
+        // they are.
         while (more && Searching == 1) {
-            const std::uint64_t before = scanner.Lines();
-            more = scanner.Scan(SearchReportInterval - sinceReport, sink);
-            sinceReport += scanner.Lines() - before;
+            const std::uint64_t linesBefore = scanner.Lines();
+            const std::uint64_t bytesBefore = scanner.BytesRead();
+            more = scanner.Scan(SearchReportInterval - sinceReport, sink,
+                                SearchReportBytes - bytesSinceReport);
+            sinceReport += scanner.Lines() - linesBefore;
+            bytesSinceReport += scanner.BytesRead() - bytesBefore;
             hits = static_cast<std::int64_t>(scanner.Hits());
-            if (sinceReport == SearchReportInterval) {
+            const bool linesDue = sinceReport == SearchReportInterval;
+            if (linesDue || (more && bytesSinceReport >= SearchReportBytes)) {
                 host.ShowWordCount(hits);
                 host.ProcessMessages();
-                sinceReport = 0;
+                if (linesDue)
+                    sinceReport = 0;
+                bytesSinceReport = 0;
             }
         }
     }

@@ -9,15 +9,18 @@
 
 // 1 while a search is requested or running, else 0. Only the host's event
 // pump changes it, so the scan reads it before the first line and after
-// each progress report.
+// each progress report (which may come inside a long line).
 extern std::uint8_t Searching;
 
 // Lines read between two progress reports.
 constexpr int SearchReportInterval = 1000;
+// Bytes read after which a report comes even when fewer lines were read, so
+// that the window stays responsive on a dictionary of few, huge lines.
+constexpr std::uint64_t SearchReportBytes = 4 << 20;
 
 // What the scan needs from whoever runs it.
 class TSearchHost {
-public:
+  public:
     virtual ~TSearchHost() = default;
     // The word field's current text; read once per scan.
     virtual std::string ReadSourceWord() = 0;

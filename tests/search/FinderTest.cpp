@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,8 +33,10 @@ std::string ReadAll(const std::string& path) {
 
 // Runs vortello-find with the given arguments and standard input; standard
 // output goes to outPath (a scratch file unless given).
+// addressSpace, when set, limits the finder's address space (bytes), with
+// one malloc arena so that the limit does not depend on the number of cores.
 TRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
-               const std::string& outPath = "") {
+               const std::string& outPath = "", rlim_t addressSpace = 0) {
     TTempFolder folder;
     const std::string in = folder.Write("stdin", input);
     const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
@@ -54,6 +58,14 @@ TRun RunFinder(const std::vector<std::string>& args, const std::string& input = 
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        // A finder that hangs is killed and the test fails instead of waiting.
+        ::alarm(120);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            ::setenv("MALLOC_ARENA_MAX", "1", 1);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(127);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -98,6 +110,8 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
          2,
          "",
          "vortello-find: I/O error 21: " + folder.Path() + "\n"},
+        // Reading the first page of its own memory fails with EIO, which is 5.
+        {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
         {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
     };
     for (const auto& c : cases) {
@@ -124,9 +138,49 @@ TEST_F(FinderTest, UsageErrorsExitWithTwo) {
 }
 
 TEST_F(FinderTest, FailedWriteIsAnError) {
-    const TRun run = RunFinder({"listen", dict}, "", "/dev/full");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n");
+    // /dev/full fails with ENOSPC; the process's own memory takes no byte at
+    // its first page, without an error.
+    for (const char* output : {"/dev/full", "/proc/self/mem"}) {
+        const TRun run = RunFinder({"listen", dict}, "", output);
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n") << output;
+    }
+}
+
+// Memory stays a few megabytes whatever the lengths of the lines and the
+// size of the file; the files are sparse, so they take no room on the disk.
+TEST_F(FinderTest, MemoryDoesNotGrowWithLinesOrFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+#endif
+    const struct {
+        const char* what;
+        std::string head;
+        off_t size;
+    } cases[] = {
+        // One line of 256 MiB of zero bytes.
+        {"long line", "", off_t{256} << 20},
+        // 8 TiB whose first line is a Ctrl-Z: millions of segments, of which
+        // only the first is scanned.
+        {"huge file", "ab\n\x1a", off_t{8} << 40},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.Write("sparse.txt", c.head);
+        if (::truncate(path.c_str(), c.size) != 0) {
+            std::printf("skipped %s: the file system takes no file of %lld bytes\n", c.what,
+                        static_cast<long long>(c.size));
+            continue;
+        }
+        const TRun run = RunFinder({"ab", path}, "", "", rlim_t{150} << 20);
+        EXPECT_EQ(run.status, c.head.empty() ? 1 : 0) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, "") << c.what;
+        EXPECT_EQ(run.out, c.head.empty() ? "" : "ab\n") << c.what;
+        ::unlink(path.c_str());
+    }
 }
 
 TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {

@@ -61,4 +61,37 @@ TEST(InOutErrorTest, CodesFromErrno) {
         EXPECT_EQ(InOutErrorCodeFromErrno(c.err, c.path), c.code) << c.err << " " << c.path;
 }
 
+// The system's numbers overlap the table's codes; an error the table does not
+// name reads as the system's number, never as the table's text for it.
+TEST(InOutErrorTest, ErrorsFromErrnoReadAsTheirOwnNumber) {
+    TTempFolder folder;
+    const std::string file = folder.Write("file.txt", "");
+    const struct {
+        int err;
+        int code;
+        std::string text;
+    } cases[] = {
+        {ENOENT, 2, "File not found"},      {EACCES, 5, "File access denied"},
+        {EMFILE, 4, "Too many open files"}, {ESRCH, 3, "I/O error 3"},
+        {EINTR, 4, "I/O error 4"},          {EIO, 5, "I/O error 5"},
+        {ENETDOWN, 100, "I/O error 100"},   {ENETUNREACH, 101, "I/O error 101"},
+        {EISCONN, 106, "I/O error 106"},    {EISDIR, 21, "I/O error 21"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.err == ENOENT ? folder.Path() + "/missing.txt" : file;
+        const EInOutError e = InOutErrorFromErrno(c.err, path);
+        EXPECT_EQ(e.ErrorCode, c.code) << c.err;
+        EXPECT_EQ(std::string(e.what()), c.text) << c.err;
+    }
+}
+
+TEST(InOutErrorTest, OutputErrorTexts) {
+    const std::pair<int, std::string> cases[] = {
+        {ENOSPC, "Disk full"},          {EIO, "I/O error 5"},       {EACCES, "I/O error 13"},
+        {ENETUNREACH, "I/O error 101"}, {EISCONN, "I/O error 106"},
+    };
+    for (const auto& [err, text] : cases)
+        EXPECT_EQ(OutputErrorText(err), text) << err;
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "ParallelScan.h"
@@ -43,6 +45,10 @@ TEST(ParallelScanTest, SameHitsAsThePlainModelForAnySplit) {
         RandomText(rng, 20000, "aabc\r\n\n\x1a"),
         RandomText(rng, 3000, "abc\n") + "\n\x1a" + "ab\nab\n",
         "ab\n" + longLine + "\nab\n" + longLine + "b" + "\nba",
+        // Lines over many segments, zero bytes, a Ctrl-Z after a long line.
+        std::string(3000, '\0'),
+        "ba\n" + std::string(6000, 'a') + "\n\nab\n" + std::string(6000, '\0') + "\nb",
+        std::string(6000, 'c') + "\n\x1a" + std::string(6000, 'a') + "\nab\n",
     };
     const std::string source = "aabc" + longLine;
     for (std::size_t d = 0; d < dictionaries.size(); ++d) {
@@ -74,14 +80,78 @@ TEST(ParallelScanTest, SameHitsAsThePlainModelForAnySplit) {
     }
 }
 
+// Bytes this process has read through read() and pread() so far.
+std::int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// A line longer than many segments is read by the segment it starts in; the
+// segments it covers must not each read the rest of it again.
+TEST(ParallelScanTest, ReadsEachByteAboutOnceWhateverTheLineLengths) {
+    TTempFolder folder;
+    const std::int64_t lineBytes = 4 << 20;
+    const std::vector<std::string> dictionaries = {
+        std::string(lineBytes, 'a'),
+        "ab\n" + std::string(lineBytes, '\0') + "\nab\n" + std::string(lineBytes, 'b') + "\nba\n",
+    };
+    for (const std::string& dict : dictionaries) {
+        const std::string path = folder.Write("dict.txt", dict);
+        TDictFile file(path);
+        for (const unsigned workers : {1u, 3u}) {
+            TParallelScan scan("ab", file, {workers, 4096, true});
+            const std::int64_t before = BytesReadByProcess();
+            ASSERT_GE(before, 0) << "no /proc/self/io";
+            scan.Run([](std::string_view) {}, [](std::int64_t) {});
+            const std::int64_t read = BytesReadByProcess() - before;
+            EXPECT_LT(read, 3 * static_cast<std::int64_t>(dict.size()))
+                << dict.size() << " bytes, " << workers << " workers";
+        }
+    }
+}
+
+// A Ctrl-Z ends the dictionary; a long line that a later segment is
+// scanning meanwhile is given up rather than read to its end.
+TEST(ParallelScanTest, CtrlZGivesUpTheLongLinesAfterIt) {
+    TTempFolder folder;
+    // The first segment ends at the Ctrl-Z; the second holds the start of a
+    // line of 256 MiB of zero bytes (a sparse file).
+    const std::int64_t segmentBytes = 4096;
+    const std::string path =
+        folder.Write("dict.txt", "ab\n\x1a\n" + std::string(segmentBytes - 6, 'z') + "\n");
+    const std::int64_t size = std::int64_t{256} << 20;
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    TDictFile file(path);
+    for (const unsigned workers : {1u, 2u}) {
+        TParallelScan scan("ab", file, {workers, segmentBytes, true});
+        std::string got;
+        const std::int64_t before = BytesReadByProcess();
+        const std::uint64_t hits =
+            scan.Run([&](std::string_view h) { got += h; }, [](std::int64_t) {});
+        const std::int64_t read = BytesReadByProcess() - before;
+        EXPECT_EQ(hits, 1u);
+        EXPECT_EQ(got, "ab\n");
+        EXPECT_LT(read, size / 4) << workers << " workers";
+    }
+}
+
 TEST(ParallelScanTest, LineStarts) {
     TTempFolder folder;
     const std::string path = folder.Write("dict.txt", "ab\ncd\n\nef");
     TDictFile file(path);
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 0}, {1, 3}, {3, 3}, {4, 6}, {6, 6},
-                                                           {7, 7}, {8, 9}, {9, 9}, {50, 9}};
-    for (const auto& [pos, start] : cases)
-        EXPECT_EQ(vortello::LineStartAtOrAfter(file, pos), start) << pos;
+    const struct {
+        std::int64_t from, to, start;
+    } cases[] = {{0, 9, 0},  {1, 9, 3},  {3, 9, 3},    {4, 9, 6},  {6, 9, 6}, {7, 9, 7},
+                 {8, 9, -1}, {9, 9, -1}, {50, 60, -1}, {1, 3, -1}, {1, 4, 3}, {4, 6, -1},
+                 {4, 7, 6},  {0, 0, -1}, {8, 50, -1},  {2, 100, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vortello::FirstLineStartIn(file, c.from, c.to), c.start) << c.from << " " << c.to;
 }
 
 } // namespace

@@ -180,6 +180,35 @@ TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
     }
 }
 
+// A scan bounded by bytes rather than lines (the window's reports within
+// long lines): each step reads on, stops at a buffer's end once it has read
+// its bytes, and the steps together find what one scan finds.
+TEST(ScannerTest, StepsOfBytesFindWhatOneScanFinds) {
+    TTempFolder folder;
+    const std::string dict =
+        "ab\n" + std::string(1000, 'a') + "\nba\n" + std::string(700, 'b') + "\nb\r\na\n\nab";
+    const std::string path = folder.Write("dict.txt", dict);
+    const plain::TScanResult expected = plain::Scan(dict, "ab");
+    for (const std::uint64_t maxBytes : {1u, 64u, 100u, 1000u}) {
+        TDictFile file(path);
+        TWordScanner scanner("ab", file, 64);
+        TCollect sink;
+        std::size_t steps = 0;
+        for (bool more = true; more && steps <= dict.size(); ++steps) {
+            const std::uint64_t before = scanner.BytesRead();
+            more = scanner.Scan(~std::uint64_t{0}, sink, maxBytes);
+            const std::uint64_t read = scanner.BytesRead() - before;
+            if (more) {
+                EXPECT_GE(read, maxBytes);
+                EXPECT_LT(read, maxBytes + 64);
+            }
+        }
+        EXPECT_LE(steps, dict.size()) << "no end after " << maxBytes << "-byte steps";
+        EXPECT_EQ(sink.hits, expected.hits) << maxBytes;
+        EXPECT_EQ(scanner.Lines(), expected.lines) << maxBytes;
+    }
+}
+
 TEST(ScannerTest, ReadsStandardInputLikeAFile) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);

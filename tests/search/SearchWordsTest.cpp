@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,12 @@ TEST_P(LineRulesTest, HitsInDictionaryOrder) {
     Searching = 1;
     SearchWords(path, host);
     EXPECT_EQ(host.results, c.hits);
-    EXPECT_EQ(host.counts, std::vector<std::int64_t>{static_cast<std::int64_t>(c.hits.size())});
+    // Only the megabyte lines are long enough for a report before the end.
+    ASSERT_FALSE(host.counts.empty());
+    EXPECT_EQ(host.counts.back(), static_cast<std::int64_t>(c.hits.size()));
+    if (c.file.size() < SearchReportBytes) {
+        EXPECT_EQ(host.counts.size(), 1u);
+    }
     EXPECT_EQ(Searching, 0);
 }
 
@@ -146,6 +153,43 @@ TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
     EXPECT_EQ(Searching, 0);
 }
 
+// A file of few, huge lines still reports (and runs the host's events) as
+// its bytes go by, inside a line too; the count stays the count of hits.
+TEST(SearchWordsTest, ReportsWithinHugeLines) {
+    TTempFolder folder;
+    const std::string huge(3 * SearchReportBytes, 'z');
+    const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nnil\n" + huge + "\n");
+    TRecordingHost host("listen");
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(host.results, (std::vector<std::string>{"in", "nil"}));
+    const auto pumps = std::count(host.events.begin(), host.events.end(), "pump");
+    EXPECT_GE(pumps, 5);
+    EXPECT_LE(pumps, 6);
+    // Every report shows the hits so far: 1 until "nil" was read, then 2.
+    for (std::size_t i = 0; i + 1 < host.counts.size(); ++i) {
+        EXPECT_LE(host.counts[i], host.counts[i + 1]);
+        EXPECT_GE(host.counts[i], 1);
+    }
+    EXPECT_EQ(host.counts.back(), 2);
+}
+
+// Stop clicked during a report inside one huge line ends the scan there: the
+// rest of the file is not read.
+TEST(SearchWordsTest, StopInsideAHugeLine) {
+    TTempFolder folder;
+    const std::string huge(4 * SearchReportBytes, 'z');
+    const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nin\n");
+    TRecordingHost host("listen");
+    host.onPump = [] { Searching = 0; };
+    Searching = 1;
+    SearchWords(path, host);
+    EXPECT_EQ(host.results, std::vector<std::string>{"in"});
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"clear", "read", "count 1", "pump", "count 1", "go"}));
+    EXPECT_EQ(Searching, 0);
+}
+
 TEST(SearchWordsTest, NotSearchingReadsNoLine) {
     TTempFolder folder;
     const std::string path = folder.Write("dict.txt", "in\n");
@@ -196,6 +240,22 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
     }
     // The list is not cleared, the count not shown, and the search stays on.
     EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(Searching, 1);
+}
+
+// The first page of the process's own memory opens but cannot be read (EIO,
+// the system's 5, which is not the table's 5).
+TEST(SearchWordsTest, ReadFailureRaisesTheSystemsNumber) {
+    TRecordingHost host("listen");
+    Searching = 1;
+    try {
+        SearchWords("/proc/self/mem", host);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, EIO);
+        EXPECT_EQ(std::string(e.what()), "I/O error 5");
+    }
+    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read"}));
     EXPECT_EQ(Searching, 1);
 }
 
