@@ -25,12 +25,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
-#include <chrono>
 
 std::string AppDir;
 std::string DictFileName;
@@ -47,10 +47,6 @@ const QString HelpNotOpenedText =
 constexpr int HintWakeUpMs = 500;
 constexpr int HintDisplayMs = 60000;
 constexpr int ResultsItemHeight = 16;
-constexpr std::size_t PublishBatch = 20000;
-constexpr std::int64_t PublishIntervalMs = 100;
-constexpr std::int64_t PublishPauseMaxMs = 20;
-constexpr std::int64_t PaintIntervalMs = 40;
 
 std::string ToBytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
@@ -62,11 +58,6 @@ QString PathText(const std::string& path) {
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-std::int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The Go and Stop pictures are painted without their background colour,
@@ -349,12 +340,11 @@ std::string TFormMain::ReadSourceWord() {
 
 void TFormMain::ClearResults() {
     Model->Clear();
-    PublishDueAtMs = 0;
-    PublishNotBeforeMs = 0;
+    Pacing.ListCleared();
 }
 
 void TFormMain::AddResult(std::string_view word) {
-    if (!StaleScan())
+    if (!Pacing.Stale())
         Model->Add(word);
 }
 
@@ -362,7 +352,7 @@ void TFormMain::AddResult(std::string_view word) {
 // inside the old one's pump; the old one then only finishes its last line,
 // and its count must not replace the new one's.
 void TFormMain::ShowWordCount(std::int64_t n) {
-    if (!StaleScan())
+    if (!Pacing.Stale())
         ShowCountLine(n);
 }
 
@@ -371,21 +361,18 @@ void TFormMain::ShowCountLine(std::int64_t n) {
         DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
 }
 
-// The count line changes every 1000 lines and the list's rows with every
-// merge; painting them that often would cost a scan more time than reading
-// the dictionary, so during a scan they are repainted at most every
-// PaintIntervalMs. The list's scroll bar, cheap to paint, is left alone: held
-// back with the rows, it would not show at all while they change.
+// The count line changes every 1000 lines (or 4 MiB) and the list's rows with
+// every merge; painting them that often would cost a scan more time than
+// reading the dictionary, so during a scan they repaint only when the pacing
+// says so. The list's scroll bar, cheap to paint, is left alone: held back
+// with the rows, it would not show at all while they change.
 void TFormMain::ProcessMessages() {
     PublishResults(false);
-    const std::int64_t now = NowMs();
-    const bool paint = now >= PaintDueAtMs;
-    if (paint) {
-        PaintDueAtMs = now + PaintIntervalMs;
+    const bool paint = Pacing.PaintDue();
+    if (paint)
         SetScanPainting(true);
-    }
     QCoreApplication::processEvents();
-    if (paint && ScanRunning())
+    if (paint && Pacing.Running())
         SetScanPainting(false);
 }
 
@@ -402,24 +389,9 @@ void TFormMain::SetScanPainting(bool enabled) {
     Results->viewport()->setUpdatesEnabled(enabled);
 }
 
-// Merging the pending hits into the shown list costs a sort of the new hits
-// plus a pass over the list, and a click waits until a merge is done. So
-// during a scan the hits are merged once PublishBatch of them wait (or every
-// PublishIntervalMs when they come slowly); after a merge the scan goes on for
-// as long as the merge took, up to PublishPauseMaxMs, so that passes over a
-// long list take at most half the time without letting a batch grow large.
-// The view only ever sees the merged, sorted part.
+// The view only ever sees the merged, sorted part of the hits.
 void TFormMain::PublishResults(bool force) {
-    const std::int64_t start = NowMs();
-    if (!force) {
-        const bool due = Model->PendingCount() >= PublishBatch || start >= PublishDueAtMs;
-        if (!due || start < PublishNotBeforeMs)
-            return;
-    }
-    Model->Publish();
-    const std::int64_t end = NowMs();
-    PublishDueAtMs = end + PublishIntervalMs;
-    PublishNotBeforeMs = end + std::min<std::int64_t>(end - start, PublishPauseMaxMs);
+    Pacing.Merge(Model->PendingCount(), force, [this] { Model->Publish(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -442,34 +414,23 @@ void TFormMain::GoProcess() {
         Searching = 0;
     if (Searching == 1) {
         ShowLook(true);
-        {
-            // Runs when the scan ends, also by an error: shows every hit
-            // found, and carries out a quit asked for during the scan.
-            struct TScanScope {
-                TFormMain& Form;
-                explicit TScanScope(TFormMain& form) : Form(form) {
-                    Form.LiveScanDepth = ++Form.ScanDepth;
-                    Form.PaintDueAtMs = 0;
-                    Form.SetScanPainting(false);
-                }
-                ~TScanScope() {
-                    Form.SetScanPainting(true);
-                    Form.PublishResults(true);
-                    if (--Form.ScanDepth == 0) {
-                        Form.LiveScanDepth = 0;
-                        if (Form.QuitAfterScan) {
-                            Form.QuitAfterScan = false;
-                            TerminateApplication();
-                        }
-                    }
-                }
-            } scope(*this);
-            SearchWords(DictFileName, *this);
-        }
+        RunScan();
         WordInput->setFocus();
     } else {
         ShowLook(false);
     }
+}
+
+void TFormMain::RunScan() {
+    Pacing.ScanStarted();
+    SetScanPainting(false);
+    const auto ended = qScopeGuard([this] {
+        SetScanPainting(true);
+        PublishResults(true);
+        if (Pacing.ScanEnded())
+            TerminateApplication();
+    });
+    SearchWords(DictFileName, *this);
 }
 
 void TFormMain::ShowLook(bool searching) {
@@ -527,17 +488,14 @@ void TFormMain::SpeedButton1Click() {
 // Exit
 
 void TFormMain::mmFileExitClick() {
-    if (ScanRunning())
-        QuitAfterScan = true;
-    else
+    if (Pacing.EndRequested())
         TerminateApplication();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
     // A scan is never cut short: the window stays up and usable, and the
     // program ends once the scan has ended.
-    if (ScanRunning()) {
-        QuitAfterScan = true;
+    if (!Pacing.EndRequested()) {
         event->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 // talks to it through TSearchHost.
 
 #include "Image.h"
+#include "ScanPacing.h"
 #include "SearchWords.h"
 
 #include <QLabel>
@@ -67,7 +68,7 @@ class TFormMain : public QWidget, public TSearchHost {
     TResultsModel* ResultsModel() const { return Model; }
 
     // True while a dictionary scan runs inside a handler of this window.
-    bool ScanRunning() const { return ScanDepth > 0; }
+    bool ScanRunning() const { return Pacing.Running(); }
 
     void FormCreate();
     void RefreshLanguage();
@@ -112,20 +113,15 @@ class TFormMain : public QWidget, public TSearchHost {
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
     void ShowCountLine(std::int64_t n);
-    // True in a scan that another scan, started inside its event pump, has
-    // replaced.
-    bool StaleScan() const { return ScanDepth < LiveScanDepth; }
+    // Runs the scan of the dictionary; afterwards shows every hit found and
+    // carries out an end of the program asked for during the scan, also when
+    // the scan fails.
+    void RunScan();
 
     TResultsModel* Model = nullptr;
     QActionGroup* LanguageGroup = nullptr;
-    int ScanDepth = 0;
-    int LiveScanDepth = 0;
-    bool QuitAfterScan = false;
+    TScanPacing Pacing;
     bool Centred = false;
-    // Throttles merging the pending hits into the shown list during a scan.
-    std::int64_t PublishDueAtMs = 0;
-    std::int64_t PublishNotBeforeMs = 0;
-    std::int64_t PaintDueAtMs = 0;
 };
 
 // The program's main window, between its creation and destruction.
