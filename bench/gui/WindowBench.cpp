@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -66,6 +67,24 @@ double FinderSeconds(const char* finder, const char* word, const char* dictionar
 
 class TBenchForm : public TFormMain {
   public:
+    // The controls the benchmark drives, found by their names.
+    QTableView* Results = findChild<QTableView*>(QStringLiteral("Results"));
+    QLabel* NumberWords = findChild<QLabel*>(QStringLiteral("NumberWords"));
+    QLabel* GS = findChild<QLabel*>(QStringLiteral("GS"));
+    QLineEdit* WordInput = findChild<QLineEdit*>(QStringLiteral("WordInput"));
+    QLineEdit* EditDicFileName = findChild<QLineEdit*>(QStringLiteral("EditDicFileName"));
+
+    // A click on the Go/Stop picture, handled before this returns: a scan
+    // it starts runs to its end inside.
+    void GSClick() {
+        const QPointF at(GS->width() / 2.0, GS->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, GS->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, GS->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(GS, &press);
+        QCoreApplication::sendEvent(GS, &release);
+    }
     std::uint64_t HitBytes = 0;
     Clock::time_point StopSeenAt{};
     int Paints = 0;

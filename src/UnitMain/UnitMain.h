@@ -33,6 +33,56 @@ class TFormMain : public QWidget, public TSearchHost {
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
+    // True while a dictionary scan runs inside a handler of this window.
+    bool ScanRunning() const { return Pacing.Running(); }
+
+    // TSearchHost
+    std::string ReadSourceWord() override;
+    void ClearResults() override;
+    void AddResult(std::string_view word) override;
+    void ShowWordCount(std::int64_t n) override;
+    void ProcessMessages() override;
+    void GoProcess() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private slots:
+    void GSClick();
+    void WordInputKeyDown(int key);
+    bool EditDicFileNameExit();
+    void SpeedButton1Click();
+    void mmFileSaveClick();
+    void mmPrintListClick();
+    void mmFileExitClick();
+    void CopyItemClick();
+    void ActionMainMenuBar1Popup();
+    void SetLanguagesClick(QAction* sender);
+    void Help1Click();
+    void mmAboutClick();
+
+  private:
+    void FormCreate();
+    void RefreshLanguage();
+    void CreateMenuBar();
+    void CreateSearchArea();
+    void CreateDictionaryArea();
+    void CreateResultsPopup();
+    // Go picture and usable fields, or Stop picture and the fields greyed.
+    void ShowLook(bool searching);
+    void ShowPath(const QString& path);
+    void PublishResults(bool force);
+    void SetScanPainting(bool enabled);
+    void ShowCountLine(std::int64_t n);
+    // Runs the scan of the dictionary; afterwards shows every hit found and
+    // carries out an end of the program asked for during the scan, also when
+    // the scan fails.
+    void RunScan();
+
     // Controls, named as the user sees them; each has its name as objectName.
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QMenu* FileMenu = nullptr;
@@ -65,59 +115,6 @@ class TFormMain : public QWidget, public TSearchHost {
     TFileDialog ODDic;
 
     // The hits behind Results.
-    TResultsModel* ResultsModel() const { return Model; }
-
-    // True while a dictionary scan runs inside a handler of this window.
-    bool ScanRunning() const { return Pacing.Running(); }
-
-    void FormCreate();
-    void RefreshLanguage();
-
-    // TSearchHost
-    std::string ReadSourceWord() override;
-    void ClearResults() override;
-    void AddResult(std::string_view word) override;
-    void ShowWordCount(std::int64_t n) override;
-    void ProcessMessages() override;
-    void GoProcess() override;
-
-  public slots:
-    void GSClick();
-    void WordInputKeyDown(int key);
-    bool EditDicFileNameExit();
-    void SpeedButton1Click();
-    void mmFileSaveClick();
-    void mmPrintListClick();
-    void mmFileExitClick();
-    void CopyItemClick();
-    void ActionMainMenuBar1Popup();
-    void SetLanguagesClick(QAction* sender);
-    void Help1Click();
-    void mmAboutClick();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-  private:
-    void CreateMenuBar();
-    void CreateSearchArea();
-    void CreateDictionaryArea();
-    void CreateResultsPopup();
-    // Go picture and usable fields, or Stop picture and the fields greyed.
-    void ShowLook(bool searching);
-    void ShowPath(const QString& path);
-    void PublishResults(bool force);
-    void SetScanPainting(bool enabled);
-    void ShowCountLine(std::int64_t n);
-    // Runs the scan of the dictionary; afterwards shows every hit found and
-    // carries out an end of the program asked for during the scan, also when
-    // the scan fails.
-    void RunScan();
-
     TResultsModel* Model = nullptr;
     QActionGroup* LanguageGroup = nullptr;
     TScanPacing Pacing;

@@ -40,7 +40,7 @@ void TFormMain::mmFileSaveClick() {
     const QString fileName = Seams::GetSaveFileName(this, request);
     if (fileName.isEmpty())
         return;
-    SaveListToFile(fileName, ListEntries(*ResultsModel()));
+    SaveListToFile(fileName, ListEntries(*Model));
 }
 
 void TFormMain::mmPrintListClick() {
@@ -59,5 +59,5 @@ void TFormMain::mmPrintListClick() {
     if (!printer)
         throw EPrinter("There is no default printer currently selected");
     printer->setDocName(QString());
-    PrintList(*printer, ListEntries(*ResultsModel()), [] { QCoreApplication::processEvents(); });
+    PrintList(*printer, ListEntries(*Model), [] { QCoreApplication::processEvents(); });
 }

@@ -1,16 +1,22 @@
 #include "GuiFixture.h"
 
 #include "LetterPool.h"
+#include "ResultsModel.h"
 #include "SearchWords.h"
 #include "UnitMain.h"
 #include "Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 TTestLanguage FullTestLanguage(int id, const std::string& name) {
     TTestLanguage language;
@@ -91,6 +97,7 @@ TFormMain* TGuiFixture::Start() {
     Unit_TLanguageEngine_Start();
     Started = true;
     Form = std::make_unique<TFormMain>();
+    Controls = std::make_unique<TControls>(Form.get());
     Form->show();
     if (!QTest::qWaitForWindowExposed(Form.get()))
         qWarning("the main window was not exposed");
@@ -104,6 +111,7 @@ TFormMain* TGuiFixture::StartWith(const std::vector<TTestLanguage>& languages) {
 }
 
 void TGuiFixture::Stop() {
+    Controls.reset();
     Form.reset();
     if (Started) {
         Started = false;
@@ -114,17 +122,56 @@ void TGuiFixture::Stop() {
     Searching = 0;
 }
 
+QObject* FindNamed(const QObject* form, const char* name, const QMetaObject& kind) {
+    const QList<QObject*> named = form->findChildren<QObject*>(QString::fromLatin1(name));
+    for (QObject* child : named)
+        if (kind.cast(child))
+            return child;
+    qFatal("the window has no %s named %s", kind.className(), name);
+}
+
+TControls::TControls(const QObject* form)
+    : ActionMainMenuBar1(Find<QMenuBar>(form, "ActionMainMenuBar1")),
+      FileMenu(Find<QMenu>(form, "FileMenu")), ViewMenu(Find<QMenu>(form, "ViewMenu")),
+      LanguagesMenu(Find<QMenu>(form, "LanguagesMenu")), HelpMenu(Find<QMenu>(form, "HelpMenu")),
+      Action_SaveList(Find<QAction>(form, "Action_SaveList")),
+      Action_PrintList(Find<QAction>(form, "Action_PrintList")),
+      Action_Exit(Find<QAction>(form, "Action_Exit")),
+      Action_Help(Find<QAction>(form, "Action_Help")),
+      Action_About(Find<QAction>(form, "Action_About")),
+      WordInputLabel(Find<QLabel>(form, "WordInputLabel")),
+      WordInput(Find<QLineEdit>(form, "WordInput")), Results(Find<QTableView>(form, "Results")),
+      NumberWords(Find<QLabel>(form, "NumberWords")),
+      StaticText1(Find<QLabel>(form, "StaticText1")),
+      EditDicFileName(Find<QLineEdit>(form, "EditDicFileName")),
+      SpeedButton1(Find<QToolButton>(form, "SpeedButton1")), GS(Find<QLabel>(form, "GS")),
+      PMResults(Find<QMenu>(form, "PMResults")), CopyItem(Find<QAction>(form, "CopyItem")),
+      Model(qobject_cast<TResultsModel*>(Results->model())) {
+    if (!Model)
+        qFatal("the result list shows no TResultsModel");
+}
+
+void TriggerCommand(const QObject* form, const char* name) {
+    auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY2(action, name);
+    QVERIFY2(action->isEnabled(), name);
+    // As from a menu: the command runs from the event loop.
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+}
+
 QStringList ShownResults(const TFormMain& form) {
     QStringList shown;
-    const QAbstractItemModel* model = form.Results->model();
+    const QAbstractItemModel* model = Find<QTableView>(&form, "Results")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         shown << model->data(model->index(row, 0)).toString();
     return shown;
 }
 
 void SearchWithEnter(TFormMain& form, const QString& dictionary, const QString& word) {
-    form.EditDicFileName->setText(dictionary);
-    form.WordInput->clear();
-    QTest::keyClicks(form.WordInput, word);
-    QTest::keyClick(form.WordInput, Qt::Key_Return);
+    const TControls ui(&form);
+    ui.EditDicFileName->setText(dictionary);
+    ui.WordInput->clear();
+    QTest::keyClicks(ui.WordInput, word);
+    QTest::keyClick(ui.WordInput, Qt::Key_Return);
 }

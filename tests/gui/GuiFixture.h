@@ -16,7 +16,52 @@
 #include <string>
 #include <vector>
 
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QTableView;
+class QToolButton;
 class TFormMain;
+class TResultsModel;
+
+// A child of the window by its objectName: its controls, menus and actions
+// all carry their names. The test run stops when it is missing.
+QObject* FindNamed(const QObject* form, const char* name, const QMetaObject& kind);
+template <class T> T* Find(const QObject* form, const char* name) {
+    return static_cast<T*>(FindNamed(form, name, T::staticMetaObject));
+}
+
+// The main window's controls, found by their names.
+struct TControls {
+    explicit TControls(const QObject* form);
+    QMenuBar* ActionMainMenuBar1;
+    QMenu* FileMenu;
+    QMenu* ViewMenu;
+    QMenu* LanguagesMenu;
+    QMenu* HelpMenu;
+    QAction* Action_SaveList;
+    QAction* Action_PrintList;
+    QAction* Action_Exit;
+    QAction* Action_Help;
+    QAction* Action_About;
+    QLabel* WordInputLabel;
+    QLineEdit* WordInput;
+    QTableView* Results;
+    QLabel* NumberWords;
+    QLabel* StaticText1;
+    QLineEdit* EditDicFileName;
+    QToolButton* SpeedButton1;
+    QLabel* GS; // the Go/Stop picture
+    QMenu* PMResults;
+    QAction* CopyItem;
+    TResultsModel* Model; // the hits behind Results
+};
+
+// Chooses a command of the window's menus as the user would: the action
+// must exist and be enabled; the command runs from the event loop.
+void TriggerCommand(const QObject* form, const char* name);
 
 struct TTestLanguage {
     int ID = 0;
@@ -49,6 +94,9 @@ class TGuiFixture {
     // Destroys the window and stops the units; also run by the destructor.
     void Stop();
 
+    // The controls of the started window.
+    const TControls& Ui() const { return *Controls; }
+
     // Message boxes the window showed, answered with NextAnswer.
     std::vector<Seams::TMessageBoxRequest> Boxes;
     bool NextAnswer = true;
@@ -62,6 +110,7 @@ class TGuiFixture {
     QTemporaryDir Root;
     Seams::TScopedHooks Hooks;
     std::unique_ptr<TFormMain> Form;
+    std::unique_ptr<TControls> Controls;
     bool Started = false;
 };
 

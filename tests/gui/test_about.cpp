@@ -71,7 +71,7 @@ class TestAbout : public QObject {
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         poll->start();
-        Form->Action_About->trigger();
+        TriggerCommand(Form, "Action_About");
         return *seen;
     }
 

@@ -66,8 +66,8 @@ class TestPrintCups : public QObject {
         TFormMain& form = *fx.Start();
         const int words = 300;
         for (int i = 0; i < words; ++i)
-            form.ResultsModel()->Add("word" + std::to_string(1000 + i));
-        form.ResultsModel()->Publish();
+            fx.Ui().Model->Add("word" + std::to_string(1000 + i));
+        fx.Ui().Model->Publish();
 
         // What the layout must come to on this printer's pages.
         QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
@@ -79,8 +79,7 @@ class TestPrintCups : public QObject {
         QVERIFY2(expectedPages > 1, "the list should need more than one page");
 
         const QSet<QString> before = PdfFiles();
-        QMetaObject::invokeMethod(form.Action_PrintList, &QAction::trigger, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
+        TriggerCommand(&form, "Action_PrintList");
         QCOMPARE(fx.Boxes.size(), std::size_t{1}); // the confirmation, no error box
         QCOMPARE(fx.Boxes[0].Kind, Seams::TBoxKind::OkCancel);
 

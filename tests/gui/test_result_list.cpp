@@ -75,13 +75,13 @@ class TestResultList : public QObject {
 
     void Fill(const Words& words) {
         for (const std::string& w : words)
-            Form->ResultsModel()->Add(w);
-        Form->ResultsModel()->Publish();
+            Fx->Ui().Model->Add(w);
+        Fx->Ui().Model->Publish();
     }
 
     Words Shown() const {
         Words words;
-        const TResultsModel& model = *Form->ResultsModel();
+        const TResultsModel& model = *Fx->Ui().Model;
         for (int row = 0; row < model.rowCount(QModelIndex()); ++row)
             words.emplace_back(model.Text(row));
         return words;
@@ -89,12 +89,6 @@ class TestResultList : public QObject {
 
     // Runs the command the way a click does: as an event of the loop, so an
     // error it raises ends in the application's error box.
-    static void Click(QAction* action) {
-        QVERIFY(action && action->isEnabled());
-        QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-    }
-
     std::vector<QString> ErrorBoxes() const {
         std::vector<QString> texts;
         for (const auto& box : Fx->Boxes)
@@ -161,7 +155,7 @@ class TestResultList : public QObject {
         const Words before = Shown();
         SaveAs(path);
 
-        Click(Form->Action_SaveList);
+        TriggerCommand(Form, "Action_SaveList");
 
         QCOMPARE(ReadAll(path), saved);
         QCOMPARE(ErrorBoxes(), std::vector<QString>{});
@@ -180,7 +174,7 @@ class TestResultList : public QObject {
             SaveDialogs.push_back(request);
             return QString();
         };
-        Click(Form->Action_SaveList);
+        TriggerCommand(Form, "Action_SaveList");
         QCOMPARE(SaveDialogs.size(), std::size_t{1});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
         QCOMPARE(Fx->Boxes.size(), std::size_t{0});
@@ -220,7 +214,7 @@ class TestResultList : public QObject {
         }
         SaveAs(path);
 
-        Click(Form->Action_SaveList);
+        TriggerCommand(Form, "Action_SaveList");
         limit.reset();
 
         QCOMPARE(ErrorBoxes(), std::vector<QString>{expected});
@@ -241,7 +235,7 @@ class TestResultList : public QObject {
     void cancelPrintsNothing() {
         Fill({"ab", "ba"});
         Fx->NextAnswer = false;
-        Click(Form->Action_PrintList); // the printer hook fails the test if asked
+        TriggerCommand(Form, "Action_PrintList"); // the printer hook fails the test if asked
         QCOMPARE(Fx->Boxes.size(), std::size_t{1});
         const Seams::TMessageBoxRequest& box = Fx->Boxes[0];
         QCOMPARE(box.Kind, Seams::TBoxKind::OkCancel);
@@ -271,7 +265,7 @@ class TestResultList : public QObject {
             ++jobs;
             return PdfPrinter(pdf);
         };
-        Click(Form->Action_PrintList);
+        TriggerCommand(Form, "Action_PrintList");
 
         QCOMPARE(ErrorBoxes(), std::vector<QString>{});
         QCOMPARE(jobs, 1);
@@ -285,7 +279,7 @@ class TestResultList : public QObject {
     void noDefaultPrinterIsAnError() {
         Fill({"ab"});
         Seams::Hooks().DefaultPrinter = []() -> std::unique_ptr<QPrinter> { return nullptr; };
-        Click(Form->Action_PrintList);
+        TriggerCommand(Form, "Action_PrintList");
         QCOMPARE(ErrorBoxes(), std::vector<QString>{QStringLiteral(
                                    "There is no default printer currently selected.")});
         QCOMPARE(Shown(), Words{"ab"});
@@ -304,11 +298,11 @@ class TestResultList : public QObject {
         Seams::Hooks().DefaultPrinter = [&]() {
             ++jobs;
             // Runs while the first job is being laid out.
-            QMetaObject::invokeMethod(Form->Action_PrintList, &QAction::trigger,
+            QMetaObject::invokeMethod(Fx->Ui().Action_PrintList, &QAction::trigger,
                                       Qt::QueuedConnection);
             return PdfPrinter(pdf);
         };
-        Click(Form->Action_PrintList);
+        TriggerCommand(Form, "Action_PrintList");
 
         QCOMPARE(ErrorBoxes(), std::vector<QString>{QStringLiteral("Printing in progress.")});
         QCOMPARE(Confirmations(), 2);

@@ -55,14 +55,14 @@ class TestCopyAndMenus : public QObject {
     };
     QList<TEntry> LanguageEntries() const {
         QList<TEntry> entries;
-        for (const QAction* action : Form->LanguagesMenu->actions())
+        for (const QAction* action : Fx->Ui().LanguagesMenu->actions())
             entries << TEntry{action->text(), action->data().toInt(), action->isChecked()};
         return entries;
     }
     // The language actions the window holds: exactly those of the submenu.
     void VerifyNoStrayLanguageActions() const {
         QList<QAction*> owned = Form->findChildren<QAction*>(QStringLiteral("LanguageAction"));
-        QList<QAction*> shown = Form->LanguagesMenu->actions();
+        QList<QAction*> shown = Fx->Ui().LanguagesMenu->actions();
         std::sort(owned.begin(), owned.end());
         std::sort(shown.begin(), shown.end());
         QCOMPARE(owned, shown);
@@ -97,16 +97,16 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         if (row >= 0)
-            Form->Results->setCurrentIndex(Form->Results->model()->index(row, 0));
-        (focused ? static_cast<QWidget*>(Form->Results) : Form->WordInput)->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return Form->Results->hasFocus() == focused; }));
+            Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(row, 0));
+        (focused ? static_cast<QWidget*>(Fx->Ui().Results) : Fx->Ui().WordInput)->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().Results->hasFocus() == focused; }));
         if (throughPopup) {
-            Form->PMResults->popup(Form->Results->mapToGlobal(QPoint(5, 5)));
-            QVERIFY(QTest::qWaitFor([&] { return Form->PMResults->isVisible(); }));
-            QTest::keyClick(Form->PMResults, Qt::Key_Down);
-            QTest::keyClick(Form->PMResults, Qt::Key_Return);
+            Fx->Ui().PMResults->popup(Fx->Ui().Results->mapToGlobal(QPoint(5, 5)));
+            QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().PMResults->isVisible(); }));
+            QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Down);
+            QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Return);
         } else {
-            Form->CopyItem->trigger();
+            TriggerCommand(Form, "CopyItem");
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
@@ -114,12 +114,12 @@ class TestCopyAndMenus : public QObject {
     // An entry holding a zero byte is copied as the list shows it: up to that byte.
     void copyItemStopsAtAZeroByte() {
         StartWith({FullTestLanguage(1, "Alpha")});
-        Form->ResultsModel()->Add(std::string_view("ab\0cd", 5));
-        Form->ResultsModel()->Publish();
-        Form->Results->setCurrentIndex(Form->Results->model()->index(0, 0));
-        Form->Results->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return Form->Results->hasFocus(); }));
-        Form->CopyItem->trigger();
+        Fx->Ui().Model->Add(std::string_view("ab\0cd", 5));
+        Fx->Ui().Model->Publish();
+        Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(0, 0));
+        Fx->Ui().Results->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().Results->hasFocus(); }));
+        TriggerCommand(Form, "CopyItem");
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
     }
 
@@ -127,46 +127,46 @@ class TestCopyAndMenus : public QObject {
         StartWith({FullTestLanguage(1, "Alpha")});
         SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
                         QStringLiteral("ab"));
-        const QRect second = Form->Results->visualRect(Form->Results->model()->index(1, 0));
-        QTest::mouseClick(Form->Results->viewport(), Qt::RightButton, {}, second.center());
-        QVERIFY(Form->Results->selectionModel()->selectedIndexes().isEmpty());
-        QTest::mouseClick(Form->Results->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(Form->Results->selectionModel()->selectedIndexes().size(), 1);
+        const QRect second = Fx->Ui().Results->visualRect(Fx->Ui().Results->model()->index(1, 0));
+        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::RightButton, {}, second.center());
+        QVERIFY(Fx->Ui().Results->selectionModel()->selectedIndexes().isEmpty());
+        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(Fx->Ui().Results->selectionModel()->selectedIndexes().size(), 1);
     }
 
     void languageMenuIsRebuiltOnEveryPopup() {
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta"),
                    FullTestLanguage(3, "Gamma")});
-        QVERIFY(Form->LanguagesMenu->actions().isEmpty()); // until the first pop-up
+        QVERIFY(Fx->Ui().LanguagesMenu->actions().isEmpty()); // until the first pop-up
         for (int round = 0; round < 3; ++round) {
-            for (QMenu* menu : {Form->FileMenu, Form->HelpMenu, Form->ViewMenu})
+            for (QMenu* menu : {Fx->Ui().FileMenu, Fx->Ui().HelpMenu, Fx->Ui().ViewMenu})
                 OpenAndClose(menu);
             // View, then its Languages submenu: two rebuilds.
-            Form->ViewMenu->popup(QPoint(20, 20));
-            OpenAndClose(Form->LanguagesMenu);
-            Form->ViewMenu->hide();
+            Fx->Ui().ViewMenu->popup(QPoint(20, 20));
+            OpenAndClose(Fx->Ui().LanguagesMenu);
+            Fx->Ui().ViewMenu->hide();
         }
-        QVERIFY(Form->LanguagesMenu->menuAction()->isEnabled());
+        QVERIFY(Fx->Ui().LanguagesMenu->menuAction()->isEnabled());
         QCOMPARE(LanguageEntries(),
                  (QList<TEntry>{{"Alpha", 1, true}, {"Beta", 2, false}, {"Gamma", 3, false}}));
         VerifyNoStrayLanguageActions();
         // One of a kind: the menu draws a mark at the checked entry only,
         // no empty box at the others.
-        for (const QAction* action : Form->LanguagesMenu->actions())
+        for (const QAction* action : Fx->Ui().LanguagesMenu->actions())
             QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
 
         // Choosing Gamma switches every caption at once; the next pop-up
         // shows the check mark there.
         Form->ShowWordCount(7);
-        Form->LanguagesMenu->actions().at(2)->trigger();
+        Fx->Ui().LanguagesMenu->actions().at(2)->trigger();
         QCOMPARE(LanguageEngine->CurrentLangID, 3);
-        QCOMPARE(Form->StaticText1->text(), QStringLiteral("Gamma DicCaption"));
-        QCOMPARE(Form->Action_Exit->text(), QStringLiteral("Gamma ExitCaption"));
-        QCOMPARE(Form->ActionMainMenuBar1->actions().at(1)->text(),
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Gamma DicCaption"));
+        QCOMPARE(Fx->Ui().Action_Exit->text(), QStringLiteral("Gamma ExitCaption"));
+        QCOMPARE(Fx->Ui().ActionMainMenuBar1->actions().at(1)->text(),
                  QStringLiteral("Gamma ViewMenuCaption"));
-        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Gamma Go"));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Gamma Words1 0 Gamma Words2"));
-        OpenAndClose(Form->HelpMenu);
+        QCOMPARE(Fx->Ui().GS->toolTip(), QStringLiteral("Gamma Go"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Gamma Words1 0 Gamma Words2"));
+        OpenAndClose(Fx->Ui().HelpMenu);
         QCOMPARE(LanguageEntries(),
                  (QList<TEntry>{{"Alpha", 1, false}, {"Beta", 2, false}, {"Gamma", 3, true}}));
         VerifyNoStrayLanguageActions();
@@ -175,9 +175,9 @@ class TestCopyAndMenus : public QObject {
     void languageMenuIsGreyedWithoutLanguages() {
         Fx->RegisterInstallDir(Fx->InstallDir()); // an empty folder: no LangSettings.ini
         Form = Fx->Start();
-        OpenAndClose(Form->ViewMenu);
-        QVERIFY(!Form->LanguagesMenu->menuAction()->isEnabled());
-        QVERIFY(Form->LanguagesMenu->actions().isEmpty());
+        OpenAndClose(Fx->Ui().ViewMenu);
+        QVERIFY(!Fx->Ui().LanguagesMenu->menuAction()->isEnabled());
+        QVERIFY(Fx->Ui().LanguagesMenu->actions().isEmpty());
         VerifyNoStrayLanguageActions();
     }
 
@@ -187,19 +187,19 @@ class TestCopyAndMenus : public QObject {
         // cannot even read the remembered language.
         Fx->WriteFile(QStringLiteral("blocker"), "");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
-        OpenAndClose(Form->ViewMenu);
+        OpenAndClose(Fx->Ui().ViewMenu);
         // Through the menu, so that the error travels the event loop.
-        Form->LanguagesMenu->popup(QPoint(20, 20));
-        QVERIFY(QTest::qWaitFor([&] { return Form->LanguagesMenu->isVisible(); }));
-        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Down);
-        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Down);
-        QTest::keyClick(Form->LanguagesMenu, Qt::Key_Return);
+        Fx->Ui().LanguagesMenu->popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().LanguagesMenu->isVisible(); }));
+        QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
+        QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
+        QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Return);
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
         // The handler stopped at the error: the captions were not refreshed.
-        QCOMPARE(Form->StaticText1->text(), QStringLiteral("Alpha DicCaption"));
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Alpha DicCaption"));
         QVERIFY(Form->isVisible());
     }
 
@@ -329,7 +329,7 @@ class TestCopyAndMenus : public QObject {
         if (opens < 1)
             Fx->UnopenableDocuments << pages;
         Form = Fx->Start();
-        Form->Action_Help->trigger();
+        TriggerCommand(Form, "Action_Help");
         const QStringList asked = opens == 2 ? QStringList{help} : QStringList{help, pages};
         QCOMPARE(Fx->OpenedDocuments, asked);
         if (opens > 0) {

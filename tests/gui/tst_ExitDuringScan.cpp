@@ -45,14 +45,14 @@ class TestExitDuringScan : public QObject {
                 return;
             if (pumpsAfterRequest == 0) {
                 if (request == QLatin1String("exit"))
-                    form->Action_Exit->trigger();
+                    TriggerCommand(form, "Action_Exit");
                 else if (request == QLatin1String("close"))
                     form->windowHandle()->close();
                 else
                     QCoreApplication::quit();
             } else {
                 usableAfterRequest =
-                    usableAfterRequest && form->isVisible() && form->EditDicFileName->isEnabled();
+                    usableAfterRequest && form->isVisible() && fx.Ui().EditDicFileName->isEnabled();
             }
             ++pumpsAfterRequest;
         });
@@ -66,7 +66,7 @@ class TestExitDuringScan : public QObject {
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(pumpsAfterRequest > 1);
         QVERIFY(usableAfterRequest);
-        QCOMPARE(form->NumberWords->text(), QStringLiteral("Alpha Words1 5000 Alpha Words2"));
+        QCOMPARE(fx.Ui().NumberWords->text(), QStringLiteral("Alpha Words1 5000 Alpha Words2"));
         QCOMPARE(ShownResults(*form).size(), 5000);
         QCOMPARE(ShownResults(*form).first(), QStringLiteral("ab"));
         QCOMPARE(ShownResults(*form).last(), QStringLiteral("ba"));
@@ -75,7 +75,7 @@ class TestExitDuringScan : public QObject {
     void exitWhileIdleEndsAtOnce() {
         TGuiFixture fx;
         TFormMain* form = fx.Start();
-        QTimer::singleShot(0, form, [form] { form->Action_Exit->trigger(); });
+        QTimer::singleShot(0, form, [form] { TriggerCommand(form, "Action_Exit"); });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });

@@ -103,9 +103,9 @@ class TestFormMain : public QObject {
 
     void VerifyIdleLook() const {
         QCOMPARE(Searching, 0);
-        QVERIFY(Form->WordInput->isEnabled());
-        QVERIFY(Form->Results->isEnabled());
-        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Alpha Go"));
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
+        QVERIFY(Fx->Ui().Results->isEnabled());
+        QCOMPARE(Fx->Ui().GS->toolTip(), QStringLiteral("Alpha Go"));
     }
 
   private slots:
@@ -157,22 +157,23 @@ class TestFormMain : public QObject {
         // other window's and box's caption.
         QVERIFY(QGuiApplication::applicationDisplayName() != Title);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-        QCOMPARE(Form->GS->toolTipDuration(), 60000);
-        QCOMPARE(Form->EditDicFileName->toolTipDuration(), 60000);
+        QCOMPARE(Fx->Ui().GS->toolTipDuration(), 60000);
+        QCOMPARE(Fx->Ui().EditDicFileName->toolTipDuration(), 60000);
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
-        for (int row = 0; row < Form->Results->model()->rowCount(); ++row)
-            QCOMPARE(Form->Results->rowHeight(row), 16);
-        QVERIFY(Form->Results->model()->rowCount() > 0);
+        for (int row = 0; row < Fx->Ui().Results->model()->rowCount(); ++row)
+            QCOMPARE(Fx->Ui().Results->rowHeight(row), 16);
+        QVERIFY(Fx->Ui().Results->model()->rowCount() > 0);
 
         QApplication::setActiveWindow(Form);
         QVERIFY(QTest::qWaitForWindowActive(Form));
-        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        QCOMPARE(QApplication::focusWidget(), Fx->Ui().WordInput);
         QList<QWidget*> order;
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget();
         }
-        QCOMPARE(order, (QList<QWidget*>{Form->Results, Form->EditDicFileName, Form->WordInput}));
+        QCOMPARE(order,
+                 (QList<QWidget*>{Fx->Ui().Results, Fx->Ui().EditDicFileName, Fx->Ui().WordInput}));
     }
 
     // Every caption of every shipped language shows whole: the dictionary
@@ -183,8 +184,8 @@ class TestFormMain : public QObject {
         const TLangList languages = LanguageEngine->LangList;
         QCOMPARE(languages.size(), size_t(5));
         for (const TLang& language : languages) {
-            Form->ActionMainMenuBar1Popup();
-            const QList<QAction*> entries = Form->LanguagesMenu->actions();
+            emit Fx->Ui().ViewMenu->aboutToShow();
+            const QList<QAction*> entries = Fx->Ui().LanguagesMenu->actions();
             const auto entry = std::find_if(entries.begin(), entries.end(), [&](QAction* a) {
                 return a->data().toInt() == language.ID;
             });
@@ -192,14 +193,14 @@ class TestFormMain : public QObject {
             (*entry)->trigger();
             Form->ShowWordCount(3055422);
             for (const QLabel* label :
-                 {Form->StaticText1, Form->WordInputLabel, Form->NumberWords}) {
+                 {Fx->Ui().StaticText1, Fx->Ui().WordInputLabel, Fx->Ui().NumberWords}) {
                 const int needed = label->fontMetrics().horizontalAdvance(label->text());
                 QVERIFY2(label->contentsRect().width() >= needed,
                          qPrintable(QString::fromStdString(language.Name) + ": " + label->text()));
                 QVERIFY(label->geometry().right() < Form->width());
             }
-            QCOMPARE(Form->StaticText1->pos(), QPoint(260, 28));
-            QCOMPARE(Form->StaticText1->height(), 20);
+            QCOMPARE(Fx->Ui().StaticText1->pos(), QPoint(260, 28));
+            QCOMPARE(Fx->Ui().StaticText1->height(), 20);
         }
     }
 
@@ -207,11 +208,18 @@ class TestFormMain : public QObject {
         StartWithAlpha();
         const QString folder = QCoreApplication::applicationDirPath();
         QCOMPARE(QString::fromStdString(AppDir), folder + QLatin1Char('/'));
-        QCOMPARE(Form->EditDicFileName->text(), folder + QStringLiteral("/Dict_eng.txt"));
-        QCOMPARE(Form->EditDicFileName->toolTip(), Form->EditDicFileName->text());
-        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0); // shows the path's start
-        QCOMPARE(QString::fromStdString(DictFileName), Form->EditDicFileName->text());
-        QCOMPARE(Form->ODDic.Directory, folder);
+        QCOMPARE(Fx->Ui().EditDicFileName->text(), folder + QStringLiteral("/Dict_eng.txt"));
+        QCOMPARE(Fx->Ui().EditDicFileName->toolTip(), Fx->Ui().EditDicFileName->text());
+        QCOMPARE(Fx->Ui().EditDicFileName->cursorPosition(), 0); // shows the path's start
+        QCOMPARE(QString::fromStdString(DictFileName), Fx->Ui().EditDicFileName->text());
+        // The chooser starts in the program's folder.
+        QString chooserFolder;
+        Seams::Hooks().OpenFileName = [&](const Seams::TFileDialogRequest& request) {
+            chooserFolder = request.Directory;
+            return QString();
+        };
+        QTest::mouseClick(Fx->Ui().SpeedButton1, Qt::LeftButton);
+        QCOMPARE(chooserFolder, folder);
     }
 
     void captionsComeFromTheLanguageFile_data() {
@@ -231,28 +239,29 @@ class TestFormMain : public QObject {
         };
 
         const QList<QPair<QString, QString>> shown = {
-            {Form->WordInputLabel->text(), text("WordInputCaption")},
-            {Form->StaticText1->text(), text("DicCaption")},
-            {Form->Action_SaveList->text(), text("SaveListCaption")},
-            {Form->Action_PrintList->text(), text("PrintListCaption")},
-            {Form->Action_Exit->text(), text("ExitCaption")},
-            {Form->Action_Help->text(), text("HelpCaption")},
-            {Form->Action_About->text(), text("AboutCaption")},
-            {Form->ActionMainMenuBar1->actions().value(0)->text(), text("FileMenuCaption")},
-            {Form->ActionMainMenuBar1->actions().value(1)->text(), text("ViewMenuCaption")},
-            {Form->ActionMainMenuBar1->actions().value(2)->text(), text("HelpMenuCaption")},
-            {Form->LanguagesMenu->menuAction()->text(), text("Languages")},
-            {Form->CopyItem->text(), text("CopyItemCaption")},
-            {Form->GS->toolTip(), text("Go")},
-            {Form->NumberWords->text(), text("Words1") + QStringLiteral(" 0 ") + text("Words2")},
+            {Fx->Ui().WordInputLabel->text(), text("WordInputCaption")},
+            {Fx->Ui().StaticText1->text(), text("DicCaption")},
+            {Fx->Ui().Action_SaveList->text(), text("SaveListCaption")},
+            {Fx->Ui().Action_PrintList->text(), text("PrintListCaption")},
+            {Fx->Ui().Action_Exit->text(), text("ExitCaption")},
+            {Fx->Ui().Action_Help->text(), text("HelpCaption")},
+            {Fx->Ui().Action_About->text(), text("AboutCaption")},
+            {Fx->Ui().ActionMainMenuBar1->actions().value(0)->text(), text("FileMenuCaption")},
+            {Fx->Ui().ActionMainMenuBar1->actions().value(1)->text(), text("ViewMenuCaption")},
+            {Fx->Ui().ActionMainMenuBar1->actions().value(2)->text(), text("HelpMenuCaption")},
+            {Fx->Ui().LanguagesMenu->menuAction()->text(), text("Languages")},
+            {Fx->Ui().CopyItem->text(), text("CopyItemCaption")},
+            {Fx->Ui().GS->toolTip(), text("Go")},
+            {Fx->Ui().NumberWords->text(), text("Words1") + QStringLiteral(" 0 ") + text("Words2")},
         };
         for (const auto& [actual, expected] : shown)
             QCOMPARE(actual, expected);
         // Names of objects are the ones the tests and the help pages use.
         QCOMPARE(Form->findChild<QAction*>(QStringLiteral("Action_SaveList")),
-                 Form->Action_SaveList);
-        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("CopyItem")), Form->CopyItem);
-        QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("WordInputLabel")), Form->WordInputLabel);
+                 Fx->Ui().Action_SaveList);
+        QCOMPARE(Form->findChild<QAction*>(QStringLiteral("CopyItem")), Fx->Ui().CopyItem);
+        QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("WordInputLabel")),
+                 Fx->Ui().WordInputLabel);
     }
 
     void countSentence_data() {
@@ -276,7 +285,7 @@ class TestFormMain : public QObject {
         if (builtIn)
             Unit_ConstsAndStrings_Start();
         Form->ShowWordCount(count);
-        QCOMPARE(Form->NumberWords->text(), sentence);
+        QCOMPARE(Fx->Ui().NumberWords->text(), sentence);
     }
 
     void searchStartsFromEnterOrPicture_data() {
@@ -291,31 +300,31 @@ class TestFormMain : public QObject {
         QApplication::setActiveWindow(Form);
         const QString dictionary = SmallDictionary();
         if (click) {
-            Form->EditDicFileName->setText(dictionary);
-            QTest::keyClicks(Form->WordInput, QStringLiteral("aab"));
-            QTest::mouseClick(Form->GS, Qt::LeftButton);
+            Fx->Ui().EditDicFileName->setText(dictionary);
+            QTest::keyClicks(Fx->Ui().WordInput, QStringLiteral("aab"));
+            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
         } else {
             SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
         }
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
         QCOMPARE(QString::fromStdString(DictFileName), dictionary);
-        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        QCOMPARE(QApplication::focusWidget(), Fx->Ui().WordInput);
         VerifyIdleLook();
         QVERIFY(Fx->Boxes.empty());
     }
 
     void shippedDictionaryFindsTheWordsOfListen() {
         StartWithAlpha();
-        QVERIFY2(QFileInfo(Form->EditDicFileName->text()).isFile(),
+        QVERIFY2(QFileInfo(Fx->Ui().EditDicFileName->text()).isFile(),
                  "the build puts Dict_eng.txt beside the programs");
-        QTest::keyClicks(Form->WordInput, QStringLiteral("listen"));
-        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        QTest::keyClicks(Fx->Ui().WordInput, QStringLiteral("listen"));
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         const QStringList shown = ShownResults(*Form);
         for (const char* word : {"enlist", "inlets", "listen", "silent", "tinsel", "lens", "in"})
             QVERIFY2(shown.contains(QLatin1String(word)), word);
         QVERIFY(!shown.contains(QStringLiteral("tennis"))); // needs two n
-        QCOMPARE(Form->NumberWords->text(),
+        QCOMPARE(Fx->Ui().NumberWords->text(),
                  QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(shown.size()));
         QVERIFY(Fx->Boxes.empty());
     }
@@ -328,24 +337,24 @@ class TestFormMain : public QObject {
         bool searchingLookDuringScan = false;
         // Runs in the scan's first event pump, after line 1000.
         QTimer::singleShot(0, Form, [&] {
-            searchingLookDuringScan = !Form->WordInput->isEnabled() &&
-                                      !Form->Results->isEnabled() &&
-                                      Form->GS->toolTip() == QStringLiteral("Alpha Stop");
-            countAtStop << Form->NumberWords->text();
-            QTest::mouseClick(Form->GS, Qt::LeftButton);
+            searchingLookDuringScan = !Fx->Ui().WordInput->isEnabled() &&
+                                      !Fx->Ui().Results->isEnabled() &&
+                                      Fx->Ui().GS->toolTip() == QStringLiteral("Alpha Stop");
+            countAtStop << Fx->Ui().NumberWords->text();
+            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
             VerifyIdleLook(); // at once, before the scan has returned
         });
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QVERIFY(searchingLookDuringScan);
         QCOMPARE(countAtStop, QStringList{QStringLiteral("Alpha Words1 1000 Alpha Words2")});
         QCOMPARE(ShownResults(*Form), Sorted(words.mid(0, 1000)));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
         VerifyIdleLook();
 
         // Starting again clears the list and reads from the first line.
-        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         QCOMPARE(ShownResults(*Form), Sorted(words));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
     }
 
     // Keys typed during a scan never reach the path field; Escape stops the
@@ -363,22 +372,22 @@ class TestFormMain : public QObject {
             QTest::keyClick(focusDuringScan, Qt::Key_Escape);
             VerifyIdleLook(); // at once, before the scan has returned
         });
-        Form->EditDicFileName->setText(dictionary);
-        Form->WordInput->setText(QStringLiteral("abcdefghij"));
-        Form->WordInput->setFocus();
-        QTest::keyClick(Form->WordInput, Qt::Key_Return);
+        Fx->Ui().EditDicFileName->setText(dictionary);
+        Fx->Ui().WordInput->setText(QStringLiteral("abcdefghij"));
+        Fx->Ui().WordInput->setFocus();
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         QCOMPARE(focusDuringScan, Form);
-        QCOMPARE(Form->EditDicFileName->text(), dictionary);
-        QCOMPARE(Form->WordInput->text(), QStringLiteral("abcdefghij"));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
-        QCOMPARE(QApplication::focusWidget(), Form->WordInput);
+        QCOMPARE(Fx->Ui().EditDicFileName->text(), dictionary);
+        QCOMPARE(Fx->Ui().WordInput->text(), QStringLiteral("abcdefghij"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        QCOMPARE(QApplication::focusWidget(), Fx->Ui().WordInput);
         QVERIFY(Fx->Boxes.empty());
 
         // Idle: Escape starts nothing and changes nothing.
         QTest::keyClick(Form, Qt::Key_Escape);
-        QTest::keyClick(Form->WordInput, Qt::Key_Escape);
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Escape);
         VerifyIdleLook();
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 1000 Alpha Words2"));
         QVERIFY(Fx->Boxes.empty());
     }
 
@@ -392,17 +401,17 @@ class TestFormMain : public QObject {
         int scrollRange = 0;
         bool disabled = false;
         QTimer::singleShot(0, Form, [&] { // in the pump after line 1000
-            disabled = !Form->Results->isEnabled();
-            topRow = Form->Results->indexAt(QPoint(2, 2)).data().toString();
-            scrollRange = Form->Results->verticalScrollBar()->maximum();
+            disabled = !Fx->Ui().Results->isEnabled();
+            topRow = Fx->Ui().Results->indexAt(QPoint(2, 2)).data().toString();
+            scrollRange = Fx->Ui().Results->verticalScrollBar()->maximum();
         });
-        TPaintCount scrollBarPaints(Form->Results->verticalScrollBar());
+        TPaintCount scrollBarPaints(Fx->Ui().Results->verticalScrollBar());
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QVERIFY(disabled);
         QCOMPARE(topRow, Sorted(words.mid(0, 1000)).constFirst());
         QVERIFY2(scrollRange > 900, "the scroll bar spans the rows found so far");
         QVERIFY2(scrollBarPaints.WhileSearching > 0, "the scroll bar is drawn during the scan");
-        QCOMPARE(Form->Results->indexAt(QPoint(2, 2)).data().toString(),
+        QCOMPARE(Fx->Ui().Results->indexAt(QPoint(2, 2)).data().toString(),
                  Sorted(words).constFirst());
     }
 
@@ -411,12 +420,12 @@ class TestFormMain : public QObject {
         const QByteArrayList words = ThreeLetterWords(2500);
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
         QTimer::singleShot(0, Form, [&] {
-            QTest::mouseClick(Form->GS, Qt::LeftButton); // Stop
-            QTest::mouseClick(Form->GS, Qt::LeftButton); // Go: a new scan, inside this pump
+            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton); // Stop
+            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton); // Go: a new scan, inside this pump
         });
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QCOMPARE(ShownResults(*Form), Sorted(words));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 2500 Alpha Words2"));
         QVERIFY(!Form->ScanRunning());
         VerifyIdleLook();
     }
@@ -435,8 +444,8 @@ class TestFormMain : public QObject {
                 return;
             QDialog modal(Form);
             QTimer::singleShot(0, &modal, [&] {
-                painting << Form->Results->viewport()->updatesEnabled()
-                         << Form->NumberWords->updatesEnabled();
+                painting << Fx->Ui().Results->viewport()->updatesEnabled()
+                         << Fx->Ui().NumberWords->updatesEnabled();
                 modal.accept();
             });
             modal.exec();
@@ -453,15 +462,15 @@ class TestFormMain : public QObject {
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
         bool stillSearching = false;
         QTimer::singleShot(0, Form, [&] {
-            Form->EditDicFileName->setText(Fx->Path(QStringLiteral("missing.txt")));
-            QTest::mouseClick(Form->GS, Qt::LeftButton);
-            stillSearching = Searching == 1 && !Form->WordInput->isEnabled();
+            Fx->Ui().EditDicFileName->setText(Fx->Path(QStringLiteral("missing.txt")));
+            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
+            stillSearching = Searching == 1 && !Fx->Ui().WordInput->isEnabled();
         });
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QVERIFY(stillSearching);
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
-        QCOMPARE(Form->EditDicFileName->text(), dictionary);
+        QCOMPARE(Fx->Ui().EditDicFileName->text(), dictionary);
         QCOMPARE(ShownResults(*Form), Sorted(words));
         VerifyIdleLook();
     }
@@ -472,7 +481,8 @@ class TestFormMain : public QObject {
         const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
         QStringList seen; // count line and picture hint, as they change
         const auto look = [&] {
-            const QString now = Form->NumberWords->text() + QLatin1Char('|') + Form->GS->toolTip();
+            const QString now =
+                Fx->Ui().NumberWords->text() + QLatin1Char('|') + Fx->Ui().GS->toolTip();
             if (seen.isEmpty() || seen.last() != now)
                 seen << now;
         };
@@ -485,8 +495,8 @@ class TestFormMain : public QObject {
             look();
             if (!switched) {
                 switched = true;
-                Form->ActionMainMenuBar1Popup();
-                Form->LanguagesMenu->actions().at(1)->trigger();
+                emit Fx->Ui().ViewMenu->aboutToShow();
+                Fx->Ui().LanguagesMenu->actions().at(1)->trigger();
                 look();
             }
         });
@@ -497,7 +507,7 @@ class TestFormMain : public QObject {
                            QStringLiteral("Beta Words1 0 Beta Words2|Beta Go"),
                            QStringLiteral("Beta Words1 2000 Beta Words2|Beta Go"),
                        }));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Beta Words1 2500 Beta Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Beta Words1 2500 Beta Words2"));
         QCOMPARE(ShownResults(*Form), Sorted(words));
     }
 
@@ -527,8 +537,8 @@ class TestFormMain : public QObject {
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Information));
         QCOMPARE(Fx->Boxes[0].Caption, Title);
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
-        QCOMPARE(Form->EditDicFileName->text(), dictionary);
-        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0);
+        QCOMPARE(Fx->Ui().EditDicFileName->text(), dictionary);
+        QCOMPARE(Fx->Ui().EditDicFileName->cursorPosition(), 0);
         QCOMPARE(QString::fromStdString(DictFileName), dictionary);
         QCOMPARE(ShownResults(*Form), before);
         VerifyIdleLook();
@@ -537,9 +547,9 @@ class TestFormMain : public QObject {
     void emptyWordStaysIdleAndKeepsTheList() {
         StartWithAlpha();
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
-        SearchWithEnter(*Form, Form->EditDicFileName->text(), QString());
+        SearchWithEnter(*Form, Fx->Ui().EditDicFileName->text(), QString());
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
         QVERIFY(Fx->Boxes.empty());
         VerifyIdleLook();
     }
@@ -557,8 +567,8 @@ class TestFormMain : public QObject {
             TUnprivilegedFiles asUser;
             if (QFile probe(locked); probe.open(QIODevice::ReadOnly))
                 QSKIP("this machine lets the test read a file without read permission");
-            Form->EditDicFileName->setText(locked);
-            QTest::keyClick(Form->WordInput, Qt::Key_Return);
+            Fx->Ui().EditDicFileName->setText(locked);
+            QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         }
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
@@ -566,19 +576,19 @@ class TestFormMain : public QObject {
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("File access denied."));
         // The window stays in its searching look; list and count untouched.
         QCOMPARE(Searching, 1);
-        QVERIFY(!Form->WordInput->isEnabled());
-        QVERIFY(!Form->Results->isEnabled());
-        QCOMPARE(Form->GS->toolTip(), QStringLiteral("Alpha Stop"));
+        QVERIFY(!Fx->Ui().WordInput->isEnabled());
+        QVERIFY(!Fx->Ui().Results->isEnabled());
+        QCOMPARE(Fx->Ui().GS->toolTip(), QStringLiteral("Alpha Stop"));
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
-        QCOMPARE(Form->NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
 
         // The next click only brings the idle look back; the one after searches.
-        Form->EditDicFileName->setText(readable);
-        QTest::mouseClick(Form->GS, Qt::LeftButton);
+        Fx->Ui().EditDicFileName->setText(readable);
+        QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
         VerifyIdleLook();
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
-        Form->WordInput->setText(QStringLiteral("bb"));
-        QTest::mouseClick(Form->GS, Qt::LeftButton);
+        Fx->Ui().WordInput->setText(QStringLiteral("bb"));
+        QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
         QCOMPARE(ShownResults(*Form), QStringList{"bb"});
         QCOMPARE(Fx->Boxes.size(), size_t(1));
     }
@@ -612,20 +622,20 @@ class TestFormMain : public QObject {
         QFETCH(QString, answer);
         QFETCH(bool, changes);
         StartWithAlpha();
-        const QString before = Form->EditDicFileName->text();
+        const QString before = Fx->Ui().EditDicFileName->text();
         QList<Seams::TFileDialogRequest> asked;
         Seams::Hooks().OpenFileName = [&](const Seams::TFileDialogRequest& request) {
             asked << request;
             return answer;
         };
-        QTest::mouseClick(Form->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(Fx->Ui().SpeedButton1, Qt::LeftButton);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].Directory, QCoreApplication::applicationDirPath());
         QCOMPARE(asked[0].Filter, QString());
         const QString expected = changes ? answer : before;
-        QCOMPARE(Form->EditDicFileName->text(), expected);
-        QCOMPARE(Form->EditDicFileName->toolTip(), expected);
-        QCOMPARE(Form->EditDicFileName->cursorPosition(), 0);
+        QCOMPARE(Fx->Ui().EditDicFileName->text(), expected);
+        QCOMPARE(Fx->Ui().EditDicFileName->toolTip(), expected);
+        QCOMPARE(Fx->Ui().EditDicFileName->cursorPosition(), 0);
         QCOMPARE(QString::fromStdString(DictFileName), expected);
         QVERIFY(Fx->Boxes.empty());
     }
