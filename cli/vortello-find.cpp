@@ -15,10 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "DictScan.h"
-#include "HitList.h"
-#include "InOutError.h"
 #include "ParallelScan.h"
+#include "search/DictScan.h"
+#include "search/HitList.h"
+#include "search/InOutError.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ set(VORTELLO_STORE_TOOL [[$<TARGET_FILE:vortello-store>]])
 include([[${CMAKE_CURRENT_LIST_DIR}/InstallLinksAndStore.cmake]])
 ")
 
-if(VORTELLO_BUILD_TESTS)
+if(BUILD_TESTING)
     add_test(NAME install_store_file
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/store_file_test.sh
                 $<TARGET_FILE:vortello-store>)

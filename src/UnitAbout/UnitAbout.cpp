@@ -1,10 +1,10 @@
-#include "UnitAbout.h"
+#include "UnitAbout/UnitAbout.h"
 
-#include "Application.h"
-#include "Image.h"
-#include "Seams.h"
 #include "UnitAboutConfig.h"
-#include "Unit_ConstsAndStrings.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Seams.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,13 +1,13 @@
-#include "UnitMain.h"
+#include "UnitMain/UnitMain.h"
 
-#include "Application.h"
-#include "LetterPool.h"
-#include "ResultsModel.h"
-#include "Seams.h"
-#include "UnitAbout.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_SysUtils.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitAbout/UnitAbout.h"
+#include "UnitMain/ResultsModel.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
+#include "search/LetterPool.h"
 
 #include <QActionGroup>
 #include <QBitmap>

@@ -3,8 +3,8 @@
 // picture and the menus. The dictionary scan runs on this window's thread and
 // talks to it through TSearchHost.
 
-#include "Image.h"
-#include "SearchWords.h"
+#include "platform/Image.h"
+#include "search/SearchWords.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "GuiFixture.h"
 
-#include "LetterPool.h"
-#include "SearchWords.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "search/LetterPool.h"
+#include "search/SearchWords.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // folder, the program's units started against them, the main window, and the
 // desktop seams answered by the test.
 
-#include "Seams.h"
+#include "platform/Seams.h"
 
 #include <QByteArray>
 #include <QList>

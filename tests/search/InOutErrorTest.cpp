@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
-#include "InOutError.h"
 #include "TempFolder.h"
+#include "search/InOutError.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "BlockClassify.h"
-#include "DictScan.h"
 #include "PlainModel.h"
 #include "TempFolder.h"
+#include "search/BlockClassify.h"
+#include "search/DictScan.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "InOutError.h"
-#include "LetterPool.h"
 #include "RecordingHost.h"
-#include "SearchWords.h"
 #include "TempFolder.h"
+#include "search/InOutError.h"
+#include "search/LetterPool.h"
+#include "search/SearchWords.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Unit_IniFiles.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 
 #include "TestSandbox.h"
 

@@ -1,6 +1,6 @@
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_SettingsStore.h"
-#include "Unit_TLanguageEngine.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include "TestSandbox.h"
 

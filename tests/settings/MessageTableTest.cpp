@@ -1,5 +1,5 @@
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include "TestSandbox.h"
 

@@ -1,5 +1,5 @@
-#include "Unit_SettingsStore.h"
-#include "Unit_SysUtils.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
 
 #include "TestSandbox.h"
 
