@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ParallelScan.h"
+#include "search/ParallelScan.h"
 #include "search/DictScan.h"
 #include "search/HitList.h"
 #include "search/InOutError.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ParallelScan.h"
+#include "search/ParallelScan.h"
 #include "PlainModel.h"
 #include "search/DictScan.h"
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ParallelScan.h"
+#include "search/ParallelScan.h"
 #include "PlainModel.h"
 #include "TempFolder.h"
 
