@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "search/ParallelScan.h"
-#include "PlainModel.h"
+#include "support/PlainModel.h"
 #include "search/DictScan.h"
 
 namespace {

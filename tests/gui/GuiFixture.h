@@ -4,6 +4,7 @@
 // desktop seams answered by the test.
 
 #include "platform/Seams.h"
+#include "support/Sandbox.h"
 
 #include <QByteArray>
 #include <QList>
@@ -59,7 +60,7 @@ class TGuiFixture {
     QStringList UnopenableDocuments;
 
   private:
-    QTemporaryDir Root;
+    TSandbox Root;
     Seams::TScopedHooks Hooks;
     std::unique_ptr<TFormMain> Form;
     bool Started = false;

@@ -2,7 +2,8 @@
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
-#include "TestSandbox.h"
+#include "support/Sandbox.h"
+#include "support/SkipIfRoot.h"
 
 #include <functional>
 #include <sys/stat.h>
