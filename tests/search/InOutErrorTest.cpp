@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
-#include "support/Sandbox.h"
 #include "search/InOutError.h"
+#include "support/Sandbox.h"
 
 namespace {
 

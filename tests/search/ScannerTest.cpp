@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/PlainModel.h"
-#include "support/Sandbox.h"
 #include "search/BlockClassify.h"
 #include "search/DictScan.h"
+#include "support/PlainModel.h"
+#include "support/Sandbox.h"
 
 namespace {
 

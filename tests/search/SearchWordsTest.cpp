@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingHost.h"
-#include "support/Sandbox.h"
 #include "search/InOutError.h"
 #include "search/LetterPool.h"
 #include "search/SearchWords.h"
+#include "support/RecordingHost.h"
+#include "support/Sandbox.h"
 
 namespace {
 
