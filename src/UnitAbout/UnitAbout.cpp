@@ -1,5 +1,7 @@
 #include "UnitAbout/UnitAbout.h"
 
+#include "Version.h"
+
 #include "UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "platform/Application.h"
@@ -105,7 +107,7 @@ void TFormAbout::CreateControls() {
 
 void TFormAbout::FormCreate() {
     setWindowTitle(DisplayText(Msg(msgAboutTitle)));
-    LabelAbout->setText(QStringLiteral("VORTELLO v1.1\n") + MakerLine());
+    LabelAbout->setText(QStringLiteral("VORTELLO v" VORTELLO_VERSION "\n") + MakerLine());
     const QPixmap logo(QStringLiteral(":/Logo.png"));
     if (!logo.isNull())
         ImageAbout->setPixmap(

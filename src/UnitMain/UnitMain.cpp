@@ -1,5 +1,7 @@
 #include "UnitMain/UnitMain.h"
 
+#include "Version.h"
+
 #include "UnitAbout/UnitAbout.h"
 #include "UnitMain/ResultsModel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
@@ -38,7 +40,7 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-const char* const ProgramTitle = "VORTELLO v1.1";
+const char* const ProgramTitle = "VORTELLO v" VORTELLO_VERSION;
 const char* const DictionaryName = "Dict_eng.txt";
 // The platform gives no text for this; like the printer's own failures it
 // is not one of the language files' texts.

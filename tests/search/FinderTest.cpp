@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Version.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"
 
@@ -112,7 +113,7 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
          "vortello-find: I/O error 21: " + folder.Path() + "\n"},
         // Reading the first page of its own memory fails with EIO, which is 5.
         {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
-        {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
+        {{"--version"}, "", 0, "vortello-find " VORTELLO_VERSION "\n", ""},
     };
     for (const auto& c : cases) {
         const TRun run = RunFinder(c.args, c.input);
