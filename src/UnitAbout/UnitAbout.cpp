@@ -2,7 +2,7 @@
 
 #include "Version.h"
 
-#include "UnitAboutConfig.h"
+#include "UnitAbout/UnitAboutConfig.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
