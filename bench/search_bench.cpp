@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "DictScan.h"
-#include "LetterPool.h"
+#include "search/DictScan.h"
+#include "search/LetterPool.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_CanBuildWord(benchmark::State& state) {
 BENCHMARK(BM_CanBuildWord)->DenseRange(0, 2);
 
 class TByteCountSink : public vortello::THitSink {
-public:
+  public:
     void Hit(std::string_view word) override { bytes += word.size(); }
     std::size_t bytes = 0;
 };

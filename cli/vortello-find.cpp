@@ -15,15 +15,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "DictScan.h"
-#include "HitList.h"
-#include "InOutError.h"
-#include "ParallelScan.h"
+#include "Version.h"
+#include "search/DictScan.h"
+#include "search/HitList.h"
+#include "search/InOutError.h"
+#include "search/ParallelScan.h"
 
 namespace {
 
 constexpr const char* kProgram = "vortello-find";
-constexpr const char* kVersion = "1.1";
+constexpr const char* kVersion = VORTELLO_VERSION;
 // Below this size a scan ends before a progress line would be worth drawing.
 constexpr std::int64_t kProgressMinBytes = 32 * 1024 * 1024;
 // From this size on a regular file is split across the processor's cores.

@@ -5,7 +5,7 @@
 //
 //   vortello-store [--system] set-string FILE NAME VALUE
 
-#include "Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <cstdio>
 #include <cstring>

@@ -41,7 +41,9 @@ function(vortello_gzip source output)
 endfunction()
 set(man_pages)
 foreach(page vortello.1 vortello-find.1)
-    vortello_gzip(${VORTELLO_PACKAGING_DIR}/${page} ${VORTELLO_PACKAGING_BINARY_DIR}/${page}.gz)
+    # The pages name the version of the project.
+    configure_file(${VORTELLO_PACKAGING_DIR}/${page}.in ${VORTELLO_PACKAGING_BINARY_DIR}/${page} @ONLY)
+    vortello_gzip(${VORTELLO_PACKAGING_BINARY_DIR}/${page} ${VORTELLO_PACKAGING_BINARY_DIR}/${page}.gz)
     list(APPEND man_pages ${VORTELLO_PACKAGING_BINARY_DIR}/${page}.gz)
 endforeach()
 add_custom_target(vortello_man_pages ALL DEPENDS ${man_pages})
@@ -103,7 +105,7 @@ set(VORTELLO_STORE_TOOL [[$<TARGET_FILE:vortello-store>]])
 include([[${CMAKE_CURRENT_LIST_DIR}/InstallLinksAndStore.cmake]])
 ")
 
-if(VORTELLO_BUILD_TESTS)
+if(BUILD_TESTING)
     add_test(NAME install_store_file
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/store_file_test.sh
                 $<TARGET_FILE:vortello-store>)

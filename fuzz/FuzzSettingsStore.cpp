@@ -2,7 +2,7 @@
 // or UTF-16 when they start with its byte order mark), then sets
 // DefaultLangID the way the program does and checks that the write took
 // effect and changed nothing else.
-#include "Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <cstdint>
 #include <cstdlib>

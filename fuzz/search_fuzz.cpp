@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "DictScan.h"
-#include "ParallelScan.h"
-#include "PlainModel.h"
+#include "search/DictScan.h"
+#include "search/ParallelScan.h"
+#include "support/PlainModel.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 //
 // Usage: bench_window DICTIONARY VORTELLO_FIND [WORD]
 
-#include "Application.h"
-#include "SearchWords.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+#include "search/SearchWords.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -15,5 +15,7 @@ if [ ! -s "$dict" ]; then
     done
     rm -f "$lower"
 fi
+# The benchmarks are built only when asked for.
+cmake -S . -B "$build" -DVORTELLO_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target bench_window vortello-find
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_window" "$dict" "$build/bin/vortello-find" abcdefghijklmnopqrstuvwxyz

@@ -1,10 +1,12 @@
-#include "UnitAbout.h"
+#include "UnitAbout/UnitAbout.h"
 
-#include "Application.h"
-#include "Image.h"
-#include "Seams.h"
-#include "UnitAboutConfig.h"
-#include "Unit_ConstsAndStrings.h"
+#include "Version.h"
+
+#include "UnitAbout/UnitAboutConfig.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Seams.h"
 
 #include <QColor>
 #include <QFont>
@@ -105,7 +107,7 @@ void TFormAbout::CreateControls() {
 
 void TFormAbout::FormCreate() {
     setWindowTitle(DisplayText(Msg(msgAboutTitle)));
-    LabelAbout->setText(QStringLiteral("VORTELLO v1.1\n") + MakerLine());
+    LabelAbout->setText(QStringLiteral("VORTELLO v" VORTELLO_VERSION "\n") + MakerLine());
     const QPixmap logo(QStringLiteral(":/Logo.png"));
     if (!logo.isNull())
         ImageAbout->setPixmap(

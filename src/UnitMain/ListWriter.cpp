@@ -1,4 +1,4 @@
-#include "ListWriter.h"
+#include "UnitMain/ListWriter.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PrintLayout.h"
+#include "UnitMain/PrintLayout.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

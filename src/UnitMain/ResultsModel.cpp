@@ -1,4 +1,4 @@
-#include "ResultsModel.h"
+#include "UnitMain/ResultsModel.h"
 
 #include <QString>
 

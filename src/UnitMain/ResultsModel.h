@@ -4,7 +4,7 @@
 // last Publish wait outside the view, so the list is sorted whenever it is
 // painted, and adding a hit never re-sorts what is shown.
 
-#include "HitList.h"
+#include "search/HitList.h"
 
 #include <QAbstractListModel>
 

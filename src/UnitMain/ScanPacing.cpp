@@ -1,4 +1,4 @@
-#include "ScanPacing.h"
+#include "UnitMain/ScanPacing.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,13 +1,15 @@
-#include "UnitMain.h"
+#include "UnitMain/UnitMain.h"
 
-#include "Application.h"
-#include "LetterPool.h"
-#include "ResultsModel.h"
-#include "Seams.h"
-#include "UnitAbout.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_SysUtils.h"
-#include "Unit_TLanguageEngine.h"
+#include "Version.h"
+
+#include "UnitAbout/UnitAbout.h"
+#include "UnitMain/ResultsModel.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
+#include "search/LetterPool.h"
 
 #include <QActionGroup>
 #include <QBitmap>
@@ -38,7 +40,7 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-const char* const ProgramTitle = "VORTELLO v1.1";
+const char* const ProgramTitle = "VORTELLO v" VORTELLO_VERSION;
 const char* const DictionaryName = "Dict_eng.txt";
 // The platform gives no text for this; like the printer's own failures it
 // is not one of the language files' texts.

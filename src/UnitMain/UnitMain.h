@@ -3,9 +3,9 @@
 // picture and the menus. The dictionary scan runs on this window's thread and
 // talks to it through TSearchHost.
 
-#include "Image.h"
-#include "ScanPacing.h"
-#include "SearchWords.h"
+#include "UnitMain/ScanPacing.h"
+#include "platform/Image.h"
+#include "search/SearchWords.h"
 
 #include <QLabel>
 #include <QWidget>

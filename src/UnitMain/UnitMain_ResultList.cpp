@@ -1,13 +1,13 @@
 // Save list and Print list of the main window.
 
-#include "UnitMain.h"
+#include "UnitMain/UnitMain.h"
 
-#include "Application.h"
-#include "ListWriter.h"
-#include "PrintLayout.h"
-#include "ResultsModel.h"
-#include "Seams.h"
-#include "Unit_ConstsAndStrings.h"
+#include "UnitMain/ListWriter.h"
+#include "UnitMain/PrintLayout.h"
+#include "UnitMain/ResultsModel.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "Unit_ConstsAndStrings.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 
 // Listed in TMessage order; the test suite checks that each row sits at its
 // enum position.

@@ -1,7 +1,7 @@
-#include "Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
 
-#include "Unit_FileText.h"
-#include "Unit_HexText.h"
+#include "Unit_SysUtils/Unit_FileText.h"
+#include "Unit_SysUtils/Unit_HexText.h"
 
 #include <algorithm>
 #include <cerrno>

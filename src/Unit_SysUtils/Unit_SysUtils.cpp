@@ -1,6 +1,6 @@
-#include "Unit_SysUtils.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
 
-#include "Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
 
 std::string GetInstallDir() {
     const char* const name = "InstallDir";

@@ -1,7 +1,7 @@
-#include "Unit_IniFiles.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 
-#include "Unit_FileText.h"
-#include "Unit_HexText.h"
+#include "Unit_SysUtils/Unit_FileText.h"
+#include "Unit_SysUtils/Unit_HexText.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "Unit_TLanguageEngine.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_SettingsStore.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <map>
 

@@ -1,11 +1,11 @@
 // The vortello program: starts the units in order, runs the main window and
 // stops the units in reverse order.
 
-#include "Application.h"
-#include "Seams.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
 
 #include <QGuiApplication>
 

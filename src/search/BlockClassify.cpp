@@ -1,6 +1,6 @@
 // Compiled once per vector unit by Highway; the best one present is chosen
 // when the program runs, so the same binary works on older processors.
-#include "BlockClassify.h"
+#include "search/BlockClassify.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -14,7 +14,7 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "written for little-endian machines");
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "BlockClassify.cpp"
+#define HWY_TARGET_INCLUDE "search/BlockClassify.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
 

@@ -1,4 +1,4 @@
-#include "DictScan.h"
+#include "search/DictScan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "InOutError.h"
+#include "search/InOutError.h"
 
 namespace vortello {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "BlockClassify.h"
+#include "search/BlockClassify.h"
 
 namespace vortello {
 

@@ -28,7 +28,7 @@
 //
 // Not thread safe; one list belongs to one thread.
 
-#include "ResultOrder.h"
+#include "search/ResultOrder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "InOutError.h"
+#include "search/InOutError.h"
 
 #include <cerrno>
 #include <string>

@@ -1,4 +1,4 @@
-#include "LetterPool.h"
+#include "search/LetterPool.h"
 
 #include <algorithm>
 

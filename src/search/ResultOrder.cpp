@@ -1,4 +1,4 @@
-#include "ResultOrder.h"
+#include "search/ResultOrder.h"
 
 #include <algorithm>
 #include <cstdlib>

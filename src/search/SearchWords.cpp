@@ -1,9 +1,9 @@
-#include "SearchWords.h"
+#include "search/SearchWords.h"
 
 #include <memory>
 
-#include "DictScan.h"
-#include "LetterPool.h"
+#include "search/DictScan.h"
+#include "search/LetterPool.h"
 
 std::uint8_t Searching = 0;
 

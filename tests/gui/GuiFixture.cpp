@@ -1,11 +1,12 @@
 #include "GuiFixture.h"
 
-#include "LetterPool.h"
-#include "ResultsModel.h"
-#include "SearchWords.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/ResultsModel.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "search/LetterPool.h"
+#include "search/SearchWords.h"
+#include "support/StoreFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,12 +36,8 @@ TTestLanguage FullTestLanguage(int id, const std::string& name) {
 }
 
 TGuiFixture::TGuiFixture() {
-    QDir root(Root.path());
-    for (const char* folder : {"home", "config", "xdg", "install"})
-        root.mkpath(QString::fromLatin1(folder));
-    qputenv("HOME", QFile::encodeName(Path(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("config"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Path(QStringLiteral("xdg"))));
+    for (const char* folder : {"config", "install"})
+        QDir().mkpath(Path(QString::fromLatin1(folder)));
     Seams::Hooks().MessageBox = [this](const Seams::TMessageBoxRequest& box) {
         Boxes.push_back(box);
         return NextAnswer;
@@ -57,7 +54,7 @@ TGuiFixture::~TGuiFixture() {
 }
 
 QString TGuiFixture::Path(const QString& name) const {
-    return Root.filePath(name);
+    return QFile::decodeName(QByteArray::fromStdString(Root.Path())) + QLatin1Char('/') + name;
 }
 
 QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) const {
@@ -71,10 +68,8 @@ QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) con
 void TGuiFixture::RegisterInstallDir(const QString& folder) const {
     QDir().mkpath(Path(QStringLiteral("config/Zembrava")));
     WriteFile(QStringLiteral("config/Zembrava/VORTELLO.reg"),
-              "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n"
-              "\"InstallDir\"=\"" +
-                  QFile::encodeName(folder) + "\"\n");
+              QByteArray::fromStdString(StoreFileText(
+                  "\"InstallDir\"=\"" + QFile::encodeName(folder).toStdString() + "\"\n")));
 }
 
 void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) const {

@@ -3,7 +3,8 @@
 // folder, the program's units started against them, the main window, and the
 // desktop seams answered by the test.
 
-#include "Seams.h"
+#include "platform/Seams.h"
+#include "support/Sandbox.h"
 
 #include <QByteArray>
 #include <QList>
@@ -107,7 +108,7 @@ class TGuiFixture {
     QStringList UnopenableDocuments;
 
   private:
-    QTemporaryDir Root;
+    TSandbox Root;
     Seams::TScopedHooks Hooks;
     std::unique_ptr<TFormMain> Form;
     std::unique_ptr<TControls> Controls;

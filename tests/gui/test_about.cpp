@@ -3,10 +3,10 @@
 // banner's link to the maker's web page.
 
 #include "GuiFixture.h"
-#include "UnitAbout.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitAbout/UnitAbout.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 // writes, what a failed save leaves behind, and the printed layout recorded
 // from a paint device.
 
-#include "ListWriter.h"
 #include "OutputFiles.h"
-#include "PrintLayout.h"
+#include "UnitMain/ListWriter.h"
+#include "UnitMain/PrintLayout.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -4,12 +4,12 @@
 // VORTELLO_PRINT_OUT names the folder the queue writes its PDF files to. With
 // that variable unset the test skips, so that it never prints on paper.
 
-#include "Application.h"
 #include "GuiFixture.h"
-#include "PrintLayout.h"
-#include "ResultsModel.h"
-#include "Seams.h"
-#include "UnitMain.h"
+#include "UnitMain/PrintLayout.h"
+#include "UnitMain/ResultsModel.h"
+#include "UnitMain/UnitMain.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

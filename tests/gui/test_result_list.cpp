@@ -2,13 +2,13 @@
 // dialogs and boxes are answered through the seams, errors travel to the
 // application's error box, and printed pages land in a PDF.
 
-#include "Application.h"
 #include "GuiFixture.h"
 #include "OutputFiles.h"
-#include "PrintLayout.h"
-#include "ResultsModel.h"
-#include "Seams.h"
-#include "UnitMain.h"
+#include "UnitMain/PrintLayout.h"
+#include "UnitMain/ResultsModel.h"
+#include "UnitMain/UnitMain.h"
+#include "platform/Application.h"
+#include "platform/Seams.h"
 
 #include <QAction>
 #include <QDir>

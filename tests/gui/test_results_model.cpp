@@ -2,7 +2,7 @@
 // to the last Publish, entries keep their identity across merges, and the
 // bytes are shown up to a zero byte in the locale's encoding.
 
-#include "ResultsModel.h"
+#include "UnitMain/ResultsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

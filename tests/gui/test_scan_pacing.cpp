@@ -2,7 +2,7 @@
 // test moves: nested scans, the end of the program asked for during a scan,
 // when hits are merged into the list and when the list repaints.
 
-#include "ScanPacing.h"
+#include "UnitMain/ScanPacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Copy Item, the language menu and Help, driven through the real window.
 
-#include "Application.h"
 #include "GuiFixture.h"
-#include "ResultsModel.h"
-#include "UnitMain.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/ResultsModel.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
 
 #include <QActionGroup>
 #include <QClipboard>

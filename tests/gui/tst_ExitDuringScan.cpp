@@ -2,10 +2,10 @@
 // the program ends only when the scan has ended. Each case runs the real
 // event loop, which is why these live apart from the other window tests.
 
-#include "Application.h"
 #include "GuiFixture.h"
-#include "SearchWords.h"
-#include "UnitMain.h"
+#include "UnitMain/UnitMain.h"
+#include "platform/Application.h"
+#include "search/SearchWords.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The main window driven as a user would: keys, clicks, menus and the boxes it
 // shows, answered through the seams.
 
-#include "Application.h"
 #include "GuiFixture.h"
-#include "LetterPool.h"
-#include "SearchWords.h"
-#include "UnitMain.h"
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "UnitMain/UnitMain.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+#include "search/LetterPool.h"
+#include "search/SearchWords.h"
 
 #include <QClipboard>
 #include <QDialog>

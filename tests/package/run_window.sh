@@ -5,6 +5,7 @@
 # Help > Help and waits for a window whose title contains HELP_TITLE, closes
 # the program with the close-box request and expects exit code 0. ENV
 # settings (NAME=VALUE) apply to the program only. Every wait is bounded.
+# The title names VORTELLO_VERSION, the version of the program.
 # usage: dbus-run-session -- run_window.sh WORK_DIR PROGRAM DICTIONARY [HELP_TITLE [ENV...]]
 set -uo pipefail
 work=$1 program=$2 dictionary=$3
@@ -41,7 +42,7 @@ app_pid=$!
 # Python from the system, where python3-pyatspi and python3-xlib live.
 help_option=()
 [ -n "$help_title" ] && help_option=(--help-title "$help_title")
-timeout 120 /usr/bin/python3 "$here/window_probe.py" "${help_option[@]}" "$app_pid" "VORTELLO v1.1" \
+timeout 120 /usr/bin/python3 "$here/window_probe.py" "${help_option[@]}" "$app_pid" "VORTELLO v$VORTELLO_VERSION" \
     "File" "View" "Help" "Save list" "Print list" "Exit" "About program" "Languages" \
     "For your word:" "Choose Dictionary:" "There are 0 words in list" \
     "$dictionary"

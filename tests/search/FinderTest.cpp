@@ -13,8 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "PlainModel.h"
-#include "TempFolder.h"
+#include "Version.h"
+#include "support/PlainModel.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string ReadAll(const std::string& path) {
 // one malloc arena so that the limit does not depend on the number of cores.
 TRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
                const std::string& outPath = "", rlim_t addressSpace = 0) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string in = folder.Write("stdin", input);
     const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
     const std::string err = folder.Path() + "/stderr";
@@ -81,7 +82,7 @@ TRun RunFinder(const std::vector<std::string>& args, const std::string& input = 
 
 class FinderTest : public testing::Test {
   protected:
-    TTempFolder folder;
+    TSandbox folder;
     static constexpr char kDict[] = "tinsel\nzebra\nsilent\r\nlens\nin\0s\n\nsilent\nenlists";
     const std::string dict = folder.Write("dict.txt", std::string(kDict, sizeof kDict - 1));
 };
@@ -112,7 +113,7 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
          "vortello-find: I/O error 21: " + folder.Path() + "\n"},
         // Reading the first page of its own memory fails with EIO, which is 5.
         {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
-        {{"--version"}, "", 0, "vortello-find 1.1\n", ""},
+        {{"--version"}, "", 0, "vortello-find " VORTELLO_VERSION "\n", ""},
     };
     for (const auto& c : cases) {
         const TRun run = RunFinder(c.args, c.input);

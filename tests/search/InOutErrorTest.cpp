@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
-#include "InOutError.h"
-#include "TempFolder.h"
+#include "search/InOutError.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(InOutErrorTest, RaiseCarriesCodeAndText) {
 }
 
 TEST(InOutErrorTest, CodesFromErrno) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string file = folder.Write("file.txt", "");
     const std::string missingFile = folder.Path() + "/missing.txt";
     const std::string missingFolder = folder.Path() + "/missing/missing.txt";
@@ -64,7 +64,7 @@ TEST(InOutErrorTest, CodesFromErrno) {
 // The system's numbers overlap the table's codes; an error the table does not
 // name reads as the system's number, never as the table's text for it.
 TEST(InOutErrorTest, ErrorsFromErrnoReadAsTheirOwnNumber) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string file = folder.Write("file.txt", "");
     const struct {
         int err;

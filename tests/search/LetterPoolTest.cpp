@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "LetterPool.h"
+#include "search/LetterPool.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ParallelScan.h"
-#include "PlainModel.h"
-#include "TempFolder.h"
+#include "search/ParallelScan.h"
+#include "support/PlainModel.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string RandomText(std::mt19937& rng, std::size_t size, const std::string& a
 
 TEST(ParallelScanTest, SameHitsAsThePlainModelForAnySplit) {
     std::mt19937 rng(99);
-    TTempFolder folder;
+    TSandbox folder;
     const std::string longLine(5000, 'a');
     const std::vector<std::string> dictionaries = {
         "",
@@ -95,7 +95,7 @@ std::int64_t BytesReadByProcess() {
 // A line longer than many segments is read by the segment it starts in; the
 // segments it covers must not each read the rest of it again.
 TEST(ParallelScanTest, ReadsEachByteAboutOnceWhateverTheLineLengths) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::int64_t lineBytes = 4 << 20;
     const std::vector<std::string> dictionaries = {
         std::string(lineBytes, 'a'),
@@ -119,7 +119,7 @@ TEST(ParallelScanTest, ReadsEachByteAboutOnceWhateverTheLineLengths) {
 // A Ctrl-Z ends the dictionary; a long line that a later segment is
 // scanning meanwhile is given up rather than read to its end.
 TEST(ParallelScanTest, CtrlZGivesUpTheLongLinesAfterIt) {
-    TTempFolder folder;
+    TSandbox folder;
     // The first segment ends at the Ctrl-Z; the second holds the start of a
     // line of 256 MiB of zero bytes (a sparse file).
     const std::int64_t segmentBytes = 4096;
@@ -142,7 +142,7 @@ TEST(ParallelScanTest, CtrlZGivesUpTheLongLinesAfterIt) {
 }
 
 TEST(ParallelScanTest, LineStarts) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", "ab\ncd\n\nef");
     TDictFile file(path);
     const struct {

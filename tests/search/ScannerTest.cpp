@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "BlockClassify.h"
-#include "DictScan.h"
-#include "PlainModel.h"
-#include "TempFolder.h"
+#include "search/BlockClassify.h"
+#include "search/DictScan.h"
+#include "support/PlainModel.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class LineCountTest : public testing::TestWithParam<TCountCase> {};
 
 TEST_P(LineCountTest, CountsLinesLikeTheRules) {
     const TCountCase& c = GetParam();
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", c.file);
     EXPECT_EQ(ScanFile(path, "abc", 1000).lines, c.lines);
     EXPECT_EQ(plain::Scan(c.file, "abc").lines, c.lines);
@@ -119,7 +119,7 @@ class RandomDictionaryTest : public testing::TestWithParam<TRandomCase> {};
 TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
     const TRandomCase& c = GetParam();
     std::mt19937 rng(12345);
-    TTempFolder folder;
+    TSandbox folder;
     for (int round = 0; round < 3; ++round) {
         const std::string dict = RandomDictionary(rng, c.size, c.alphabet);
         const std::string path = folder.Write("dict.txt", dict);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TRandomCase>& info) { return info.param.name; });
 
 TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::size_t n = 3 * TWordScanner::kBufferSize + 17;
     const std::string source = std::string(n, 'a') + "b";
     const std::vector<std::string> files = {
@@ -184,7 +184,7 @@ TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
 // long lines): each step reads on, stops at a buffer's end once it has read
 // its bytes, and the steps together find what one scan finds.
 TEST(ScannerTest, StepsOfBytesFindWhatOneScanFinds) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string dict =
         "ab\n" + std::string(1000, 'a') + "\nba\n" + std::string(700, 'b') + "\nb\r\na\n\nab";
     const std::string path = folder.Write("dict.txt", dict);
@@ -227,7 +227,7 @@ TEST(ScannerTest, ReadsStandardInputLikeAFile) {
 }
 
 TEST(ScannerTest, StandardInputReadFromWhereItStands) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", "lens\nin\nsilent\n");
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

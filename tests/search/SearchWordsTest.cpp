@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "InOutError.h"
-#include "LetterPool.h"
-#include "RecordingHost.h"
-#include "SearchWords.h"
-#include "TempFolder.h"
+#include "search/InOutError.h"
+#include "search/LetterPool.h"
+#include "search/SearchWords.h"
+#include "support/RecordingHost.h"
+#include "support/Sandbox.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class LineRulesTest : public testing::TestWithParam<TLineCase> {};
 
 TEST_P(LineRulesTest, HitsInDictionaryOrder) {
     const TLineCase& c = GetParam();
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", c.file);
     TRecordingHost host(c.source);
     Searching = 1;
@@ -115,7 +115,7 @@ class ReportTest : public testing::TestWithParam<TReportCase> {};
 
 TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
     const TReportCase& c = GetParam();
-    TTempFolder folder;
+    TSandbox folder;
     // Every other line is a hit.
     std::string file;
     for (int i = 0; i < c.lines; ++i)
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TReportCase>& info) { return info.param.name; });
 
 TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", RepeatLines("in", 5000));
     TRecordingHost host("listen");
     host.onPump = [] { Searching = 0; };
@@ -156,7 +156,7 @@ TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
 // A file of few, huge lines still reports (and runs the host's events) as
 // its bytes go by, inside a line too; the count stays the count of hits.
 TEST(SearchWordsTest, ReportsWithinHugeLines) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string huge(3 * SearchReportBytes, 'z');
     const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nnil\n" + huge + "\n");
     TRecordingHost host("listen");
@@ -177,7 +177,7 @@ TEST(SearchWordsTest, ReportsWithinHugeLines) {
 // Stop clicked during a report inside one huge line ends the scan there: the
 // rest of the file is not read.
 TEST(SearchWordsTest, StopInsideAHugeLine) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string huge(4 * SearchReportBytes, 'z');
     const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nin\n");
     TRecordingHost host("listen");
@@ -191,7 +191,7 @@ TEST(SearchWordsTest, StopInsideAHugeLine) {
 }
 
 TEST(SearchWordsTest, NotSearchingReadsNoLine) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", "in\n");
     TRecordingHost host("listen");
     Searching = 0;
@@ -201,7 +201,7 @@ TEST(SearchWordsTest, NotSearchingReadsNoLine) {
 }
 
 TEST(SearchWordsTest, LeavesThePoolGlobalsPreparedForTheSourceWord) {
-    TTempFolder folder;
+    TSandbox folder;
     const std::string path = folder.Write("dict.txt", "silent\n");
     TRecordingHost host("aab");
     Searching = 1;
@@ -227,7 +227,7 @@ class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {};
 
 TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
     const TOpenFailureCase& c = GetParam();
-    TTempFolder folder;
+    TSandbox folder;
     folder.Write("file.txt", "in\n");
     TRecordingHost host("listen");
     Searching = 1;

@@ -1,6 +1,7 @@
-#include "Unit_IniFiles.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 
-#include "TestSandbox.h"
+#include "support/Sandbox.h"
+#include "support/SkipIfRoot.h"
 
 #include <climits>
 #include <sys/stat.h>

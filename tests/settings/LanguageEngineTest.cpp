@@ -1,8 +1,9 @@
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_SettingsStore.h"
-#include "Unit_TLanguageEngine.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
-#include "TestSandbox.h"
+#include "support/Sandbox.h"
+#include "support/SkipIfRoot.h"
 
 #include <functional>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
-#include "TestSandbox.h"
+#include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "Unit_SettingsStore.h"
-#include "Unit_SysUtils.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
 
-#include "TestSandbox.h"
+#include "support/Sandbox.h"
+#include "support/SkipIfRoot.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -28,8 +29,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-const std::string Key = "[HKEY_CURRENT_USER\\Software\\Zembrava\\VORTELLO]\n";
-const std::string Header = "Windows Registry Editor Version 5.00\n\n";
+const std::string Key{StoreFileKey};
+const std::string Header{StoreFileHeader};
 
 TRegValue Value(std::uint32_t type, std::string data) {
     return {type, std::move(data)};

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVORTELLO_FUZZ=ON -DVORTELLO_BUILD_GUI=OFF -DVORTELLO_BUILD_TESTS=OFF -DVORTELLO_BUILD_BENCH=OFF
+    -DVORTELLO_FUZZ=ON -DVORTELLO_BUILD_GUI=OFF -DBUILD_TESTING=OFF -DVORTELLO_BUILD_BENCH=OFF
 cmake --build "$build" --target search_fuzz
 corpus="$build/corpus/search"
 mkdir -p "$corpus"

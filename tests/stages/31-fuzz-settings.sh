@@ -5,7 +5,7 @@ set -euo pipefail
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVORTELLO_FUZZ=ON -DVORTELLO_BUILD_GUI=OFF -DVORTELLO_BUILD_TESTS=OFF -DVORTELLO_BUILD_BENCH=OFF
+    -DVORTELLO_FUZZ=ON -DVORTELLO_BUILD_GUI=OFF -DBUILD_TESTING=OFF -DVORTELLO_BUILD_BENCH=OFF
 cmake --build "$build" --target fuzz_ini_reader fuzz_settings_store
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

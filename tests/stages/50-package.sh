@@ -15,7 +15,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build"
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB -B "$PWD/package")
-deb=$(ls "$build"/package/vortello_1.1_*.deb)
+deb=$(ls "$build"/package/vortello_*_amd64.deb)
+# The version the build gave the package, which the window's title shows.
+VORTELLO_VERSION=$(dpkg-deb --field "$deb" Version)
+export VORTELLO_VERSION
 echo "---- $deb"
 dpkg-deb --info "$deb"
 

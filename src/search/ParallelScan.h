@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "DictScan.h"
+#include "search/DictScan.h"
 
 namespace vortello {
 

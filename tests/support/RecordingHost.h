@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "SearchWords.h"
+#include "search/SearchWords.h"
 
 class TRecordingHost : public TSearchHost {
-public:
+  public:
     explicit TRecordingHost(std::string word) : word_(std::move(word)) {}
 
     std::string ReadSourceWord() override {
@@ -36,6 +36,6 @@ public:
     std::vector<std::string> events;
     std::function<void()> onPump;
 
-private:
+  private:
     std::string word_;
 };

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "Seams.h"
+#include "platform/Seams.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ParallelScan.h"
+#include "search/ParallelScan.h"
 
 #include <algorithm>
 #include <atomic>
