@@ -7,6 +7,7 @@
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "Version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,7 +152,8 @@ class TestAbout : public QObject {
         const TSeenAbout seen = RunAboutCommand();
         QVERIFY2(seen.Shown, "Help > About program showed no modal About window");
         QCOMPARE(seen.Caption, caption);
-        QCOMPARE(seen.Label, QStringLiteral("VORTELLO v1.1\n") + TFormAbout::MakerLine());
+        QCOMPARE(seen.Label,
+                 QStringLiteral("VORTELLO v" VORTELLO_VERSION "\n") + TFormAbout::MakerLine());
         QCOMPARE(seen.Button, QStringLiteral("OK"));
     }
 

@@ -4,6 +4,7 @@
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/UnitMain.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "Version.h"
 #include "platform/Application.h"
 
 #include <QActionGroup>
@@ -196,7 +197,7 @@ class TestCopyAndMenus : public QObject {
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Return);
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
-        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
         // The handler stopped at the error: the captions were not refreshed.
         QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Alpha DicCaption"));
@@ -337,7 +338,7 @@ class TestCopyAndMenus : public QObject {
             return;
         }
         QCOMPARE(Fx->Boxes.size(), std::size_t(1));
-        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v1.1"));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(Fx->Boxes[0].Owner, Form);
         QVERIFY(Fx->Boxes[0].Text.contains(help));
         QVERIFY(Fx->Boxes[0].Text.contains(pages));

@@ -5,6 +5,7 @@
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "Version.h"
 #include "platform/Application.h"
 #include "search/LetterPool.h"
 #include "search/SearchWords.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("VORTELLO v1.1");
+const QString Title = QStringLiteral("VORTELLO v" VORTELLO_VERSION);
 
 // Three-letter words of a..j, all different letters, in a fixed shuffled
 // order: every one passes for the source word "abcdefghij".
