@@ -38,7 +38,8 @@ struct TByteSet {
 };
 
 // Fills out[0 .. blocks) from data[0 .. 64 * blocks); every byte of that
-// range must be readable. Picks the best vector unit of the running machine.
+// range must be readable. Runs on the best vector unit of the running machine
+// that Highway's dispatch finds, unless PlainScanForced().
 void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                     TBlockMasks* out);
 
@@ -63,16 +64,13 @@ void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const T
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 const TByteSet& allowed, const TRepeatSets& sets, TBlockMasks* out);
 
-// One implementation of the two passes above.
-struct TClassifier {
-    const char* name;
-    void (*classify)(const std::uint8_t*, std::size_t, const TByteSet&, TBlockMasks*);
-    void (*repeats)(const std::uint8_t*, std::size_t, const TByteSet&, const TRepeatSets&,
-                    TBlockMasks*);
-};
+// Whether the environment variable VORTELLO_PLAIN_SCAN is 1: then
+// ClassifyBlocks and ClassifyBlocksRepeats run the plain code on every
+// machine, which takes the vector units out of a bug report. Read once.
+bool PlainScanForced();
 
-// Every implementation this machine can run, the one in use first and the
-// plain one last.
-std::vector<TClassifier> AvailableClassifiers();
+// The name of the code ClassifyBlocks runs on this machine: Highway's name
+// of a vector target ("AVX2", "NEON", ...) or "plain".
+const char* ClassifierInUse();
 
 } // namespace vortello

@@ -9,23 +9,16 @@
 #include <unistd.h>
 
 #include "search/InOutError.h"
+#include "search/ScanConstants.h"
 
 namespace vortello {
 
 namespace {
 
-// Bit masks and packed words are built from bytes in memory order.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "written for little-endian machines");
-
-constexpr std::uint8_t kLineFeed = '\n';
-constexpr std::uint8_t kCarriageReturn = '\r';
-constexpr std::uint8_t kCtrlZ = 26;
 // Bytes past the data the scanner may read (never use).
-constexpr std::size_t kReadPastEnd = 64;
+constexpr std::size_t kReadPastEnd = kBlockBytes;
 // In the packed test: the line holds a byte the packed sum cannot judge.
 constexpr std::uint64_t kPackedSpecial = std::uint64_t{1} << 62;
-// Lines up to this long take the packed test in fixed steps.
-constexpr std::size_t kShortLine = 16;
 constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
 
 // kShortLineKeep[n]: the bits of the first n bytes of a 16-byte load, as two
@@ -222,50 +215,73 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
         FlushHits(sink);
 }
 
-// A whole line (without its line feed) that passed the block filter.
+// A whole line (without its line feed) that passed the block filter: the
+// packed sum when the source word's counts fit in one word, in fixed steps
+// for a short line, else the counters.
 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
-    if (packed_ && n <= kShortLine) {
-        // A fixed number of steps, whatever the line's length, so the
-        // processor has no loop end to mispredict. Bytes past the line
-        // count as line feeds, which weigh nothing. A field may overflow
-        // into its neighbour after its top bit came on, but `seen` kept that.
-        std::uint64_t word[2];
-        std::memcpy(word, p, sizeof word);
-        for (int h = 0; h < 2; ++h) {
-            const std::uint64_t keep = kShortLineKeep[n][h];
-            word[h] = (word[h] & keep) | (kLineFeeds & ~keep);
+    if (packed_ && n <= kShortLine)
+        TestShortPacked(p, n, sink);
+    else if (packed_)
+        TestPacked(p, n, sink);
+    else
+        TestCounters(p, n, sink);
+}
+
+// The packed sum over a line of at most kShortLine bytes, in a fixed number
+// of steps whatever its length, so the processor has no loop end to
+// mispredict. Bytes past the line count as line feeds, which weigh nothing.
+// A field may overflow into its neighbour after its top bit came on, but
+// `seen` kept that.
+//
+// Source word "aab": 'a' gets a 3-bit field starting at 1, 'b' a 2-bit field
+// starting at 0 (each starts its top bit's value minus 1 minus the count).
+// Line "aba": a: 1 -> 2 -> 3, b: 0 -> 1, no top bit came on: a hit. Line
+// "abb": b: 0 -> 1 -> 2 = binary 10, its top bit: no hit.
+inline void TLineEngine::TestShortPacked(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    std::uint64_t word[2];
+    for (std::size_t h = 0; h < 2; ++h) {
+        const std::uint64_t keep = kShortLineKeep[n][h];
+        word[h] = (LoadLittleEndian64(p + 8 * h) & keep) | (kLineFeeds & ~keep);
+    }
+    std::uint64_t sum = packedStart_;
+    std::uint64_t seen = 0;
+    for (int h = 0; h < 2; ++h) {
+        for (int b = 0; b < 64; b += 8) {
+            sum += packedWeight_[(word[h] >> b) & 0xFF];
+            seen |= sum;
         }
-        std::uint64_t sum = packedStart_;
-        std::uint64_t seen = 0;
-        for (int h = 0; h < 2; ++h) {
-            for (int b = 0; b < 64; b += 8) {
-                sum += packedWeight_[(word[h] >> b) & 0xFF];
-                seen |= sum;
-            }
-        }
-        if (seen & kPackedSpecial) {
-            TestFedLine(p, n, sink);
-            return;
-        }
-        BatchIf(((seen & packedOverflow_) == 0) & (n > 0), p, n, sink);
+    }
+    if (seen & kPackedSpecial) {
+        TestFedLine(p, n, sink);
         return;
     }
-    if (packed_) {
-        std::uint64_t sum = packedStart_;
-        std::size_t i = 0;
-        const std::uint64_t stopBits = packedOverflow_ | kPackedSpecial;
-        for (; i < n; ++i) {
-            sum += packedWeight_[p[i]];
-            if (sum & stopBits)
-                break;
-        }
-        if (i == n) {
-            BatchIf(n > 0, p, n, sink);
-        } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
-            TestFedLine(p, n, sink);
-        }
-        return;
+    BatchIf(((seen & packedOverflow_) == 0) & (n > 0), p, n, sink);
+}
+
+// The packed sum over a longer line, stopping at the first byte that turns
+// on a top bit. With source "aab", line "abcab..." stops at 'c': it lies
+// outside the source and turns on bit 63.
+inline void TLineEngine::TestPacked(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    std::uint64_t sum = packedStart_;
+    std::size_t i = 0;
+    const std::uint64_t stopBits = packedOverflow_ | kPackedSpecial;
+    for (; i < n; ++i) {
+        sum += packedWeight_[p[i]];
+        if (sum & stopBits)
+            break;
     }
+    if (i == n) {
+        BatchIf(n > 0, p, n, sink);
+    } else if (p[i] == kCarriageReturn || p[i] == kCtrlZ) {
+        TestFedLine(p, n, sink);
+    }
+}
+
+// The counters, for a source word whose counts do not fit the packed sum;
+// only the counters the line touched are restored. With source "aab" (a = 2,
+// b = 1), line "bab" takes b -> 0, a -> 1, b -> -1 and stops: it touched
+// three counters, which get their three bytes back.
+inline void TLineEngine::TestCounters(const std::uint8_t* p, std::size_t n, THitSink& sink) {
     std::size_t i = 0;
     while (i < n && --counts_[p[i]] >= 0)
         ++i;
@@ -339,6 +355,134 @@ std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const T
     return end;
 }
 
+namespace {
+
+// TestCandidates found no Ctrl-Z that ends the input.
+constexpr std::size_t kGoOn = ~std::size_t{0};
+
+// What carries from one block's mask sums into the next block's: the lines
+// that go on across the boundary (see CutBlock).
+struct TLineCarries {
+    bool bad = false;
+    bool ctrlZ = false;
+    bool unsure = false;
+};
+
+// One block's masks cut to the bytes a call scans, as bits at the line feeds
+// that end the lines.
+struct TBlockLines {
+    std::uint64_t lineFeed;   // every line feed in the part scanned
+    std::uint64_t lineFeeds;  // how many
+    std::uint64_t candidates; // ending a line worth a closer look
+    std::uint64_t judged;     // ending a line the repeat pass settled
+    bool limitReached;        // the line limit falls in this block
+};
+
+// A line is worth a closer look only when no bad byte precedes its line
+// feed, except bad bytes after a Ctrl-Z (which ends the line's text). Both
+// are found for all lines of a block at once: adding a bit to the run of
+// non-line-feed bits above it carries it up to the next line feed.
+//
+// Bytes "ab\nxb\n" with 'x' bad, bit i for byte i:
+//   not line feed   1 1 0 1 1 0
+//   bad             0 0 0 1 0 0
+//   sum             1 1 0 0 0 1   (the carry from x runs up to the second LF)
+// The first line feed keeps a clear sum bit: "ab" is a candidate, "xb" not.
+// For "a^Zx\n" the same sum with the Ctrl-Z gives 1 0 0 1; the not-line-feed
+// bits it cleared, with the Ctrl-Z itself, are the bytes after the line's
+// text, whose badness is ignored. The carries take a line on into the next
+// block. No more than limit - lines (at least 1) lines may be scanned.
+inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t pos,
+                            std::size_t size, std::uint64_t lines, std::uint64_t limit,
+                            bool repeatMasks, TLineCarries& carry) {
+    const unsigned first = base < pos ? static_cast<unsigned>(pos - base) : 0;
+    const unsigned last =
+        size - base < kBlockBytes ? static_cast<unsigned>(size - base) : kBlockBytes;
+    std::uint64_t valid = LowBits(last) & ~LowBits(first);
+    TBlockLines block;
+    block.lineFeed = m.lineFeed & valid;
+    block.lineFeeds =
+        ~valid ? static_cast<std::uint64_t>(__builtin_popcountll(block.lineFeed)) : m.lineFeeds;
+    const std::uint64_t wanted = limit - lines;
+    block.limitReached = block.lineFeeds >= wanted;
+    if (block.limitReached) {
+        // Keep the first `wanted` line feeds and the bytes up to the last.
+        block.lineFeeds = wanted;
+        std::uint64_t keep = block.lineFeed;
+        for (std::uint64_t k = 1; k < wanted; ++k)
+            keep &= keep - 1;
+        const unsigned lastLf = static_cast<unsigned>(__builtin_ctzll(keep));
+        valid &= LowBits(lastLf + 1);
+        block.lineFeed &= valid;
+    }
+    const std::uint64_t ctrlZ = m.ctrlZ & valid;
+    const std::uint64_t bad = m.bad & valid;
+    const std::uint64_t notLf = ~block.lineFeed;
+
+    const std::uint64_t zSum = AddWithCarry(notLf, ctrlZ, carry.ctrlZ, carry.ctrlZ);
+    const std::uint64_t afterCtrlZ = (notLf & ~zSum) | ctrlZ;
+    const std::uint64_t badSum = AddWithCarry(notLf, bad & ~afterCtrlZ, carry.bad, carry.bad);
+    block.candidates = block.lineFeed & ~badSum;
+    // Lines the repeat pass fully judged: no unsure byte on them.
+    block.judged = 0;
+    if (repeatMasks) {
+        const std::uint64_t unsureSum =
+            AddWithCarry(notLf, m.unsure & valid, carry.unsure, carry.unsure);
+        block.judged = block.lineFeed & ~unsureSum;
+    }
+    return block;
+}
+
+} // namespace
+
+// The rest of a line begun in an earlier buffer, fed byte by byte, up to
+// its line feed or to the end of the data. Returns where the scan goes on:
+// past the line feed, or at it when a Ctrl-Z ended the input there.
+inline std::size_t TLineEngine::EndCarriedLine(const std::uint8_t* data, std::size_t size,
+                                               std::size_t pos, THitSink& sink) {
+    const void* lf = std::memchr(data + pos, kLineFeed, size - pos);
+    if (!lf) {
+        Feed(data + pos, size - pos);
+        return size;
+    }
+    const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
+    Feed(data + pos, end - pos);
+    if (ended_)
+        return end;
+    ++lines_;
+    EndFedLine(sink);
+    return end + 1;
+}
+
+// The candidate lines of the block at data + base (their line feeds; see
+// CutBlock), each from the byte after the line feed before it (or lineStart,
+// for the first) to its own; a judged one is a hit as it stands. Returns
+// kGoOn, or the start of the line where a Ctrl-Z ended the input.
+inline std::size_t TLineEngine::TestCandidates(const std::uint8_t* data, std::size_t base,
+                                               std::size_t lineStart, std::uint64_t lineFeed,
+                                               std::uint64_t candidates, std::uint64_t judged,
+                                               THitSink& sink) {
+    while (candidates) {
+        const unsigned j = static_cast<unsigned>(__builtin_ctzll(candidates));
+        candidates &= candidates - 1;
+        const std::uint64_t before = lineFeed & LowBits(j);
+        const std::size_t start = before ? base + HighestBit(before) + 1 : lineStart;
+        const std::size_t n = base + j - start;
+        if ((judged >> j) & 1) {
+            BatchIf(n > 0, data + start, n, sink);
+            continue;
+        }
+        TestLine(data + start, n, sink);
+        if (ended_) {
+            lines_ += static_cast<std::uint64_t>(__builtin_popcountll(before));
+            return start;
+        }
+    }
+    return kGoOn;
+}
+
+// Whole lines, a block at a time: the block masks pick the candidate lines,
+// and only those are tested.
 std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
                                   const TBlockMasks* masks, std::size_t pos, std::uint64_t maxLines,
                                   THitSink& sink, bool repeatMasks) {
@@ -350,97 +494,28 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
         return size;
     }
     const std::uint64_t limit = lines_ + maxLines;
-
     if (inLine_) {
-        // The rest of a line begun in an earlier buffer.
-        const void* lf = std::memchr(data + pos, kLineFeed, size - pos);
-        if (!lf) {
-            Feed(data + pos, size - pos);
-            return size;
-        }
-        const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
-        Feed(data + pos, end - pos);
-        if (ended_)
-            return end;
-        ++lines_;
-        EndFedLine(sink);
-        pos = end + 1;
-        if (lines_ == limit || pos == size)
+        pos = EndCarriedLine(data, size, pos, sink);
+        if (ended_ || pos == size || lines_ == limit)
             return pos;
     }
 
-    // Whole lines, a 64-byte block at a time. A line is worth a closer look
-    // only when no bad byte precedes its line feed, except bad bytes after a
-    // Ctrl-Z (which ends the line's text). Both are found for all lines of a
-    // block at once: adding a bit to the run of non-line-feed bits above it
-    // carries it up to the next line feed.
     std::size_t lineStart = pos;
-    bool poisonCarry = false;
-    bool ctrlZCarry = false;
-    bool unsureCarry = false;
-    for (std::size_t base = pos & ~std::size_t{63}; base < size; base += 64) {
-        const unsigned first = base < pos ? static_cast<unsigned>(pos - base) : 0;
-        const unsigned last = size - base < 64 ? static_cast<unsigned>(size - base) : 64;
-        std::uint64_t valid = LowBits(last) & ~LowBits(first);
-        const TBlockMasks& m = masks[base / 64];
-        std::uint64_t lf = m.lineFeed & valid;
-
-        bool stop = false;
-        std::uint64_t lineFeeds =
-            ~valid ? static_cast<std::uint64_t>(__builtin_popcountll(lf)) : m.lineFeeds;
-        const std::uint64_t wanted = limit - lines_;
-        if (lineFeeds >= wanted) {
-            lineFeeds = wanted;
-            std::uint64_t keep = lf;
-            for (std::uint64_t k = 1; k < wanted; ++k)
-                keep &= keep - 1;
-            const unsigned lastLf = static_cast<unsigned>(__builtin_ctzll(keep));
-            valid &= LowBits(lastLf + 1);
-            lf &= valid;
-            stop = true;
+    TLineCarries carry;
+    for (std::size_t base = pos & ~(kBlockBytes - 1); base < size; base += kBlockBytes) {
+        const TBlockLines block =
+            CutBlock(masks[base / kBlockBytes], base, pos, size, lines_, limit, repeatMasks, carry);
+        if (block.candidates) {
+            ++candidates_;
+            const std::size_t endedAt = TestCandidates(data, base, lineStart, block.lineFeed,
+                                                       block.candidates, block.judged, sink);
+            if (endedAt != kGoOn)
+                return endedAt;
         }
-        const std::uint64_t ctrlZ = m.ctrlZ & valid;
-        const std::uint64_t bad = m.bad & valid;
-        const std::uint64_t notLf = ~lf;
-
-        bool carryOut;
-        const std::uint64_t zSum = AddWithCarry(notLf, ctrlZ, ctrlZCarry, carryOut);
-        ctrlZCarry = carryOut;
-        const std::uint64_t afterCtrlZ = (notLf & ~zSum) | ctrlZ;
-        const std::uint64_t poisonSum =
-            AddWithCarry(notLf, bad & ~afterCtrlZ, poisonCarry, carryOut);
-        poisonCarry = carryOut;
-
-        std::uint64_t candidates = lf & ~poisonSum;
-        // Lines the repeat pass fully judged: no unsure byte on them.
-        std::uint64_t judged = 0;
-        if (repeatMasks) {
-            const std::uint64_t unsureSum =
-                AddWithCarry(notLf, m.unsure & valid, unsureCarry, carryOut);
-            unsureCarry = carryOut;
-            judged = lf & ~unsureSum;
-        }
-        candidates_ += candidates != 0;
-        while (candidates) {
-            const unsigned j = static_cast<unsigned>(__builtin_ctzll(candidates));
-            candidates &= candidates - 1;
-            const std::uint64_t before = lf & LowBits(j);
-            const std::size_t start = before ? base + HighestBit(before) + 1 : lineStart;
-            const std::size_t n = base + j - start;
-            if ((judged >> j) & 1) {
-                BatchIf(n > 0, data + start, n, sink);
-                continue;
-            }
-            TestLine(data + start, n, sink);
-            if (ended_) {
-                lines_ += static_cast<std::uint64_t>(__builtin_popcountll(before));
-                return start;
-            }
-        }
-        lines_ += lineFeeds;
-        if (lf)
-            lineStart = base + HighestBit(lf) + 1;
-        if (stop)
+        lines_ += block.lineFeeds;
+        if (block.lineFeed)
+            lineStart = base + HighestBit(block.lineFeed) + 1;
+        if (block.limitReached)
             return lineStart;
     }
     if (lineStart < size)
@@ -476,13 +551,14 @@ void TLineEngine::Restart() {
 
 TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
     : file_(&file), engine_(sourceWord),
-      capacity_((std::max<std::size_t>(bufferSize, 1) + 63) & ~std::size_t{63}),
-      allocation_(
-          static_cast<std::uint8_t*>(std::aligned_alloc(64, 64 + capacity_ + kReadPastEnd))),
-      buffer_(allocation_ ? allocation_ + 64 : nullptr), masks_(new TBlockMasks[capacity_ / 64]) {
+      capacity_((std::max<std::size_t>(bufferSize, 1) + kBlockBytes - 1) & ~(kBlockBytes - 1)),
+      allocation_(static_cast<std::uint8_t*>(
+          std::aligned_alloc(kBlockBytes, kBlockBytes + capacity_ + kReadPastEnd))),
+      buffer_(allocation_ ? allocation_ + kBlockBytes : nullptr),
+      masks_(new TBlockMasks[capacity_ / kBlockBytes]) {
     if (!allocation_)
         throw std::bad_alloc();
-    std::memset(allocation_, 0, 64);
+    std::memset(allocation_, 0, kBlockBytes);
 }
 
 TWordScanner::~TWordScanner() {
@@ -524,8 +600,8 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             if (lineFeedFree_)
                 continue;
             // The last block is read whole; its bytes past size_ are ignored.
-            const std::size_t blocks = (size_ + 63) / 64;
-            std::memset(buffer_ + size_, 0, blocks * 64 + kReadPastEnd - size_);
+            const std::size_t blocks = (size_ + kBlockBytes - 1) / kBlockBytes;
+            std::memset(buffer_ + size_, 0, blocks * kBlockBytes + kReadPastEnd - size_);
             // When the last buffer left lines to the letter test in many of
             // its blocks, the repeat pass settles most of them for a little
             // more vector work.

@@ -116,7 +116,15 @@ class TLineEngine {
   private:
     std::size_t RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                          std::size_t pos, std::uint64_t maxLines, THitSink& sink, bool repeatMasks);
+    std::size_t EndCarriedLine(const std::uint8_t* data, std::size_t size, std::size_t pos,
+                               THitSink& sink);
+    std::size_t TestCandidates(const std::uint8_t* data, std::size_t base, std::size_t lineStart,
+                               std::uint64_t lineFeed, std::uint64_t candidates,
+                               std::uint64_t judged, THitSink& sink);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void TestShortPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void TestPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void TestCounters(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);

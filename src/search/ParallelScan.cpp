@@ -99,164 +99,237 @@ TParallelScan::TParallelScan(std::string_view sourceWord, const TDictFile& file,
     options_.segmentBytes = std::max<std::int64_t>(1, options_.segmentBytes);
 }
 
-std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
-                                 const std::function<void(std::int64_t)>& progress) {
-    const std::int64_t size = file_.Size();
-    const std::int64_t segmentBytes = options_.segmentBytes;
-    const std::int64_t count = size / segmentBytes + (size % segmentBytes != 0);
-    // Segments waiting to be written hold memory; a few ahead keep every
-    // worker busy without letting the finished ones pile up. Segment k lives
-    // in slot k % ahead, free again once segment k - ahead is written.
-    const std::size_t ahead = options_.workers + 2;
-    std::vector<TSegment> slots(ahead);
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::int64_t next = 0;    // the next segment a worker takes
-    std::int64_t written = 0; // segments handed to consume
+namespace {
+
+// One run of a TParallelScan: the workers scan segments into the slots, and
+// the calling thread hands them over in order. Segments waiting to be handed
+// over hold memory; a few ahead keep every worker busy without letting the
+// finished ones pile up. Segment k lives in slot k % ahead, free again once
+// segment k - ahead is handed over.
+//
+// With 2 workers, ahead is 4: while segment 0 is being handed over, the
+// workers may take segments 1 to 3 but not 4, which would reuse slot 0.
+class TScanRun {
+  public:
+    TScanRun(const std::string& source, const TDictFile& file,
+             const TParallelScan::TOptions& options)
+        : source_(source), file_(file), keepHits_(options.keepHits), size_(file.Size()),
+          segmentBytes_(options.segmentBytes),
+          count_(size_ / segmentBytes_ + (size_ % segmentBytes_ != 0)), ahead_(options.workers + 2),
+          slots_(ahead_) {
+        try {
+            for (unsigned i = 0; i < std::min<std::int64_t>(options.workers, count_); ++i)
+                threads_.emplace_back([this] { Work(); });
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+    ~TScanRun() { Stop(); }
+    TScanRun(const TScanRun&) = delete;
+    TScanRun& operator=(const TScanRun&) = delete;
+
+    // Hands every segment's hits to consume, in order; returns the number
+    // of hits. Raises what a worker raised.
+    std::uint64_t HandOver(const std::function<void(std::string_view)>& consume,
+                           const std::function<void(std::int64_t)>& progress);
+
+  private:
+    void Work();
+    bool TakeSegment(std::int64_t& k, std::int64_t& known);
+    std::int64_t FirstLineStart(std::int64_t nominal, std::int64_t cut, std::int64_t known) const;
+    std::unique_ptr<TAppendSink> TakeHitBuffer();
+    std::int64_t ScanSegment(std::int64_t k, std::int64_t known, TSegment& seg,
+                             std::unique_ptr<TWordScanner>& scanner,
+                             std::unique_ptr<TAppendSink>& hits);
+    void Stop();
+
+    const std::string& source_;
+    const TDictFile& file_;
+    const bool keepHits_;
+    const std::int64_t size_;
+    const std::int64_t segmentBytes_;
+    const std::int64_t count_;
+    const std::size_t ahead_;
+    std::vector<TSegment> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t next_ = 0;    // the next segment a worker takes
+    std::int64_t written_ = 0; // segments handed over
     // Where the lines of the segments scanned so far end: no line starts
     // between a segment's start and here.
-    std::int64_t linesEnd = 0;
-    bool stop = false;
+    std::int64_t linesEnd_ = 0;
+    bool stop_ = false;
     // Set when the scan ends early (a Ctrl-Z, an error): a segment being
     // scanned, perhaps a long line, is given up within a few MiB.
-    std::atomic<bool> cancelled{false};
-    // Hit buffers of written segments, for the next ones: their pages are
-    // in place already.
-    std::vector<std::unique_ptr<TAppendSink>> spare;
+    std::atomic<bool> cancelled_{false};
+    // Hit buffers of segments handed over, for the next ones: their pages
+    // are in place already.
+    std::vector<std::unique_ptr<TAppendSink>> spare_;
+    std::vector<std::thread> threads_;
+};
 
-    auto work = [&] {
-        // One scanner per worker, restarted for each segment.
-        std::unique_ptr<TWordScanner> scanner;
-        for (;;) {
-            std::int64_t k;
-            std::int64_t known;
-            std::unique_ptr<TAppendSink> hits;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] {
-                    return stop || next >= count ||
-                           next < written + static_cast<std::int64_t>(ahead);
-                });
-                if (stop || next >= count)
-                    return;
-                k = next++;
-                known = linesEnd;
-            }
-            TSegment& seg = slots[static_cast<std::size_t>(k) % ahead];
-            std::int64_t end = -1;
-            try {
-                const std::int64_t nominal = k * segmentBytes;
-                const std::int64_t cut = std::min(size, nominal + segmentBytes);
-                seg.bytes = cut - nominal;
-                // Segments before this one end at or before nominal, so a
-                // line end they found past it is this segment's first line
-                // start, or shows that no line starts here.
-                const std::int64_t begin = known >= cut ? -1
-                                           : known > nominal
-                                               ? known
-                                               : FirstLineStartIn(file_, nominal, cut);
-                if (begin >= 0) {
-                    TDictFile view(file_, begin, cut, true);
-                    if (scanner)
-                        scanner->Restart(view);
-                    else
-                        scanner = std::make_unique<TWordScanner>(source_, view);
-                    TCountSink counter;
-                    if (options_.keepHits) {
-                        // Room for the hits of a segment of short lines; a
-                        // longer line's hit is no longer than the source word.
-                        const auto expected = static_cast<std::size_t>(
-                                                  std::min<std::int64_t>(segmentBytes, 4 << 20)) +
-                                              1;
-                        {
-                            std::lock_guard<std::mutex> lock(mutex);
-                            if (!spare.empty()) {
-                                hits = std::move(spare.back());
-                                spare.pop_back();
-                            }
-                        }
-                        if (hits)
-                            hits->Clear(expected);
-                        else
-                            hits = std::make_unique<TAppendSink>(expected);
-                    }
-                    THitSink& sink = hits ? static_cast<THitSink&>(*hits) : counter;
-                    bool complete = true;
-                    while (scanner->Scan(~std::uint64_t{0}, sink, kCancelCheckBytes)) {
-                        if (cancelled.load(std::memory_order_relaxed)) {
-                            complete = false;
-                            break;
-                        }
-                    }
-                    seg.hitCount = scanner->Hits();
-                    seg.endedAtCtrlZ = scanner->EndedAtCtrlZ();
-                    // After a Ctrl-Z the view was not read to its end.
-                    if (complete && !seg.endedAtCtrlZ)
-                        end = begin + static_cast<std::int64_t>(scanner->BytesRead());
-                }
-            } catch (...) {
-                seg.error = std::current_exception();
-                scanner.reset();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                seg.hits = std::move(hits);
-                seg.done = true;
-                linesEnd = std::max(linesEnd, end);
-            }
-            changed.notify_all();
+// A worker: takes the next segment while a slot is free, scans it with one
+// scanner restarted for each segment, and marks it done.
+void TScanRun::Work() {
+    std::unique_ptr<TWordScanner> scanner;
+    std::int64_t k;
+    std::int64_t known;
+    while (TakeSegment(k, known)) {
+        TSegment& seg = slots_[static_cast<std::size_t>(k) % ahead_];
+        std::unique_ptr<TAppendSink> hits;
+        std::int64_t end = -1;
+        try {
+            end = ScanSegment(k, known, seg, scanner, hits);
+        } catch (...) {
+            seg.error = std::current_exception();
+            scanner.reset();
         }
-    };
-
-    std::vector<std::thread> threads;
-    auto finish = [&] {
-        cancelled.store(true, std::memory_order_relaxed);
         {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
+            std::lock_guard<std::mutex> lock(mutex_);
+            seg.hits = std::move(hits);
+            seg.done = true;
+            linesEnd_ = std::max(linesEnd_, end);
         }
-        changed.notify_all();
-        for (std::thread& t : threads)
-            t.join();
-        threads.clear();
-    };
+        changed_.notify_all();
+    }
+}
 
+// Waits for a free slot; false when there is no segment left or the run
+// stops. known: where the lines scanned so far end.
+bool TScanRun::TakeSegment(std::int64_t& k, std::int64_t& known) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] {
+        return stop_ || next_ >= count_ || next_ < written_ + static_cast<std::int64_t>(ahead_);
+    });
+    if (stop_ || next_ >= count_)
+        return false;
+    k = next_++;
+    known = linesEnd_;
+    return true;
+}
+
+// Where the first line starting in [nominal, cut) starts, or -1. Segments
+// before this one end at or before nominal, so a line end they found past it
+// is this segment's first line start, or shows that no line starts here:
+// with segments of 100 bytes, a line from byte 90 to 250 makes known 251,
+// and segment 1 (bytes 100 to 199) starts no line.
+std::int64_t TScanRun::FirstLineStart(std::int64_t nominal, std::int64_t cut,
+                                      std::int64_t known) const {
+    if (known >= cut)
+        return -1;
+    if (known > nominal)
+        return known;
+    return FirstLineStartIn(file_, nominal, cut);
+}
+
+// A hit buffer, a spare one when there is one.
+std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
+    // Room for the hits of a segment of short lines; a longer line's hit is
+    // no longer than the source word.
+    const auto expected =
+        static_cast<std::size_t>(std::min<std::int64_t>(segmentBytes_, 4 << 20)) + 1;
+    std::unique_ptr<TAppendSink> hits;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spare_.empty()) {
+            hits = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    if (hits)
+        hits->Clear(expected);
+    else
+        hits = std::make_unique<TAppendSink>(expected);
+    return hits;
+}
+
+// Scans the lines that start in segment k into seg and hits. Returns where
+// its last line ends when it read that far, else -1.
+std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment& seg,
+                                   std::unique_ptr<TWordScanner>& scanner,
+                                   std::unique_ptr<TAppendSink>& hits) {
+    const std::int64_t nominal = k * segmentBytes_;
+    const std::int64_t cut = std::min(size_, nominal + segmentBytes_);
+    seg.bytes = cut - nominal;
+    const std::int64_t begin = FirstLineStart(nominal, cut, known);
+    if (begin < 0)
+        return -1;
+    TDictFile view(file_, begin, cut, true);
+    if (scanner)
+        scanner->Restart(view);
+    else
+        scanner = std::make_unique<TWordScanner>(source_, view);
+    TCountSink counter;
+    if (keepHits_)
+        hits = TakeHitBuffer();
+    THitSink& sink = hits ? static_cast<THitSink&>(*hits) : counter;
+    bool complete = true;
+    while (scanner->Scan(~std::uint64_t{0}, sink, kCancelCheckBytes)) {
+        if (cancelled_.load(std::memory_order_relaxed)) {
+            complete = false;
+            break;
+        }
+    }
+    seg.hitCount = scanner->Hits();
+    seg.endedAtCtrlZ = scanner->EndedAtCtrlZ();
+    // After a Ctrl-Z the view was not read to its end.
+    if (complete && !seg.endedAtCtrlZ)
+        return begin + static_cast<std::int64_t>(scanner->BytesRead());
+    return -1;
+}
+
+std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& consume,
+                                 const std::function<void(std::int64_t)>& progress) {
     std::uint64_t hits = 0;
     std::int64_t bytesDone = 0;
-    try {
-        for (unsigned i = 0; i < std::min<std::int64_t>(options_.workers, count); ++i)
-            threads.emplace_back(work);
-        for (std::int64_t k = 0; k < count; ++k) {
-            TSegment& seg = slots[static_cast<std::size_t>(k) % ahead];
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return seg.done; });
-            }
-            if (seg.error)
-                std::rethrow_exception(seg.error);
-            consume(seg.hits ? seg.hits->Text() : std::string_view());
-            hits += seg.hitCount;
-            bytesDone += seg.bytes;
-            progress(bytesDone);
-            const bool endedAtCtrlZ = seg.endedAtCtrlZ;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (seg.hits)
-                    spare.push_back(std::move(seg.hits));
-                seg = TSegment();
-                written = k + 1;
-            }
-            changed.notify_all();
-            // A Ctrl-Z at a line's start ends the dictionary there.
-            if (endedAtCtrlZ)
-                break;
+    for (std::int64_t k = 0; k < count_; ++k) {
+        TSegment& seg = slots_[static_cast<std::size_t>(k) % ahead_];
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return seg.done; });
         }
-    } catch (...) {
-        finish();
-        throw;
+        if (seg.error)
+            std::rethrow_exception(seg.error);
+        consume(seg.hits ? seg.hits->Text() : std::string_view());
+        hits += seg.hitCount;
+        bytesDone += seg.bytes;
+        progress(bytesDone);
+        const bool endedAtCtrlZ = seg.endedAtCtrlZ;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (seg.hits)
+                spare_.push_back(std::move(seg.hits));
+            seg = TSegment();
+            written_ = k + 1;
+        }
+        changed_.notify_all();
+        // A Ctrl-Z at a line's start ends the dictionary there.
+        if (endedAtCtrlZ)
+            break;
     }
-    finish();
     return hits;
+}
+
+// Gives up the segments in flight and joins the workers.
+void TScanRun::Stop() {
+    cancelled_.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+    threads_.clear();
+}
+
+} // namespace
+
+std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
+                                 const std::function<void(std::int64_t)>& progress) {
+    TScanRun run(source_, file_, options_);
+    return run.HandOver(consume, progress);
 }
 
 } // namespace vortello

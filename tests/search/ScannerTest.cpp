@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <hwy/targets.h>
 
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,6 +248,16 @@ TEST(ScannerTest, StandardInputReadFromWhereItStands) {
     ::close(fd);
 }
 
+// Runs body once for every vector target compiled in that this machine can
+// run, named as Highway names it, with Highway's dispatch held to that target.
+void ForEachVectorTarget(const std::function<void(const char* target)>& body) {
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        body(hwy::TargetName(target));
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
 TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
     std::mt19937 rng(7);
     std::vector<std::uint8_t> data(64 * 300);
@@ -270,17 +283,16 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
         std::vector<vortello::TBlockMasks> plain(300);
         vortello::ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
         // Every vector unit this machine has, not only the best one.
-        for (const vortello::TClassifier& unit : vortello::AvailableClassifiers()) {
-            const char* target = unit.name;
+        ForEachVectorTarget([&](const char* target) {
             std::vector<vortello::TBlockMasks> fast(300);
-            unit.classify(data.data(), 300, allowed, fast.data());
+            vortello::ClassifyBlocks(data.data(), 300, allowed, fast.data());
             for (std::size_t b = 0; b < 300; ++b) {
                 ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
                 ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
                 ASSERT_EQ(fast[b].bad, plain[b].bad) << target << b;
                 ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
             }
-        }
+        });
     }
 }
 
@@ -305,10 +317,9 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
     sets.more.Add('b');
     std::vector<vortello::TBlockMasks> plain(blocks);
     vortello::ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
-    for (const vortello::TClassifier& unit : vortello::AvailableClassifiers()) {
-        const char* target = unit.name;
+    ForEachVectorTarget([&](const char* target) {
         std::vector<vortello::TBlockMasks> fast(blocks);
-        unit.repeats(data, blocks, allowed, sets, fast.data());
+        vortello::ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
         for (std::size_t b = 0; b < blocks; ++b) {
             ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
             ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
@@ -316,7 +327,26 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
             ASSERT_EQ(fast[b].unsure, plain[b].unsure) << target << b;
             ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
         }
+    });
+}
+
+// The variable a bug report is asked to set must really take the vector
+// units out; without it the best one runs.
+TEST(BlockClassifyTest, PlainScanVariableChoosesThePlainCode) {
+    const char* value = std::getenv("VORTELLO_PLAIN_SCAN");
+    const bool forced = value && std::string(value) == "1";
+    EXPECT_EQ(vortello::PlainScanForced(), forced);
+    if (forced) {
+        EXPECT_STREQ(vortello::ClassifierInUse(), "plain");
+        return;
     }
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    const std::int64_t best = targets.front();
+    if (best == HWY_SCALAR || best == HWY_EMU128)
+        EXPECT_STREQ(vortello::ClassifierInUse(), "plain");
+    else
+        EXPECT_STREQ(vortello::ClassifierInUse(), hwy::TargetName(best));
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Release build of everything, the benchmarks included, then every test
-# through ctest.
+# through ctest, and the scanner's tests once more on its plain code.
 set -euo pipefail
 build=${VORTELLO_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTELLO_BUILD_BENCH=ON
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
+# The scanner's tests again on its plain code, as VORTELLO_PLAIN_SCAN=1 makes
+# every machine run it: the reference must pass them by itself, whatever
+# vector unit this machine has.
+VORTELLO_PLAIN_SCAN=1 ctest --test-dir "$build" --output-on-failure --no-tests=error \
+    -R '(BlockClassify|Scanner|LineCount|RandomDictionary|LineRules|Report|SearchWords|Finder|ParallelScan)Test\.'
