@@ -52,7 +52,7 @@ void BM_CanBuildWord(benchmark::State& state) {
 }
 BENCHMARK(BM_CanBuildWord)->DenseRange(0, 2);
 
-class TByteCountSink : public vortello::THitSink {
+class TByteCountSink : public THitSink {
   public:
     void Hit(std::string_view word) override { bytes += word.size(); }
     std::size_t bytes = 0;
@@ -74,8 +74,8 @@ void BM_Scan(benchmark::State& state) {
     const char* source = kSources[state.range(0)];
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        vortello::TDictFile file(path);
-        vortello::TWordScanner scanner(source, file);
+        TDictFile file(path);
+        TWordScanner scanner(source, file);
         TByteCountSink sink;
         while (scanner.Scan(~std::uint64_t{0}, sink)) {
         }

@@ -118,7 +118,7 @@ class TOutput {
     std::size_t used_ = 0;
 };
 
-class TPrintSink : public vortello::THitSink {
+class TPrintSink : public THitSink {
   public:
     explicit TPrintSink(TOutput& out) : out_(out) {}
     void Hit(std::string_view word) override { out_.AppendLine(word); }
@@ -132,7 +132,7 @@ class TPrintSink : public vortello::THitSink {
 };
 
 // Keeps every hit in the window's list order.
-class TSortSink : public vortello::THitSink {
+class TSortSink : public THitSink {
   public:
     void Hit(std::string_view word) override { list_.Add(word); }
     void PrintSorted(TOutput& out) {
@@ -150,7 +150,7 @@ class TSortSink : public vortello::THitSink {
 // changes and erased at the end.
 class TProgress {
   public:
-    TProgress(const vortello::TDictFile& file)
+    TProgress(const TDictFile& file)
         : total_(file.Size()), shown_(total_ >= kProgressMinBytes && ::isatty(STDERR_FILENO)) {}
     ~TProgress() {
         if (shown_ && percent_ >= 0)
@@ -224,26 +224,26 @@ int main(int argc, char** argv) {
 
     std::uint64_t hits = 0;
     try {
-        std::unique_ptr<vortello::TDictFile> file =
-            dictionary == "-" ? std::make_unique<vortello::TDictFile>(STDIN_FILENO, dictionary)
-                              : std::make_unique<vortello::TDictFile>(dictionary);
+        std::unique_ptr<TDictFile> file =
+            dictionary == "-" ? std::make_unique<TDictFile>(STDIN_FILENO, dictionary)
+                              : std::make_unique<TDictFile>(dictionary);
         TOutput out;
         TPrintSink printSink(out);
-        vortello::TCountSink countSink;
+        TCountSink countSink;
         std::optional<TSortSink> sortSink;
         if (sort && !countOnly)
             sortSink.emplace();
-        vortello::THitSink& sink = countOnly  ? static_cast<vortello::THitSink&>(countSink)
-                                   : sortSink ? static_cast<vortello::THitSink&>(*sortSink)
-                                              : static_cast<vortello::THitSink&>(printSink);
+        THitSink& sink = countOnly  ? static_cast<THitSink&>(countSink)
+                                   : sortSink ? static_cast<THitSink&>(*sortSink)
+                                              : static_cast<THitSink&>(printSink);
         const unsigned cores = std::thread::hardware_concurrency();
         // Standard input is read from where it stands, so only a named file
         // is split.
         if (dictionary != "-" && file->Size() >= kParallelMinBytes && cores > 1) {
-            vortello::TParallelScan::TOptions options;
+            TParallelScan::TOptions options;
             options.workers = std::min(cores, kMaxWorkers);
             options.keepHits = !countOnly;
-            vortello::TParallelScan scan(word, *file, options);
+            TParallelScan scan(word, *file, options);
             TProgress progress(*file);
             hits = scan.Run(
                 [&](std::string_view segmentHits) {
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
                     progress.Update(static_cast<std::uint64_t>(bytesDone));
                 });
         } else {
-            vortello::TWordScanner scanner(word, *file);
+            TWordScanner scanner(word, *file);
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());

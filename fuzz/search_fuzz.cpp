@@ -22,7 +22,7 @@
 
 namespace {
 
-class TCollect : public vortello::THitSink {
+class TCollect : public THitSink {
   public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
     std::vector<std::string> hits;
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TCollect sink;
     std::uint64_t lines = 0;
     {
-        vortello::TDictFile file(fd, "dict");
-        vortello::TWordScanner scanner(source, file, bufferSize);
+        TDictFile file(fd, "dict");
+        TWordScanner scanner(source, file, bufferSize);
         for (;;) {
             const std::uint64_t before = scanner.Lines();
             const bool more = scanner.Scan(step, sink);
@@ -72,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // Once more on the same scanner, started over after a partial scan.
         ::lseek(fd, 0, SEEK_SET);
-        vortello::TDictFile again(fd, "dict");
+        TDictFile again(fd, "dict");
         scanner.Restart(again);
         TCollect first;
         scanner.Scan(step, first);
         ::lseek(fd, 0, SEEK_SET);
-        vortello::TDictFile third(fd, "dict");
+        TDictFile third(fd, "dict");
         scanner.Restart(third);
         TCollect second;
         while (scanner.Scan(~std::uint64_t{0}, second)) {
@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t splitCount = 0;
     {
         ::lseek(fd, 0, SEEK_SET);
-        vortello::TDictFile file(fd, "dict");
+        TDictFile file(fd, "dict");
         const std::int64_t segmentBytes = 16 * (1 + data[1] / 8 % 8);
-        vortello::TParallelScan split(source, file, {2, segmentBytes, true});
+        TParallelScan split(source, file, {2, segmentBytes, true});
         splitCount =
             split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
     }

@@ -14,7 +14,7 @@
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
-namespace vortello {
+namespace VectorPass {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -158,7 +158,7 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
 }
 
 } // namespace HWY_NAMESPACE
-} // namespace vortello
+} // namespace VectorPass
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
@@ -179,10 +179,22 @@ std::uint64_t TimerResolution() {
 } // namespace platform
 } // namespace hwy
 
-namespace vortello {
-
+// The compiled passes, each called through the table of them that
+// Highway's dispatch chooses from.
+namespace VectorPass {
 HWY_EXPORT(ClassifyBlocksVector);
 HWY_EXPORT(ClassifyBlocksRepeatsVector);
+
+void Classify(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+              TBlockMasks* out) {
+    HWY_DYNAMIC_DISPATCH(ClassifyBlocksVector)(data, blocks, allowed, out);
+}
+
+void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
+                     const TRepeatSets& sets, TBlockMasks* out) {
+    HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
+}
+} // namespace VectorPass
 
 bool PlainScanForced() {
     // Read once: the answer must not change in the middle of a scan.
@@ -210,7 +222,7 @@ void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet
     if (PlainScanForced())
         ClassifyBlocksPlain(data, blocks, allowed, out);
     else
-        HWY_DYNAMIC_DISPATCH(ClassifyBlocksVector)(data, blocks, allowed, out);
+        VectorPass::Classify(data, blocks, allowed, out);
 }
 
 void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
@@ -218,7 +230,7 @@ void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const T
     if (PlainScanForced())
         ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
     else
-        HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
+        VectorPass::ClassifyRepeats(data, blocks, allowed, sets, out);
 }
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 const TByteSet& allowed, const TRepeatSets& sets,
@@ -271,5 +283,4 @@ void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TBy
     }
 }
 
-} // namespace vortello
 #endif

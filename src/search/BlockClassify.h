@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-namespace vortello {
-
 // One bit per byte of a 64-byte block, bit i for byte i.
 struct TBlockMasks {
     std::uint64_t lineFeed;
@@ -73,4 +71,3 @@ bool PlainScanForced();
 // of a vector target ("AVX2", "NEON", ...) or "plain".
 const char* ClassifierInUse();
 
-} // namespace vortello

@@ -11,8 +11,6 @@
 #include "search/InOutError.h"
 #include "search/ScanConstants.h"
 
-namespace vortello {
-
 namespace {
 
 // Bytes past the data the scanner may read (never use).
@@ -620,4 +618,3 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
     return false;
 }
 
-} // namespace vortello

@@ -17,8 +17,6 @@
 
 #include "search/BlockClassify.h"
 
-namespace vortello {
-
 // Receives the hits of a scan, in dictionary order.
 class THitSink {
   public:
@@ -204,4 +202,3 @@ class TWordScanner {
     bool atEnd_ = false;
 };
 
-} // namespace vortello

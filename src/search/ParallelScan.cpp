@@ -10,8 +10,6 @@
 #include <thread>
 #include <vector>
 
-namespace vortello {
-
 namespace {
 
 // Collects hits, each followed by LF, in a buffer that only grows.
@@ -332,4 +330,3 @@ std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& co
     return run.HandOver(consume, progress);
 }
 
-} // namespace vortello

@@ -9,8 +9,6 @@
 
 #include "search/DictScan.h"
 
-namespace vortello {
-
 // Segment k holds the lines that start in bytes [k, k + 1) times the
 // segment size. A line longer than a segment belongs to the segment it
 // starts in, which reads it to its end; the segments it covers hold no line
@@ -47,4 +45,3 @@ class TParallelScan {
 // -1 when no line starts there. Reads no byte past to - 1.
 std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int64_t to);
 
-} // namespace vortello

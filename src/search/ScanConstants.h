@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace vortello {
-
 // The pre-pass describes a buffer in blocks of this many bytes, one bit per
 // byte in a 64-bit mask.
 constexpr std::size_t kBlockBytes = 64;
@@ -37,4 +35,3 @@ inline std::uint64_t LoadLittleEndian64(const std::uint8_t* p) {
     return x;
 }
 
-} // namespace vortello

@@ -9,7 +9,7 @@ std::uint8_t Searching = 0;
 
 namespace {
 
-class THostSink : public vortello::THitSink {
+class THostSink : public THitSink {
   public:
     explicit THostSink(TSearchHost& host) : host_(host) {}
     void Hit(std::string_view word) override { host_.AddResult(word); }
@@ -21,7 +21,7 @@ class THostSink : public vortello::THitSink {
 } // namespace
 
 void SearchWords(const std::string& dictFileName, TSearchHost& host) {
-    auto file = std::make_unique<vortello::TDictFile>(dictFileName);
+    auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
     SourceWord = host.ReadSourceWord();
     ClearLetterCounts();
@@ -33,7 +33,7 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     THostSink sink(host);
     std::int64_t hits = 0;
     {
-        vortello::TWordScanner scanner(SourceWord, *file);
+        TWordScanner scanner(SourceWord, *file);
         std::uint64_t sinceReport = 0;
         std::uint64_t bytesSinceReport = 0;
         bool more = true;

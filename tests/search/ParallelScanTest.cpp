@@ -15,8 +15,6 @@
 
 namespace {
 
-using vortello::TDictFile;
-using vortello::TParallelScan;
 
 std::string Joined(const std::vector<std::string>& hits) {
     std::string s;
@@ -151,7 +149,7 @@ TEST(ParallelScanTest, LineStarts) {
                  {8, 9, -1}, {9, 9, -1}, {50, 60, -1}, {1, 3, -1}, {1, 4, 3}, {4, 6, -1},
                  {4, 7, 6},  {0, 0, -1}, {8, 50, -1},  {2, 100, 3}};
     for (const auto& c : cases)
-        EXPECT_EQ(vortello::FirstLineStartIn(file, c.from, c.to), c.start) << c.from << " " << c.to;
+        EXPECT_EQ(FirstLineStartIn(file, c.from, c.to), c.start) << c.from << " " << c.to;
 }
 
 } // namespace

@@ -19,10 +19,8 @@
 
 namespace {
 
-using vortello::TDictFile;
-using vortello::TWordScanner;
 
-class TCollect : public vortello::THitSink {
+class TCollect : public THitSink {
   public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
     std::vector<std::string> hits;
@@ -274,18 +272,18 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
     std::vector<std::string> all = sets;
     all.push_back(every);
     for (const std::string& set : all) {
-        vortello::TByteSet allowed;
+        TByteSet allowed;
         for (unsigned char c : set)
             allowed.Add(c);
         for (int c = 0; c < 256; ++c)
             ASSERT_EQ(allowed.Contains(static_cast<unsigned char>(c)),
                       set.find(static_cast<char>(c)) != std::string::npos);
-        std::vector<vortello::TBlockMasks> plain(300);
-        vortello::ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
+        std::vector<TBlockMasks> plain(300);
+        ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
         // Every vector unit this machine has, not only the best one.
         ForEachVectorTarget([&](const char* target) {
-            std::vector<vortello::TBlockMasks> fast(300);
-            vortello::ClassifyBlocks(data.data(), 300, allowed, fast.data());
+            std::vector<TBlockMasks> fast(300);
+            ClassifyBlocks(data.data(), 300, allowed, fast.data());
             for (std::size_t b = 0; b < 300; ++b) {
                 ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
                 ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
@@ -308,18 +306,18 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
     std::fill(storage.begin() + 64 + 1000, storage.begin() + 64 + 1100, 'a');
     std::fill(storage.begin() + 64 + 2000, storage.begin() + 64 + 2040, 'c');
     const std::uint8_t* data = storage.data() + 64;
-    vortello::TByteSet allowed;
-    vortello::TRepeatSets sets;
+    TByteSet allowed;
+    TRepeatSets sets;
     for (unsigned char c : std::string("abd\xff", 4))
         allowed.Add(c);
     for (unsigned char c : std::string("a\xff"))
         sets.once.Add(c);
     sets.more.Add('b');
-    std::vector<vortello::TBlockMasks> plain(blocks);
-    vortello::ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
+    std::vector<TBlockMasks> plain(blocks);
+    ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
     ForEachVectorTarget([&](const char* target) {
-        std::vector<vortello::TBlockMasks> fast(blocks);
-        vortello::ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
+        std::vector<TBlockMasks> fast(blocks);
+        ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
         for (std::size_t b = 0; b < blocks; ++b) {
             ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
             ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
@@ -335,18 +333,18 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
 TEST(BlockClassifyTest, PlainScanVariableChoosesThePlainCode) {
     const char* value = std::getenv("VORTELLO_PLAIN_SCAN");
     const bool forced = value && std::string(value) == "1";
-    EXPECT_EQ(vortello::PlainScanForced(), forced);
+    EXPECT_EQ(PlainScanForced(), forced);
     if (forced) {
-        EXPECT_STREQ(vortello::ClassifierInUse(), "plain");
+        EXPECT_STREQ(ClassifierInUse(), "plain");
         return;
     }
     const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
     ASSERT_FALSE(targets.empty());
     const std::int64_t best = targets.front();
     if (best == HWY_SCALAR || best == HWY_EMU128)
-        EXPECT_STREQ(vortello::ClassifierInUse(), "plain");
+        EXPECT_STREQ(ClassifierInUse(), "plain");
     else
-        EXPECT_STREQ(vortello::ClassifierInUse(), hwy::TargetName(best));
+        EXPECT_STREQ(ClassifierInUse(), hwy::TargetName(best));
 }
 
 } // namespace
