@@ -54,8 +54,8 @@ BENCHMARK(BM_CanBuildWord)->DenseRange(0, 2);
 
 class TByteCountSink : public THitSink {
   public:
-    void Hit(std::string_view word) override { bytes += word.size(); }
-    std::size_t bytes = 0;
+    void Hit(std::string_view word) override { Bytes += word.size(); }
+    std::size_t Bytes = 0;
 };
 
 // The scan behind SearchWords and vortello-find, a file in the page cache.
@@ -80,7 +80,7 @@ void BM_Scan(benchmark::State& state) {
         while (scanner.Scan(~std::uint64_t{0}, sink)) {
         }
         bytes += static_cast<std::int64_t>(scanner.BytesRead());
-        benchmark::DoNotOptimize(sink.bytes);
+        benchmark::DoNotOptimize(sink.Bytes);
     }
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Words().size()));

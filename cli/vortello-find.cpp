@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr const char* kProgram = "vortello-find";
-constexpr const char* kVersion = VORTELLO_VERSION;
+constexpr const char* Program = "vortello-find";
+constexpr const char* Version = VORTELLO_VERSION;
 // Below this size a scan ends before a progress line would be worth drawing.
-constexpr std::int64_t kProgressMinBytes = 32 * 1024 * 1024;
+constexpr std::int64_t ProgressMinBytes = 32 * 1024 * 1024;
 // From this size on a regular file is split across the processor's cores.
-constexpr std::int64_t kParallelMinBytes = 16 * 1024 * 1024;
-constexpr unsigned kMaxWorkers = 4;
+constexpr std::int64_t ParallelMinBytes = 16 * 1024 * 1024;
+constexpr unsigned MaxWorkers = 4;
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to,
@@ -48,7 +48,7 @@ void PrintUsage(std::FILE* to) {
                  "  --version  show the version and exit\n"
                  "\n"
                  "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n",
-                 kProgram);
+                 Program);
 }
 
 std::string ExecutableFolder() {
@@ -62,41 +62,41 @@ std::string ExecutableFolder() {
 
 // Thrown when standard output cannot take what is written.
 struct TOutputError {
-    std::string text;
+    std::string Text;
 };
 
 // Writes to standard output through one large buffer.
 class TOutput {
   public:
-    static constexpr std::size_t kCapacity = 1 << 20;
+    static constexpr std::size_t Capacity = 1 << 20;
 
     void Append(std::string_view bytes) {
         if (bytes.empty())
             return; // its data may be null, which memcpy must not see
-        if (bytes.size() > kCapacity - used_) {
+        if (bytes.size() > Capacity - Used) {
             Flush();
-            if (bytes.size() > kCapacity) {
+            if (bytes.size() > Capacity) {
                 WriteAll(bytes);
                 return;
             }
         }
-        std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-        used_ += bytes.size();
+        std::memcpy(Buffer.get() + Used, bytes.data(), bytes.size());
+        Used += bytes.size();
     }
     // The word and a line feed.
     void AppendLine(std::string_view word) {
-        if (word.size() >= kCapacity - used_) {
+        if (word.size() >= Capacity - Used) {
             Append(word);
             Append("\n");
             return;
         }
-        std::memcpy(buffer_.get() + used_, word.data(), word.size());
-        used_ += word.size();
-        buffer_[used_++] = '\n';
+        std::memcpy(Buffer.get() + Used, word.data(), word.size());
+        Used += word.size();
+        Buffer[Used++] = '\n';
     }
     void Flush() {
-        WriteAll(std::string_view(buffer_.get(), used_));
-        used_ = 0;
+        WriteAll(std::string_view(Buffer.get(), Used));
+        Used = 0;
     }
 
   private:
@@ -110,40 +110,40 @@ class TOutput {
             }
             // Taking nothing without an error: it would take nothing again.
             if (n == 0)
-                throw TOutputError{InOutErrorText(kDiskFullCode)};
+                throw TOutputError{InOutErrorText(DiskFullCode)};
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }
-    std::unique_ptr<char[]> buffer_{new char[kCapacity]};
-    std::size_t used_ = 0;
+    std::unique_ptr<char[]> Buffer{new char[Capacity]};
+    std::size_t Used = 0;
 };
 
 class TPrintSink : public THitSink {
   public:
-    explicit TPrintSink(TOutput& out) : out_(out) {}
-    void Hit(std::string_view word) override { out_.AppendLine(word); }
+    explicit TPrintSink(TOutput& out) : Out(out) {}
+    void Hit(std::string_view word) override { Out.AppendLine(word); }
     void Hits(const std::string_view* words, std::size_t count) override {
         for (std::size_t i = 0; i < count; ++i)
-            out_.AppendLine(words[i]);
+            Out.AppendLine(words[i]);
     }
 
   private:
-    TOutput& out_;
+    TOutput& Out;
 };
 
 // Keeps every hit in the window's list order.
 class TSortSink : public THitSink {
   public:
-    void Hit(std::string_view word) override { list_.Add(word); }
+    void Hit(std::string_view word) override { List.Add(word); }
     void PrintSorted(TOutput& out) {
-        list_.Merge();
-        for (std::size_t i = 0; i < list_.SortedCount(); ++i) {
-            out.AppendLine(list_.At(i));
+        List.Merge();
+        for (std::size_t i = 0; i < List.SortedCount(); ++i) {
+            out.AppendLine(List.At(i));
         }
     }
 
   private:
-    THitList list_;
+    THitList List;
 };
 
 // Percent of the dictionary read, on standard error, redrawn only when it
@@ -151,31 +151,31 @@ class TSortSink : public THitSink {
 class TProgress {
   public:
     TProgress(const TDictFile& file)
-        : total_(file.Size()), shown_(total_ >= kProgressMinBytes && ::isatty(STDERR_FILENO)) {}
+        : Total(file.Size()), Shown(Total >= ProgressMinBytes && ::isatty(STDERR_FILENO)) {}
     ~TProgress() {
-        if (shown_ && percent_ >= 0)
+        if (Shown && Percent >= 0)
             std::fprintf(stderr, "\r%*s\r", 24, "");
     }
     void Update(std::uint64_t bytesRead) {
-        if (!shown_)
+        if (!Shown)
             return;
         const int percent = static_cast<int>(
-            std::min<std::uint64_t>(100, bytesRead * 100 / static_cast<std::uint64_t>(total_)));
-        if (percent != percent_) {
-            percent_ = percent;
-            std::fprintf(stderr, "\r%s: %d%%", kProgram, percent);
+            std::min<std::uint64_t>(100, bytesRead * 100 / static_cast<std::uint64_t>(Total)));
+        if (percent != Percent) {
+            Percent = percent;
+            std::fprintf(stderr, "\r%s: %d%%", Program, percent);
             std::fflush(stderr);
         }
     }
 
   private:
-    std::int64_t total_;
-    bool shown_;
-    int percent_ = -1;
+    std::int64_t Total;
+    bool Shown;
+    int Percent = -1;
 };
 
 int Fail(const std::string& text, const std::string& path) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, text.c_str(), path.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", Program, text.c_str(), path.c_str());
     return 2;
 }
 
@@ -206,10 +206,10 @@ int main(int argc, char** argv) {
             PrintUsage(stdout);
             return 0;
         } else if (arg == "--version") {
-            std::printf("%s %s\n", kProgram, kVersion);
+            std::printf("%s %s\n", Program, Version);
             return 0;
         } else {
-            std::fprintf(stderr, "%s: unknown option: %s\n", kProgram, arg.c_str());
+            std::fprintf(stderr, "%s: unknown option: %s\n", Program, arg.c_str());
             PrintUsage(stderr);
             return 2;
         }
@@ -234,15 +234,15 @@ int main(int argc, char** argv) {
         if (sort && !countOnly)
             sortSink.emplace();
         THitSink& sink = countOnly  ? static_cast<THitSink&>(countSink)
-                                   : sortSink ? static_cast<THitSink&>(*sortSink)
-                                              : static_cast<THitSink&>(printSink);
+                         : sortSink ? static_cast<THitSink&>(*sortSink)
+                                    : static_cast<THitSink&>(printSink);
         const unsigned cores = std::thread::hardware_concurrency();
         // Standard input is read from where it stands, so only a named file
         // is split.
-        if (dictionary != "-" && file->Size() >= kParallelMinBytes && cores > 1) {
+        if (dictionary != "-" && file->Size() >= ParallelMinBytes && cores > 1) {
             TParallelScan::TOptions options;
-            options.workers = std::min(cores, kMaxWorkers);
-            options.keepHits = !countOnly;
+            options.Workers = std::min(cores, MaxWorkers);
+            options.KeepHits = !countOnly;
             TParallelScan scan(word, *file, options);
             TProgress progress(*file);
             hits = scan.Run(
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
     } catch (const EInOutError& e) {
         return Fail(e.what(), dictionary);
     } catch (const TOutputError& e) {
-        return Fail(e.text, "standard output");
+        return Fail(e.Text, "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
     } catch (const std::length_error&) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "vortello-store";
+constexpr const char* Program = "vortello-store";
 
 int Usage() {
     std::fprintf(stderr,
@@ -21,7 +21,7 @@ int Usage() {
                  "Set the string value NAME of the program's key in the settings store FILE.\n"
                  "FILE is the user's own store (made private and changed under its lock), or\n"
                  "with --system a system-wide one that every user reads.\n",
-                 kProgram);
+                 Program);
     return 2;
 }
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     try {
         RegisterString(file, argv[arg + 2], argv[arg + 3], scope);
     } catch (const ERegistryException& error) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, error.what(), file.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", Program, error.what(), file.c_str());
         return 1;
     }
     return 0;

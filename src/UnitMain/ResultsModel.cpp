@@ -8,15 +8,15 @@
 TResultsModel::TResultsModel(QObject* parent) : TResultsModel(TResultOrder(), parent) {}
 
 TResultsModel::TResultsModel(TResultOrder order, QObject* parent)
-    : QAbstractListModel(parent), Hits_(std::move(order)) {}
+    : QAbstractListModel(parent), Found(std::move(order)) {}
 
 int TResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(Shown_);
+    return parent.isValid() ? 0 : static_cast<int>(Shown);
 }
 
 QVariant TResultsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= Shown_) {
+        static_cast<std::size_t>(index.row()) >= Shown) {
         return {};
     }
     std::string_view bytes = Text(static_cast<std::size_t>(index.row()));
@@ -25,34 +25,34 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 std::string_view TResultsModel::Text(std::size_t row) const {
-    const std::size_t sorted = Hits_.SortedCount();
-    return row < sorted ? Hits_.At(row) : Hits_.PendingAt(row - sorted);
+    const std::size_t sorted = Found.SortedCount();
+    return row < sorted ? Found.At(row) : Found.PendingAt(row - sorted);
 }
 
 void TResultsModel::Clear() {
     beginResetModel();
-    Hits_.Clear();
-    Shown_ = 0;
+    Found.Clear();
+    Shown = 0;
     endResetModel();
 }
 
 void TResultsModel::Add(std::string_view word) {
-    Hits_.Add(word);
+    Found.Add(word);
 }
 
 void TResultsModel::Publish() {
-    const std::size_t pending = Hits_.PendingCount();
+    const std::size_t pending = Found.PendingCount();
     if (pending == 0) {
         return;
     }
-    const std::size_t sorted = Hits_.SortedCount();
+    const std::size_t sorted = Found.SortedCount();
     // Rows may not appear through a layout change, and announcing each new
     // row where it lands would cost a signal per hit. So the new hits first
     // arrive at the end, in their own order, and then move into place.
-    Hits_.SortPending();
+    Found.SortPending();
     beginInsertRows(QModelIndex(), static_cast<int>(sorted),
                     static_cast<int>(sorted + pending - 1));
-    Shown_ = sorted + pending;
+    Shown = sorted + pending;
     endInsertRows();
 
     if (persistentIndexList().isEmpty()) {
@@ -60,14 +60,14 @@ void TResultsModel::Publish() {
         // current): no index needs to follow its entry, so the merge is only
         // new data in the rows, which a view takes without a new layout and
         // without the map of new rows, which costs memory.
-        Hits_.Merge();
-        emit dataChanged(index(0), index(static_cast<int>(Shown_ - 1)), {Qt::DisplayRole});
+        Found.Merge();
+        emit dataChanged(index(0), index(static_cast<int>(Shown - 1)), {Qt::DisplayRole});
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::size_t> newRows;
-    Hits_.Merge(&newRows);
+    Found.Merge(&newRows);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {

@@ -34,18 +34,18 @@ class TResultsModel : public QAbstractListModel {
     void Publish();
 
     // Every hit, shown or waiting.
-    std::size_t Count() const { return Hits_.TotalCount(); }
+    std::size_t Count() const { return Found.TotalCount(); }
     // Hits waiting for Publish.
-    std::size_t PendingCount() const { return Hits_.PendingCount(); }
+    std::size_t PendingCount() const { return Found.PendingCount(); }
     // The bytes of a hit, zero bytes included. row < Count(): the shown rows
     // first, then the waiting hits in no particular order.
     std::string_view Text(std::size_t row) const;
 
-    const THitList& Hits() const { return Hits_; }
+    const THitList& Hits() const { return Found; }
 
   private:
-    THitList Hits_;
+    THitList Found;
     // Rows the view knows of: the sorted part, and for a moment during
     // Publish the new hits appended after it.
-    std::size_t Shown_ = 0;
+    std::size_t Shown = 0;
 };

@@ -2,7 +2,7 @@
 
 // Listed in TMessage order; the test suite checks that each row sits at its
 // enum position.
-const TMessageEntry MessageEntries[MessageCount] = {
+const TMessageEntry MessageEntries[msgCount] = {
     {"Go", "Go!"},
     {"Stop", "Stop process!"},
     {"Words1", "There are "},
@@ -25,10 +25,10 @@ const TMessageEntry MessageEntries[MessageCount] = {
     {"OtherNameForDicFile1", nullptr, "OtherNameForDicFile2"},
 };
 
-std::string MessageTable[MessageCount];
+std::string MessageTable[msgCount];
 
 void Unit_ConstsAndStrings_Start() {
-    for (int i = 0; i < MessageCount; ++i) {
+    for (int i = 0; i < msgCount; ++i) {
         const char* builtIn = MessageEntries[i].BuiltIn;
         MessageTable[i] = builtIn ? builtIn : "";
     }

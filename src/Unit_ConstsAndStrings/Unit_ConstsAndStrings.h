@@ -25,7 +25,7 @@ enum TMessage : int {
     msgLanguages,
     msgCopyItemCaption,
     msgOtherNameForDicFile,
-    MessageCount
+    msgCount
 };
 
 // One entry: the language-file key that fills it and its built-in text
@@ -40,10 +40,10 @@ struct TMessageEntry {
 // The byte between the two halves of a joined entry: a carriage return.
 constexpr char JoinSeparator = '\r';
 
-extern const TMessageEntry MessageEntries[MessageCount];
+extern const TMessageEntry MessageEntries[msgCount];
 
 // The current texts, indexed by TMessage. 8-bit, never converted.
-extern std::string MessageTable[MessageCount];
+extern std::string MessageTable[msgCount];
 
 inline const std::string& Msg(TMessage m) {
     return MessageTable[m];

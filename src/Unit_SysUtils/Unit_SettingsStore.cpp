@@ -327,14 +327,14 @@ bool MakeFolders(const std::string& dir, mode_t mode) {
 class TLockFile {
   public:
     explicit TLockFile(const std::string& path) {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0)
+        Fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (Fd < 0)
             return;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point giveUp = Clock::now() + StoreLockWait;
         while (true) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                locked = true;
+            if (::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+                Held = true;
                 return;
             }
             if (errno != EWOULDBLOCK && errno != EINTR)
@@ -347,16 +347,16 @@ class TLockFile {
         }
     }
     ~TLockFile() {
-        if (fd >= 0)
-            ::close(fd); // also releases the lock
+        if (Fd >= 0)
+            ::close(Fd); // also releases the lock
     }
     TLockFile(const TLockFile&) = delete;
     TLockFile& operator=(const TLockFile&) = delete;
-    bool Locked() const { return locked; }
+    bool Locked() const { return Held; }
 
   private:
-    int fd = -1;
-    bool locked = false;
+    int Fd = -1;
+    bool Held = false;
 };
 
 // How a write treats the file and its lock.
@@ -633,7 +633,7 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
         return;
     std::string text;
     TReadResult read = ReadWholeFile(FilePath, text);
-    if (mode == OpenOrCreate &&
+    if (mode == TMode::OpenOrCreate &&
         (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
         if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700) ||
             !UpdateStore(FilePath, [](TRegFile& f) {
@@ -645,7 +645,7 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(pa
     }
     if (read != TReadResult::Ok || !TRegFile(text).HasKey())
         return;
-    Open = mode == ReadOnly || FullAccess(FilePath);
+    Open = mode == TMode::ReadOnly || FullAccess(FilePath);
 }
 
 std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {

@@ -109,7 +109,7 @@ std::vector<std::string> SystemStorePaths();
 // and refuses writes.
 class TSettingsKey {
   public:
-    enum TMode {
+    enum class TMode {
         OpenExisting, // the user's key, if it exists and the file is readable and writable
         OpenOrCreate, // the same, creating the folder, file and key when missing
         ReadOnly,     // a system-wide key: only read, never written

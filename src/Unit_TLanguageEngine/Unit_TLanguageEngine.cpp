@@ -58,7 +58,7 @@ void TLanguageEngine::SetLanguage(std::int32_t id) {
     ApplyMessages(TIniFile::Load(lang.FileName).ReadSectionValues("Messages"));
     CurrentLangID = id;
 
-    TSettingsKey key(UserStorePath(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
     // A value that vanished since start-up (its file was removed) is stored
     // again rather than reported as unreadable, which would lose the choice.
     if (key.IsOpen() && !key.ValueExists(DefaultLangIDName))
@@ -70,7 +70,7 @@ void TLanguageEngine::SetLanguage(std::int32_t id) {
 void TLanguageEngine::LoadDefaultLanguage() {
     std::int32_t id;
     {
-        TSettingsKey key(UserStorePath(), TSettingsKey::OpenOrCreate);
+        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
         if (!key.ValueExists(DefaultLangIDName))
             key.WriteInteger(DefaultLangIDName, 1);
         id = key.ReadInteger(DefaultLangIDName);
@@ -83,7 +83,7 @@ void TLanguageEngine::LoadDefaultLanguage() {
 }
 
 void TLanguageEngine::ApplyMessages(const TIniValues& values) {
-    for (int i = 0; i < MessageCount; ++i) {
+    for (int i = 0; i < msgCount; ++i) {
         const TMessageEntry& entry = MessageEntries[i];
         std::string text = FindFirstValue(values, entry.Key).value_or("");
         if (entry.JoinedKey)

@@ -50,7 +50,7 @@ template <class D, class V> HWY_INLINE V SetBits(D d, V x, V low, V high, V bitO
 // store of mask bits fills whole bytes.
 template <class D> HWY_INLINE bool TilesBlock(D d) {
     const std::size_t lanes = hn::Lanes(d);
-    return lanes >= 8 && kBlockBytes % lanes == 0;
+    return lanes >= 8 && BlockBytes % lanes == 0;
 }
 #endif
 
@@ -65,25 +65,25 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
         return;
     }
     const std::size_t lanes = hn::Lanes(d);
-    const auto low = hn::LoadDup128(d, allowed.low);
-    const auto high = hn::LoadDup128(d, allowed.high);
+    const auto low = hn::LoadDup128(d, allowed.Low);
+    const auto high = hn::LoadDup128(d, allowed.High);
     const auto bitOfHigh = BitOfHighNibble(d);
-    const auto lineFeed = hn::Set(d, kLineFeed);
-    const auto ctrlZ = hn::Set(d, kCtrlZ);
+    const auto lineFeed = hn::Set(d, LineFeed);
+    const auto ctrlZ = hn::Set(d, CtrlZ);
     const auto zero = hn::Zero(d);
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t lf[kMaskRoom], cz[kMaskRoom], bad[kMaskRoom];
-        for (std::size_t o = 0; o < kBlockBytes; o += lanes) {
-            const auto x = hn::LoadU(d, data + kBlockBytes * b + o);
+        for (std::size_t o = 0; o < BlockBytes; o += lanes) {
+            const auto x = hn::LoadU(d, data + BlockBytes * b + o);
             hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, low, high, bitOfHigh), zero), bad + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
         }
-        out[b].lineFeed = LoadLittleEndian64(lf);
-        out[b].ctrlZ = LoadLittleEndian64(cz);
-        out[b].bad = LoadLittleEndian64(bad);
-        out[b].lineFeeds = hwy::PopCount(out[b].lineFeed);
-        out[b].unsure = 0;
+        out[b].LineFeed = LoadLittleEndian64(lf);
+        out[b].CtrlZ = LoadLittleEndian64(cz);
+        out[b].Bad = LoadLittleEndian64(bad);
+        out[b].LineFeeds = hwy::PopCount(out[b].LineFeed);
+        out[b].Unsure = 0;
     }
 #endif
 }
@@ -101,23 +101,23 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
     }
     const std::size_t lanes = hn::Lanes(d);
     const auto bitOfHigh = BitOfHighNibble(d);
-    const auto allowedLow = hn::LoadDup128(d, allowed.low);
-    const auto allowedHigh = hn::LoadDup128(d, allowed.high);
-    const auto onceLow = hn::LoadDup128(d, sets.once.low);
-    const auto onceHigh = hn::LoadDup128(d, sets.once.high);
-    const auto moreLow = hn::LoadDup128(d, sets.more.low);
-    const auto moreHigh = hn::LoadDup128(d, sets.more.high);
-    const auto lineFeed = hn::Set(d, kLineFeed);
-    const auto ctrlZ = hn::Set(d, kCtrlZ);
-    const auto carriageReturn = hn::Set(d, kCarriageReturn);
+    const auto allowedLow = hn::LoadDup128(d, allowed.Low);
+    const auto allowedHigh = hn::LoadDup128(d, allowed.High);
+    const auto onceLow = hn::LoadDup128(d, sets.Once.Low);
+    const auto onceHigh = hn::LoadDup128(d, sets.Once.High);
+    const auto moreLow = hn::LoadDup128(d, sets.More.Low);
+    const auto moreHigh = hn::LoadDup128(d, sets.More.High);
+    const auto lineFeed = hn::Set(d, LineFeed);
+    const auto ctrlZ = hn::Set(d, CtrlZ);
+    const auto carriageReturn = hn::Set(d, CarriageReturn);
     const auto zero = hn::Zero(d);
     // data starts a line: as if a line feed came just before it.
     std::uint64_t previousLf = std::uint64_t{1} << 63;
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t lf[kMaskRoom], cz[kMaskRoom], cr[kMaskRoom], bad[kMaskRoom], once[kMaskRoom],
-            more[kMaskRoom], same[kLookBack][kMaskRoom];
-        for (std::size_t o = 0; o < kBlockBytes; o += lanes) {
-            const std::uint8_t* at = data + kBlockBytes * b + o;
+            more[kMaskRoom], same[LookBack][kMaskRoom];
+        for (std::size_t o = 0; o < BlockBytes; o += lanes) {
+            const std::uint8_t* at = data + BlockBytes * b + o;
             const auto x = hn::LoadU(d, at);
             hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, allowedLow, allowedHigh, bitOfHigh), zero),
                               bad + o / 8);
@@ -128,31 +128,31 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, carriageReturn), cr + o / 8);
-            for (int k = 1; k <= kLookBack; ++k)
+            for (int k = 1; k <= LookBack; ++k)
                 hn::StoreMaskBits(d, hn::Eq(x, hn::LoadU(d, at - k)), same[k - 1] + o / 8);
         }
         TBlockMasks m;
-        m.lineFeed = LoadLittleEndian64(lf);
-        m.ctrlZ = LoadLittleEndian64(cz);
-        m.bad = LoadLittleEndian64(bad);
+        m.LineFeed = LoadLittleEndian64(lf);
+        m.CtrlZ = LoadLittleEndian64(cz);
+        m.Bad = LoadLittleEndian64(bad);
         const std::uint64_t crBits = LoadLittleEndian64(cr);
         const std::uint64_t onceBits = LoadLittleEndian64(once);
         const std::uint64_t moreBits = LoadLittleEndian64(more);
         // span: a line feed among the k + 1 bytes ending at each position,
         // so a pair k apart is on one line when its span bit is clear.
-        std::uint64_t span = m.lineFeed;
+        std::uint64_t span = m.LineFeed;
         std::uint64_t repeated = 0;
-        for (int k = 1; k <= kLookBack; ++k) {
-            span |= (m.lineFeed << k) | (previousLf >> (64 - k));
+        for (int k = 1; k <= LookBack; ++k) {
+            span |= (m.LineFeed << k) | (previousLf >> (64 - k));
             repeated |= LoadLittleEndian64(same[k - 1]) & ~span;
         }
-        // kShortLine or more into its line
-        const std::uint64_t deep = ~span & ~m.lineFeed;
-        m.bad |= repeated & onceBits;
-        m.unsure = ((repeated & moreBits) | deep | crBits | m.ctrlZ) & ~m.lineFeed;
-        m.lineFeeds = hwy::PopCount(m.lineFeed);
+        // ShortLine or more into its line
+        const std::uint64_t deep = ~span & ~m.LineFeed;
+        m.Bad |= repeated & onceBits;
+        m.Unsure = ((repeated & moreBits) | deep | crBits | m.CtrlZ) & ~m.LineFeed;
+        m.LineFeeds = hwy::PopCount(m.LineFeed);
         out[b] = m;
-        previousLf = m.lineFeed;
+        previousLf = m.LineFeed;
     }
 #endif
 }
@@ -198,11 +198,11 @@ void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSe
 
 bool PlainScanForced() {
     // Read once: the answer must not change in the middle of a scan.
-    static const bool forced = [] {
+    static const bool Forced = [] {
         const char* value = std::getenv("VORTELLO_PLAIN_SCAN");
         return value && std::strcmp(value, "1") == 0;
     }();
-    return forced;
+    return Forced;
 }
 
 const char* ClassifierInUse() {
@@ -237,28 +237,28 @@ void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 TBlockMasks* out) {
     ClassifyBlocksPlain(data, blocks, allowed, out);
     // data starts a line: as if a line feed came just before it.
-    const auto isLf = [&](std::ptrdiff_t p) { return p == -1 || (p >= 0 && data[p] == kLineFeed); };
+    const auto isLf = [&](std::ptrdiff_t p) { return p == -1 || (p >= 0 && data[p] == LineFeed); };
     for (std::size_t b = 0; b < blocks; ++b) {
-        for (unsigned i = 0; i < kBlockBytes; ++i) {
-            const auto p = static_cast<std::ptrdiff_t>(kBlockBytes * b + i);
+        for (unsigned i = 0; i < BlockBytes; ++i) {
+            const auto p = static_cast<std::ptrdiff_t>(BlockBytes * b + i);
             const std::uint8_t x = data[p];
-            if (x == kLineFeed)
+            if (x == LineFeed)
                 continue;
             const std::uint64_t bit = std::uint64_t{1} << i;
             bool repeated = false;
             bool deep = true;
-            for (int k = 1; k <= kLookBack && !isLf(p - k); ++k) {
+            for (int k = 1; k <= LookBack && !isLf(p - k); ++k) {
                 if (data[p - k] == x)
                     repeated = true;
             }
-            for (int k = 1; k <= kLookBack; ++k) {
+            for (int k = 1; k <= LookBack; ++k) {
                 if (isLf(p - k))
                     deep = false;
             }
-            if (repeated && sets.once.Contains(x))
-                out[b].bad |= bit;
-            if ((repeated && sets.more.Contains(x)) || deep || x == kCarriageReturn || x == kCtrlZ)
-                out[b].unsure |= bit;
+            if (repeated && sets.Once.Contains(x))
+                out[b].Bad |= bit;
+            if ((repeated && sets.More.Contains(x)) || deep || x == CarriageReturn || x == CtrlZ)
+                out[b].Unsure |= bit;
         }
     }
 }
@@ -267,17 +267,17 @@ void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TBy
                          TBlockMasks* out) {
     for (std::size_t b = 0; b < blocks; ++b) {
         TBlockMasks m{0, 0, 0, 0, 0};
-        for (unsigned i = 0; i < kBlockBytes; ++i) {
-            const std::uint8_t x = data[kBlockBytes * b + i];
+        for (unsigned i = 0; i < BlockBytes; ++i) {
+            const std::uint8_t x = data[BlockBytes * b + i];
             const std::uint64_t bit = std::uint64_t{1} << i;
-            if (x == kLineFeed) {
-                m.lineFeed |= bit;
-                ++m.lineFeeds;
+            if (x == LineFeed) {
+                m.LineFeed |= bit;
+                ++m.LineFeeds;
             }
-            if (x == kCtrlZ)
-                m.ctrlZ |= bit;
+            if (x == CtrlZ)
+                m.CtrlZ |= bit;
             if (!allowed.Contains(x))
-                m.bad |= bit;
+                m.Bad |= bit;
         }
         out[b] = m;
     }

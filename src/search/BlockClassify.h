@@ -10,27 +10,27 @@
 
 // One bit per byte of a 64-byte block, bit i for byte i.
 struct TBlockMasks {
-    std::uint64_t lineFeed;
-    std::uint64_t ctrlZ;
-    std::uint64_t bad;       // byte outside the allowed set
-    std::uint64_t lineFeeds; // number of bits in lineFeed
+    std::uint64_t LineFeed;
+    std::uint64_t CtrlZ;
+    std::uint64_t Bad;       // byte outside the allowed set
+    std::uint64_t LineFeeds; // number of bits in lineFeed
     // Only from ClassifyBlocksRepeats: bytes the masks cannot judge.
-    std::uint64_t unsure;
+    std::uint64_t Unsure;
 };
 
 // A set of byte values, laid out for a nibble table lookup: byte x is in the
 // set when bit (x >> 4) & 7 of low[x & 15] (x < 128) or high[x & 15]
 // (x >= 128) is set.
 struct TByteSet {
-    alignas(16) std::uint8_t low[16] = {};
-    alignas(16) std::uint8_t high[16] = {};
+    alignas(16) std::uint8_t Low[16] = {};
+    alignas(16) std::uint8_t High[16] = {};
 
     void Add(unsigned char x) {
-        std::uint8_t* row = x < 128 ? low : high;
+        std::uint8_t* row = x < 128 ? Low : High;
         row[x & 15] |= static_cast<std::uint8_t>(1u << ((x >> 4) & 7));
     }
     bool Contains(unsigned char x) const {
-        const std::uint8_t* row = x < 128 ? low : high;
+        const std::uint8_t* row = x < 128 ? Low : High;
         return (row[x & 15] >> ((x >> 4) & 7)) & 1;
     }
 };
@@ -47,8 +47,8 @@ void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TBy
 
 // The source word's letters by how often it holds them.
 struct TRepeatSets {
-    TByteSet once; // exactly once
-    TByteSet more; // twice or more
+    TByteSet Once; // exactly once
+    TByteSet More; // twice or more
 };
 
 // Like ClassifyBlocks, and it also looks at the 15 bytes before each byte on
@@ -70,4 +70,3 @@ bool PlainScanForced();
 // The name of the code ClassifyBlocks runs on this machine: Highway's name
 // of a vector target ("AVX2", "NEON", ...) or "plain".
 const char* ClassifierInUse();
-

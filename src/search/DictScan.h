@@ -59,20 +59,20 @@ class TDictFile {
     // Reads up to capacity bytes; 0 only at the end of the input.
     std::size_t Read(std::uint8_t* buffer, std::size_t capacity);
     // The size in bytes for a regular file, else -1.
-    std::int64_t Size() const { return size_; }
-    const std::string& Name() const { return name_; }
+    std::int64_t Size() const { return ByteSize; }
+    const std::string& Name() const { return PathName; }
 
   private:
-    int fd_ = -1;
-    bool owned_ = false;
-    std::int64_t size_ = -1;
-    std::string name_;
-    bool ranged_ = false;
-    std::int64_t offset_ = 0;
-    std::int64_t end_ = 0;
+    int Fd = -1;
+    bool Owned = false;
+    std::int64_t ByteSize = -1;
+    std::string PathName;
+    bool Ranged = false;
+    std::int64_t Offset = 0;
+    std::int64_t End = 0;
     // With throughLine: the view ends after the first line feed at or
     // after this position; -1 once that is found, or without throughLine.
-    std::int64_t lineFeedFrom_ = -1;
+    std::int64_t LineFeedFrom = -1;
 };
 
 // Runs the letter pool test over a stream of dictionary bytes, a buffer at a
@@ -101,15 +101,15 @@ class TLineEngine {
     // Starts over on new input, as if newly made for the same source word.
     void Restart();
 
-    bool Ended() const { return ended_; }
-    // Ended by a Ctrl-Z at a line's start rather than by the end of the data.
-    bool EndedAtCtrlZ() const { return endedAtCtrlZ_; }
-    std::uint64_t Lines() const { return lines_; }
-    std::uint64_t Hits() const { return hits_; }
-    const TByteSet& Allowed() const { return allowed_; }
-    const TRepeatSets& RepeatSets() const { return repeatSets_; }
+    bool Ended() const { return HasEnded; }
+    // HasEnded by a Ctrl-Z at a line's start rather than by the end of the data.
+    bool EndedAtCtrlZ() const { return StoppedAtCtrlZ; }
+    std::uint64_t Lines() const { return LineCount; }
+    std::uint64_t Hits() const { return HitCount; }
+    const TByteSet& Allowed() const { return AllowedBytes; }
+    const TRepeatSets& RepeatSets() const { return Repeats; }
     // Blocks holding a line that passed the block filter, so far.
-    std::uint64_t Candidates() const { return candidates_; }
+    std::uint64_t Candidates() const { return CandidateCount; }
 
   private:
     std::size_t RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
@@ -129,34 +129,34 @@ class TLineEngine {
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
 
-    std::int32_t counts_[256];
-    TByteSet allowed_;
-    TRepeatSets repeatSets_;
-    std::uint64_t candidates_ = 0;
+    std::int32_t Counts[256];
+    TByteSet AllowedBytes;
+    TRepeatSets Repeats;
+    std::uint64_t CandidateCount = 0;
     // When the source word's counts fit, a line is tested with one 64-bit
     // sum instead of the counters: every byte value of the source owns a
     // field that starts so its top bit turns on at one use too many; bytes
     // outside the source turn on bit 63, carriage return and Ctrl-Z bit 62.
     // No counter needs restoring after.
-    bool packed_ = false;
-    std::uint64_t packedStart_ = 0;
-    std::uint64_t packedOverflow_ = 0;
-    std::uint64_t packedWeight_[256];
-    std::uint64_t lines_ = 0;
-    std::uint64_t hits_ = 0;
-    bool ended_ = false;
-    bool endedAtCtrlZ_ = false;
-    // Hits found in the current buffer, handed over in batches.
-    static constexpr std::size_t kHitBatch = 256;
-    std::string_view batch_[kHitBatch];
-    std::size_t batched_ = 0;
+    bool Packed = false;
+    std::uint64_t PackedStart = 0;
+    std::uint64_t PackedOverflow = 0;
+    std::uint64_t PackedWeight[256];
+    std::uint64_t LineCount = 0;
+    std::uint64_t HitCount = 0;
+    bool HasEnded = false;
+    bool StoppedAtCtrlZ = false;
+    // HitCount found in the current buffer, handed over in batches.
+    static constexpr std::size_t HitBatch = 256;
+    std::string_view Batch[HitBatch];
+    std::size_t Batched = 0;
     // A line begun in an earlier buffer, fed byte by byte. Its text is kept
     // only while it can still be a hit, so it never outgrows the source word.
-    bool inLine_ = false;
-    bool started_ = false; // a byte other than CR was seen
-    bool failed_ = false;
-    bool truncated_ = false; // after a Ctrl-Z inside the line
-    std::string text_;
+    bool InLine = false;
+    bool Started = false; // a byte other than CR was seen
+    bool Failed = false;
+    bool Truncated = false; // after a Ctrl-Z inside the line
+    std::string Text;
 };
 
 // A TLineEngine reading a TDictFile through one buffer.
@@ -164,8 +164,7 @@ class TWordScanner {
   public:
     // bufferSize is rounded up to a multiple of 64; small sizes are for
     // tests that want many buffer boundaries.
-    TWordScanner(std::string_view sourceWord, TDictFile& file,
-                 std::size_t bufferSize = kBufferSize);
+    TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize = BufferSize);
     ~TWordScanner();
     TWordScanner(const TWordScanner&) = delete;
     TWordScanner& operator=(const TWordScanner&) = delete;
@@ -179,26 +178,25 @@ class TWordScanner {
     // buffers taught about the dictionary).
     void Restart(TDictFile& file);
 
-    std::uint64_t Lines() const { return engine_.Lines(); }
-    std::uint64_t Hits() const { return engine_.Hits(); }
-    std::uint64_t BytesRead() const { return bytesRead_; }
-    bool EndedAtCtrlZ() const { return engine_.EndedAtCtrlZ(); }
+    std::uint64_t Lines() const { return Engine.Lines(); }
+    std::uint64_t Hits() const { return Engine.Hits(); }
+    std::uint64_t BytesRead() const { return ReadByteCount; }
+    bool EndedAtCtrlZ() const { return Engine.EndedAtCtrlZ(); }
 
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::size_t BufferSize = 256 * 1024;
 
   private:
-    TDictFile* file_;
-    TLineEngine engine_;
-    std::size_t capacity_;
-    std::uint8_t* allocation_;
-    std::uint8_t* buffer_; // allocation_ + 64: the repeat pass reads before it
-    bool repeatMasks_ = false;
-    bool lineFeedFree_ = false; // the buffer holds no line feed
-    std::uint64_t candidatesBefore_ = 0;
-    std::unique_ptr<TBlockMasks[]> masks_;
-    std::size_t size_ = 0;
-    std::size_t pos_ = 0;
-    std::uint64_t bytesRead_ = 0;
-    bool atEnd_ = false;
+    TDictFile* File;
+    TLineEngine Engine;
+    std::size_t Capacity;
+    std::uint8_t* Allocation;
+    std::uint8_t* Buffer; // allocation_ + 64: the repeat pass reads before it
+    bool RepeatMasks = false;
+    bool LineFeedFree = false; // the buffer holds no line feed
+    std::uint64_t CandidatesBefore = 0;
+    std::unique_ptr<TBlockMasks[]> Masks;
+    std::size_t ByteSize = 0;
+    std::size_t Pos = 0;
+    std::uint64_t ReadByteCount = 0;
+    bool AtEnd = false;
 };
-

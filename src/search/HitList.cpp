@@ -48,11 +48,11 @@ std::uint64_t GetVarint(const unsigned char*& p) {
 // which during a merge is usually against the same word.
 class THitList::TLess {
   public:
-    explicit TLess(const THitList& list) : List_(list) {}
+    explicit TLess(const THitList& list) : List(list) {}
 
     bool operator()(TRef a, TRef b) {
-        const TEntry ea = List_.Decode(a);
-        const TEntry eb = List_.Decode(b);
+        const TEntry ea = List.Decode(a);
+        const TEntry eb = List.Decode(b);
         if (!ea.Slow && !eb.Slow) {
             return TResultOrder::CompareBytes(ea.Word, eb.Word) < 0;
         }
@@ -64,70 +64,70 @@ class THitList::TLess {
 
   private:
     std::string_view KeyOf(int slot, TRef ref, std::string_view word) {
-        if (!Valid_[slot] || Ref_[slot] != ref) {
-            Key_[slot].clear();
-            List_.Order_.AppendCollationKey(word, Key_[slot]);
-            Ref_[slot] = ref;
-            Valid_[slot] = true;
+        if (!Valid[slot] || Ref[slot] != ref) {
+            Key[slot].clear();
+            List.Collation.AppendCollationKey(word, Key[slot]);
+            Ref[slot] = ref;
+            Valid[slot] = true;
         }
-        return Key_[slot];
+        return Key[slot];
     }
 
-    const THitList& List_;
-    TRef Ref_[2] = {0, 0};
-    bool Valid_[2] = {false, false};
-    std::string Key_[2];
+    const THitList& List;
+    TRef Ref[2] = {0, 0};
+    bool Valid[2] = {false, false};
+    std::string Key[2];
 };
 
-THitList::THitList(TResultOrder order) : Order_(std::move(order)), Used_(BlockSize) {}
+THitList::THitList(TResultOrder order) : Collation(std::move(order)), Used(BlockSize) {}
 
 THitList::~THitList() = default;
 
 THitList::TRef THitList::Allocate(std::size_t size) {
-    if (Used_ + size <= BlockSize) {
-        const TRef ref = static_cast<TRef>(((Blocks_.size() - 1) << BlockBits) | Used_);
-        Used_ += size;
+    if (Used + size <= BlockSize) {
+        const TRef ref = static_cast<TRef>(((Blocks.size() - 1) << BlockBits) | Used);
+        Used += size;
         return ref;
     }
     const std::size_t slots = size <= BlockSize ? 1 : (size + BlockSize - 1) / BlockSize;
-    if (Blocks_.size() + slots > MaxBlocks) {
+    if (Blocks.size() + slots > MaxBlocks) {
         throw std::length_error("too many hits to keep: the list holds at most 4 GiB");
     }
-    const TRef ref = static_cast<TRef>(Blocks_.size() << BlockBits);
+    const TRef ref = static_cast<TRef>(Blocks.size() << BlockBits);
     // Left uninitialised on purpose: pages of a block cost memory only once
     // entries are written to them.
-    Blocks_.emplace_back(new unsigned char[std::max(size, BlockSize)]);
-    Blocks_.resize(Blocks_.size() + slots - 1);
-    Used_ = size <= BlockSize ? size : BlockSize;
+    Blocks.emplace_back(new unsigned char[std::max(size, BlockSize)]);
+    Blocks.resize(Blocks.size() + slots - 1);
+    Used = size <= BlockSize ? size : BlockSize;
     return ref;
 }
 
 void THitList::Add(std::string_view word) {
-    const bool slow = !Order_.IsFastWord(word);
-    KeyScratch_.clear();
+    const bool slow = !Collation.IsFastWord(word);
+    KeyScratch.clear();
     if (slow) {
-        Order_.AppendCollationKey(word, KeyScratch_);
+        Collation.AppendCollationKey(word, KeyScratch);
     }
     const std::uint64_t header = (std::uint64_t(word.size()) << 1) | (slow ? 1 : 0);
     std::size_t size = VarintSize(header) + word.size();
     if (slow) {
-        size += VarintSize(KeyScratch_.size()) + KeyScratch_.size();
+        size += VarintSize(KeyScratch.size()) + KeyScratch.size();
     }
     const TRef ref = Allocate(size);
-    unsigned char* p = Blocks_[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+    unsigned char* p = Blocks[ref >> BlockBits].get() + (ref & (BlockSize - 1));
     p = PutVarint(p, header);
     if (slow) {
-        p = PutVarint(p, KeyScratch_.size());
+        p = PutVarint(p, KeyScratch.size());
     }
     if (!word.empty()) {
         std::memcpy(p, word.data(), word.size());
     }
-    if (slow && !KeyScratch_.empty()) {
-        std::memcpy(p + word.size(), KeyScratch_.data(), KeyScratch_.size());
+    if (slow && !KeyScratch.empty()) {
+        std::memcpy(p + word.size(), KeyScratch.data(), KeyScratch.size());
     }
-    Pending_.push_back(ref);
-    PendingSorted_ = Pending_.size() == 1;
-    TotalBytes_ += word.size();
+    Pending.push_back(ref);
+    PendingSorted = Pending.size() == 1;
+    ByteTotal += word.size();
 }
 
 THitList::TEntry THitList::Decode(TRef ref) const {
@@ -259,48 +259,48 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
 }
 
 void THitList::SortPending() {
-    if (PendingSorted_) {
+    if (PendingSorted) {
         return;
     }
     TLess less(*this);
     // Fast words sort by their bytes alone; keyed words by their keys. Sorting
     // the two groups apart keeps key computations out of the big sort.
-    const auto firstKeyed = std::partition(Pending_.begin(), Pending_.end(),
+    const auto firstKeyed = std::partition(Pending.begin(), Pending.end(),
                                            [this](TRef r) { return (*Address(r) & 1) == 0; });
-    SortByBytes(Pending_.data(), static_cast<std::size_t>(firstKeyed - Pending_.begin()), less);
-    if (firstKeyed != Pending_.end()) {
-        std::vector<TRef> keyed(firstKeyed, Pending_.end());
-        const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending_.begin());
-        Pending_.resize(fastCount);
+    SortByBytes(Pending.data(), static_cast<std::size_t>(firstKeyed - Pending.begin()), less);
+    if (firstKeyed != Pending.end()) {
+        std::vector<TRef> keyed(firstKeyed, Pending.end());
+        const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending.begin());
+        Pending.resize(fastCount);
         std::sort(keyed.begin(), keyed.end(), std::ref(less));
-        MergeInto(Pending_, fastCount, keyed, less, nullptr);
+        MergeInto(Pending, fastCount, keyed, less, nullptr);
     }
-    PendingSorted_ = true;
+    PendingSorted = true;
 }
 
 void THitList::Merge(std::vector<std::size_t>* newRows) {
     SortPending();
-    if (Sorted_.empty()) {
-        Sorted_.swap(Pending_);
+    if (Sorted.empty()) {
+        Sorted.swap(Pending);
         if (newRows != nullptr) {
-            newRows->resize(Sorted_.size());
-            for (std::size_t r = 0; r < Sorted_.size(); ++r) {
+            newRows->resize(Sorted.size());
+            for (std::size_t r = 0; r < Sorted.size(); ++r) {
                 (*newRows)[r] = r;
             }
         }
     } else {
         TLess less(*this);
-        MergeInto(Sorted_, Sorted_.size(), Pending_, less, newRows);
+        MergeInto(Sorted, Sorted.size(), Pending, less, newRows);
     }
-    Pending_.clear();
-    PendingSorted_ = true;
+    Pending.clear();
+    PendingSorted = true;
 }
 
 void THitList::Clear() {
-    std::vector<std::unique_ptr<unsigned char[]>>().swap(Blocks_);
-    std::vector<TRef>().swap(Sorted_);
-    std::vector<TRef>().swap(Pending_);
-    Used_ = BlockSize;
-    PendingSorted_ = true;
-    TotalBytes_ = 0;
+    std::vector<std::unique_ptr<unsigned char[]>>().swap(Blocks);
+    std::vector<TRef>().swap(Sorted);
+    std::vector<TRef>().swap(Pending);
+    Used = BlockSize;
+    PendingSorted = true;
+    ByteTotal = 0;
 }

@@ -44,7 +44,7 @@ class THitList {
     THitList(const THitList&) = delete;
     THitList& operator=(const THitList&) = delete;
 
-    const TResultOrder& Order() const { return Order_; }
+    const TResultOrder& Order() const { return Collation; }
 
     // Appends a hit to the pending batch; any bytes, zero bytes included.
     void Add(std::string_view word);
@@ -61,16 +61,16 @@ class THitList {
     void Merge(std::vector<std::size_t>* newRows = nullptr);
 
     // Entries in order; i < SortedCount(). The view lives until Clear.
-    std::string_view At(std::size_t i) const { return Bytes(Sorted_[i]); }
+    std::string_view At(std::size_t i) const { return Bytes(Sorted[i]); }
     // Entries of the pending batch; j < PendingCount(). In order after
     // SortPending, until the next Add.
-    std::string_view PendingAt(std::size_t j) const { return Bytes(Pending_[j]); }
+    std::string_view PendingAt(std::size_t j) const { return Bytes(Pending[j]); }
 
-    std::size_t SortedCount() const { return Sorted_.size(); }
-    std::size_t PendingCount() const { return Pending_.size(); }
-    std::size_t TotalCount() const { return Sorted_.size() + Pending_.size(); }
+    std::size_t SortedCount() const { return Sorted.size(); }
+    std::size_t PendingCount() const { return Pending.size(); }
+    std::size_t TotalCount() const { return Sorted.size() + Pending.size(); }
     // Sum of the lengths of all hits.
-    std::uint64_t TotalBytes() const { return TotalBytes_; }
+    std::uint64_t TotalBytes() const { return ByteTotal; }
 
     // Forgets every hit and gives the memory back.
     void Clear();
@@ -86,7 +86,7 @@ class THitList {
 
     TRef Allocate(std::size_t size);
     const unsigned char* Address(TRef ref) const {
-        return Blocks_[ref >> BlockBits].get() + (ref & (BlockSize - 1));
+        return Blocks[ref >> BlockBits].get() + (ref & (BlockSize - 1));
     }
     TEntry Decode(TRef ref) const;
     std::string_view Bytes(TRef ref) const { return Decode(ref).Word; }
@@ -104,15 +104,15 @@ class THitList {
     static constexpr std::size_t BlockSize = std::size_t(1) << BlockBits;
     static constexpr std::size_t MaxBlocks = std::size_t(1) << (32 - BlockBits);
 
-    TResultOrder Order_;
+    TResultOrder Collation;
     // Block i holds offsets [i * BlockSize, (i + 1) * BlockSize); an entry
     // longer than a block gets a block of its own and the slots after it stay
     // empty, so every offset still names its block by its high bits.
-    std::vector<std::unique_ptr<unsigned char[]>> Blocks_;
-    std::size_t Used_ = 0; // bytes used in the last block
-    std::vector<TRef> Sorted_;
-    std::vector<TRef> Pending_;
-    bool PendingSorted_ = true;
-    std::uint64_t TotalBytes_ = 0;
-    std::string KeyScratch_;
+    std::vector<std::unique_ptr<unsigned char[]>> Blocks;
+    std::size_t Used = 0; // bytes used in the last block
+    std::vector<TRef> Sorted;
+    std::vector<TRef> Pending;
+    bool PendingSorted = true;
+    std::uint64_t ByteTotal = 0;
+    std::string KeyScratch;
 };

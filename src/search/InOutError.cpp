@@ -84,7 +84,7 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
 }
 
 std::string OutputErrorText(int err) {
-    return err == ENOSPC ? InOutErrorText(kDiskFullCode) : SystemErrorText(err);
+    return err == ENOSPC ? InOutErrorText(DiskFullCode) : SystemErrorText(err);
 }
 
 void RaiseInOutError(int code) {

@@ -31,6 +31,6 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path);
 std::string OutputErrorText(int err);
 
 // The runtime's code for a write that could not put all its bytes.
-constexpr int kDiskFullCode = 101;
+constexpr int DiskFullCode = 101;
 
 [[noreturn]] void RaiseInOutError(int code);

@@ -18,8 +18,8 @@ class TAppendSink : public THitSink {
     explicit TAppendSink(std::size_t expected) { Grow(expected + 16); }
     // Empties it for reuse, with room for at least expected bytes.
     void Clear(std::size_t expected) {
-        used_ = 0;
-        if (capacity_ < expected + 16)
+        Used = 0;
+        if (Capacity < expected + 16)
             Grow(expected + 16);
     }
     void Hit(std::string_view word) override { Put(word, false); }
@@ -27,45 +27,45 @@ class TAppendSink : public THitSink {
         for (std::size_t i = 0; i < count; ++i)
             Put(words[i], true);
     }
-    std::string_view Text() const { return std::string_view(buffer_.get(), used_); }
+    std::string_view Text() const { return std::string_view(Buffer.get(), Used); }
 
   private:
     // padded: 16 bytes past the word are readable, so a short word (most
     // are) takes one fixed-size copy.
     void Put(std::string_view word, bool padded) {
         const std::size_t n = word.size();
-        if (capacity_ - used_ < n + 16)
-            Grow(std::max(2 * capacity_, used_ + n + 16));
-        char* to = buffer_.get() + used_;
+        if (Capacity - Used < n + 16)
+            Grow(std::max(2 * Capacity, Used + n + 16));
+        char* to = Buffer.get() + Used;
         if (padded && n <= 16)
             std::memcpy(to, word.data(), 16);
         else
             std::memcpy(to, word.data(), n);
         to[n] = '\n';
-        used_ += n + 1;
+        Used += n + 1;
     }
     void Grow(std::size_t capacity) {
         std::unique_ptr<char[]> bigger(new char[capacity]);
-        if (used_ > 0)
-            std::memcpy(bigger.get(), buffer_.get(), used_);
-        buffer_ = std::move(bigger);
-        capacity_ = capacity;
+        if (Used > 0)
+            std::memcpy(bigger.get(), Buffer.get(), Used);
+        Buffer = std::move(bigger);
+        Capacity = capacity;
     }
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0;
-    std::size_t used_ = 0;
+    std::unique_ptr<char[]> Buffer;
+    std::size_t Capacity = 0;
+    std::size_t Used = 0;
 };
 
 // How much a worker reads between two looks at whether the scan was ended.
-constexpr std::uint64_t kCancelCheckBytes = 4 << 20;
+constexpr std::uint64_t CancelCheckBytes = 4 << 20;
 
 struct TSegment {
-    std::unique_ptr<TAppendSink> hits;
-    std::uint64_t hitCount = 0;
-    std::int64_t bytes = 0;
-    bool endedAtCtrlZ = false;
-    std::exception_ptr error;
-    bool done = false;
+    std::unique_ptr<TAppendSink> Hits;
+    std::uint64_t HitCount = 0;
+    std::int64_t Bytes = 0;
+    bool EndedAtCtrlZ = false;
+    std::exception_ptr Error;
+    bool Done = false;
 };
 
 } // namespace
@@ -92,9 +92,9 @@ std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int
 }
 
 TParallelScan::TParallelScan(std::string_view sourceWord, const TDictFile& file, TOptions options)
-    : source_(sourceWord), file_(file), options_(options) {
-    options_.workers = std::max(1u, options_.workers);
-    options_.segmentBytes = std::max<std::int64_t>(1, options_.segmentBytes);
+    : Source(sourceWord), File(file), Options(options) {
+    Options.Workers = std::max(1u, Options.Workers);
+    Options.SegmentBytes = std::max<std::int64_t>(1, Options.SegmentBytes);
 }
 
 namespace {
@@ -111,13 +111,13 @@ class TScanRun {
   public:
     TScanRun(const std::string& source, const TDictFile& file,
              const TParallelScan::TOptions& options)
-        : source_(source), file_(file), keepHits_(options.keepHits), size_(file.Size()),
-          segmentBytes_(options.segmentBytes),
-          count_(size_ / segmentBytes_ + (size_ % segmentBytes_ != 0)), ahead_(options.workers + 2),
-          slots_(ahead_) {
+        : Source(source), File(file), KeepHits(options.KeepHits), Size(file.Size()),
+          SegmentBytes(options.SegmentBytes),
+          Count(Size / SegmentBytes + (Size % SegmentBytes != 0)), Ahead(options.Workers + 2),
+          Slots(Ahead) {
         try {
-            for (unsigned i = 0; i < std::min<std::int64_t>(options.workers, count_); ++i)
-                threads_.emplace_back([this] { Work(); });
+            for (unsigned i = 0; i < std::min<std::int64_t>(options.Workers, Count); ++i)
+                Threads.emplace_back([this] { Work(); });
         } catch (...) {
             Stop();
             throw;
@@ -142,29 +142,29 @@ class TScanRun {
                              std::unique_ptr<TAppendSink>& hits);
     void Stop();
 
-    const std::string& source_;
-    const TDictFile& file_;
-    const bool keepHits_;
-    const std::int64_t size_;
-    const std::int64_t segmentBytes_;
-    const std::int64_t count_;
-    const std::size_t ahead_;
-    std::vector<TSegment> slots_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::int64_t next_ = 0;    // the next segment a worker takes
-    std::int64_t written_ = 0; // segments handed over
+    const std::string& Source;
+    const TDictFile& File;
+    const bool KeepHits;
+    const std::int64_t Size;
+    const std::int64_t SegmentBytes;
+    const std::int64_t Count;
+    const std::size_t Ahead;
+    std::vector<TSegment> Slots;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::int64_t Next = 0;    // the next segment a worker takes
+    std::int64_t Written = 0; // segments handed over
     // Where the lines of the segments scanned so far end: no line starts
     // between a segment's start and here.
-    std::int64_t linesEnd_ = 0;
-    bool stop_ = false;
+    std::int64_t LinesEnd = 0;
+    bool Stopping = false;
     // Set when the scan ends early (a Ctrl-Z, an error): a segment being
     // scanned, perhaps a long line, is given up within a few MiB.
-    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> Cancelled{false};
     // Hit buffers of segments handed over, for the next ones: their pages
     // are in place already.
-    std::vector<std::unique_ptr<TAppendSink>> spare_;
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<TAppendSink>> Spare;
+    std::vector<std::thread> Threads;
 };
 
 // A worker: takes the next segment while a slot is free, scans it with one
@@ -174,36 +174,36 @@ void TScanRun::Work() {
     std::int64_t k;
     std::int64_t known;
     while (TakeSegment(k, known)) {
-        TSegment& seg = slots_[static_cast<std::size_t>(k) % ahead_];
+        TSegment& seg = Slots[static_cast<std::size_t>(k) % Ahead];
         std::unique_ptr<TAppendSink> hits;
         std::int64_t end = -1;
         try {
             end = ScanSegment(k, known, seg, scanner, hits);
         } catch (...) {
-            seg.error = std::current_exception();
+            seg.Error = std::current_exception();
             scanner.reset();
         }
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seg.hits = std::move(hits);
-            seg.done = true;
-            linesEnd_ = std::max(linesEnd_, end);
+            std::lock_guard<std::mutex> lock(Mutex);
+            seg.Hits = std::move(hits);
+            seg.Done = true;
+            LinesEnd = std::max(LinesEnd, end);
         }
-        changed_.notify_all();
+        Changed.notify_all();
     }
 }
 
 // Waits for a free slot; false when there is no segment left or the run
 // stops. known: where the lines scanned so far end.
 bool TScanRun::TakeSegment(std::int64_t& k, std::int64_t& known) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] {
-        return stop_ || next_ >= count_ || next_ < written_ + static_cast<std::int64_t>(ahead_);
+    std::unique_lock<std::mutex> lock(Mutex);
+    Changed.wait(lock, [&] {
+        return Stopping || Next >= Count || Next < Written + static_cast<std::int64_t>(Ahead);
     });
-    if (stop_ || next_ >= count_)
+    if (Stopping || Next >= Count)
         return false;
-    k = next_++;
-    known = linesEnd_;
+    k = Next++;
+    known = LinesEnd;
     return true;
 }
 
@@ -218,7 +218,7 @@ std::int64_t TScanRun::FirstLineStart(std::int64_t nominal, std::int64_t cut,
         return -1;
     if (known > nominal)
         return known;
-    return FirstLineStartIn(file_, nominal, cut);
+    return FirstLineStartIn(File, nominal, cut);
 }
 
 // A hit buffer, a spare one when there is one.
@@ -226,13 +226,13 @@ std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
     // Room for the hits of a segment of short lines; a longer line's hit is
     // no longer than the source word.
     const auto expected =
-        static_cast<std::size_t>(std::min<std::int64_t>(segmentBytes_, 4 << 20)) + 1;
+        static_cast<std::size_t>(std::min<std::int64_t>(SegmentBytes, 4 << 20)) + 1;
     std::unique_ptr<TAppendSink> hits;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!spare_.empty()) {
-            hits = std::move(spare_.back());
-            spare_.pop_back();
+        std::lock_guard<std::mutex> lock(Mutex);
+        if (!Spare.empty()) {
+            hits = std::move(Spare.back());
+            Spare.pop_back();
         }
     }
     if (hits)
@@ -247,32 +247,32 @@ std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
 std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment& seg,
                                    std::unique_ptr<TWordScanner>& scanner,
                                    std::unique_ptr<TAppendSink>& hits) {
-    const std::int64_t nominal = k * segmentBytes_;
-    const std::int64_t cut = std::min(size_, nominal + segmentBytes_);
-    seg.bytes = cut - nominal;
+    const std::int64_t nominal = k * SegmentBytes;
+    const std::int64_t cut = std::min(Size, nominal + SegmentBytes);
+    seg.Bytes = cut - nominal;
     const std::int64_t begin = FirstLineStart(nominal, cut, known);
     if (begin < 0)
         return -1;
-    TDictFile view(file_, begin, cut, true);
+    TDictFile view(File, begin, cut, true);
     if (scanner)
         scanner->Restart(view);
     else
-        scanner = std::make_unique<TWordScanner>(source_, view);
+        scanner = std::make_unique<TWordScanner>(Source, view);
     TCountSink counter;
-    if (keepHits_)
+    if (KeepHits)
         hits = TakeHitBuffer();
     THitSink& sink = hits ? static_cast<THitSink&>(*hits) : counter;
     bool complete = true;
-    while (scanner->Scan(~std::uint64_t{0}, sink, kCancelCheckBytes)) {
-        if (cancelled_.load(std::memory_order_relaxed)) {
+    while (scanner->Scan(~std::uint64_t{0}, sink, CancelCheckBytes)) {
+        if (Cancelled.load(std::memory_order_relaxed)) {
             complete = false;
             break;
         }
     }
-    seg.hitCount = scanner->Hits();
-    seg.endedAtCtrlZ = scanner->EndedAtCtrlZ();
+    seg.HitCount = scanner->Hits();
+    seg.EndedAtCtrlZ = scanner->EndedAtCtrlZ();
     // After a Ctrl-Z the view was not read to its end.
-    if (complete && !seg.endedAtCtrlZ)
+    if (complete && !seg.EndedAtCtrlZ)
         return begin + static_cast<std::int64_t>(scanner->BytesRead());
     return -1;
 }
@@ -281,27 +281,27 @@ std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& co
                                  const std::function<void(std::int64_t)>& progress) {
     std::uint64_t hits = 0;
     std::int64_t bytesDone = 0;
-    for (std::int64_t k = 0; k < count_; ++k) {
-        TSegment& seg = slots_[static_cast<std::size_t>(k) % ahead_];
+    for (std::int64_t k = 0; k < Count; ++k) {
+        TSegment& seg = Slots[static_cast<std::size_t>(k) % Ahead];
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return seg.done; });
+            std::unique_lock<std::mutex> lock(Mutex);
+            Changed.wait(lock, [&] { return seg.Done; });
         }
-        if (seg.error)
-            std::rethrow_exception(seg.error);
-        consume(seg.hits ? seg.hits->Text() : std::string_view());
-        hits += seg.hitCount;
-        bytesDone += seg.bytes;
+        if (seg.Error)
+            std::rethrow_exception(seg.Error);
+        consume(seg.Hits ? seg.Hits->Text() : std::string_view());
+        hits += seg.HitCount;
+        bytesDone += seg.Bytes;
         progress(bytesDone);
-        const bool endedAtCtrlZ = seg.endedAtCtrlZ;
+        const bool endedAtCtrlZ = seg.EndedAtCtrlZ;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (seg.hits)
-                spare_.push_back(std::move(seg.hits));
+            std::lock_guard<std::mutex> lock(Mutex);
+            if (seg.Hits)
+                Spare.push_back(std::move(seg.Hits));
             seg = TSegment();
-            written_ = k + 1;
+            Written = k + 1;
         }
-        changed_.notify_all();
+        Changed.notify_all();
         // A Ctrl-Z at a line's start ends the dictionary there.
         if (endedAtCtrlZ)
             break;
@@ -311,22 +311,21 @@ std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& co
 
 // Gives up the segments in flight and joins the workers.
 void TScanRun::Stop() {
-    cancelled_.store(true, std::memory_order_relaxed);
+    Cancelled.store(true, std::memory_order_relaxed);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        std::lock_guard<std::mutex> lock(Mutex);
+        Stopping = true;
     }
-    changed_.notify_all();
-    for (std::thread& t : threads_)
+    Changed.notify_all();
+    for (std::thread& t : Threads)
         t.join();
-    threads_.clear();
+    Threads.clear();
 }
 
 } // namespace
 
 std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
                                  const std::function<void(std::int64_t)>& progress) {
-    TScanRun run(source_, file_, options_);
+    TScanRun run(Source, File, Options);
     return run.HandOver(consume, progress);
 }
-

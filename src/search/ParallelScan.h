@@ -18,11 +18,11 @@
 class TParallelScan {
   public:
     struct TOptions {
-        unsigned workers = 2;
+        unsigned Workers = 2;
         // Nominal size of a segment; each really starts at a line start.
-        std::int64_t segmentBytes = 2 << 20;
+        std::int64_t SegmentBytes = 2 << 20;
         // Whether hits are kept (as lines ending in LF) or only counted.
-        bool keepHits = true;
+        bool KeepHits = true;
     };
 
     // file must be a regular file (Size() >= 0), read from its first byte.
@@ -36,12 +36,11 @@ class TParallelScan {
                       const std::function<void(std::int64_t bytesDone)>& progress);
 
   private:
-    std::string source_;
-    const TDictFile& file_;
-    TOptions options_;
+    std::string Source;
+    const TDictFile& File;
+    TOptions Options;
 };
 
 // The first line start in [from, to) (0, or the byte after a line feed), or
 // -1 when no line starts there. Reads no byte past to - 1.
 std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int64_t to);
-

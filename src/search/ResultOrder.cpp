@@ -31,19 +31,19 @@ std::string TResultOrder::UserCollationName() {
     return "C";
 }
 
-TResultOrder::TResultOrder(const std::string& localeName) : LocaleName_(localeName) {
-    if (LocaleName_.empty()) {
-        LocaleName_ = "C";
+TResultOrder::TResultOrder(const std::string& localeName) : LocaleText(localeName) {
+    if (LocaleText.empty()) {
+        LocaleText = "C";
     }
-    locale_t loc = newlocale(LC_COLLATE_MASK, LocaleName_.c_str(), static_cast<locale_t>(0));
+    locale_t loc = newlocale(LC_COLLATE_MASK, LocaleText.c_str(), static_cast<locale_t>(0));
     if (loc == static_cast<locale_t>(0)) {
         // A locale named in the environment but not installed: the user still
         // gets a sorted list, in byte order.
-        LocaleName_ = "C";
+        LocaleText = "C";
         loc = newlocale(LC_COLLATE_MASK, "C", static_cast<locale_t>(0));
     }
-    Locale_.reset(loc);
-    AllBytes_ = LocaleName_ == "C" || LocaleName_ == "POSIX";
+    Locale.reset(loc);
+    AllBytes = LocaleText == "C" || LocaleText == "POSIX";
     CheckFastLetters();
 }
 
@@ -52,8 +52,8 @@ TResultOrder::TResultOrder(TResultOrder&&) noexcept = default;
 TResultOrder& TResultOrder::operator=(TResultOrder&&) noexcept = default;
 
 void TResultOrder::CheckFastLetters() {
-    if (AllBytes_) {
-        FastLetters_ = true;
+    if (AllBytes) {
+        FastLetters = true;
         return;
     }
     // Contractions and reordered letters show up within three letters in the
@@ -72,7 +72,7 @@ void TResultOrder::CheckFastLetters() {
         }
     }
     std::sort(probes.begin(), probes.end());
-    FastLetters_ = false;
+    FastLetters = false;
     std::string previous = CollationKey(probes[0]);
     std::string current;
     for (std::size_t i = 1; i < probes.size(); ++i) {
@@ -84,7 +84,7 @@ void TResultOrder::CheckFastLetters() {
         }
         previous.swap(current);
     }
-    FastLetters_ = true;
+    FastLetters = true;
 }
 
 void TResultOrder::AppendCollationKey(std::string_view word, std::string& out) const {
@@ -100,11 +100,11 @@ void TResultOrder::AppendCollationKey(std::string_view word, std::string& out) c
     // is enough for most words.
     std::size_t room = word.size() * 9 + 16;
     out.resize(start + room);
-    std::size_t need = strxfrm_l(&out[start], text.c_str(), room, AsLocale(Locale_.get()));
+    std::size_t need = strxfrm_l(&out[start], text.c_str(), room, AsLocale(Locale.get()));
     if (need >= room) {
         room = need + 1;
         out.resize(start + room);
-        need = strxfrm_l(&out[start], text.c_str(), room, AsLocale(Locale_.get()));
+        need = strxfrm_l(&out[start], text.c_str(), room, AsLocale(Locale.get()));
     }
     out.resize(start + std::min(need, room - 1));
 }
@@ -117,7 +117,7 @@ std::string TResultOrder::CollationKey(std::string_view word) const {
 
 std::string TResultOrder::SortKey(std::string_view word) const {
     std::string key;
-    if (!AllBytes_) {
+    if (!AllBytes) {
         AppendCollationKey(word, key);
         key.push_back('\0');
     }

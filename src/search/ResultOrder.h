@@ -30,7 +30,7 @@ class TResultOrder {
     static std::string UserCollationName();
 
     // Builds the order of the named locale; a locale that is not installed
-    // falls back to "C" (see LocaleName). The default is the user's locale.
+    // falls back to "C" (see LocaleText). The default is the user's locale.
     explicit TResultOrder(const std::string& localeName = UserCollationName());
     ~TResultOrder();
     TResultOrder(TResultOrder&&) noexcept;
@@ -39,16 +39,16 @@ class TResultOrder {
     TResultOrder& operator=(const TResultOrder&) = delete;
 
     // The locale actually in use ("C" after a fallback).
-    const std::string& LocaleName() const { return LocaleName_; }
+    const std::string& LocaleName() const { return LocaleText; }
     // True when the words of a-z compare as bytes in this locale.
-    bool FastPathEnabled() const { return FastLetters_; }
+    bool FastPathEnabled() const { return FastLetters; }
 
     // True when `word` may be compared with another fast word by its bytes.
     bool IsFastWord(std::string_view word) const {
-        if (AllBytes_) {
+        if (AllBytes) {
             return true;
         }
-        if (!FastLetters_) {
+        if (!FastLetters) {
             return false;
         }
         for (unsigned char c : word) {
@@ -85,8 +85,8 @@ class TResultOrder {
     };
     void CheckFastLetters();
 
-    std::string LocaleName_;
-    std::unique_ptr<void, TLocaleFree> Locale_; // a locale_t
-    bool AllBytes_ = false;
-    bool FastLetters_ = false;
+    std::string LocaleText;
+    std::unique_ptr<void, TLocaleFree> Locale; // a locale_t
+    bool AllBytes = false;
+    bool FastLetters = false;
 };

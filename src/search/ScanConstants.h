@@ -8,21 +8,21 @@
 
 // The pre-pass describes a buffer in blocks of this many bytes, one bit per
 // byte in a 64-bit mask.
-constexpr std::size_t kBlockBytes = 64;
+constexpr std::size_t BlockBytes = 64;
 
-constexpr std::uint8_t kLineFeed = '\n';
-constexpr std::uint8_t kCarriageReturn = '\r';
+constexpr std::uint8_t LineFeed = '\n';
+constexpr std::uint8_t CarriageReturn = '\r';
 // At a line's start it ends the input; inside a line it ends the line's text.
-constexpr std::uint8_t kCtrlZ = 26;
+constexpr std::uint8_t CtrlZ = 26;
 
 // Lines up to this long take the packed letter test in fixed steps: one
 // 16-byte load holds the whole line.
-constexpr std::size_t kShortLine = 16;
+constexpr std::size_t ShortLine = 16;
 
 // How many bytes before each byte the repeat pass compares it with. A line
-// of kShortLine bytes is judged whole when its last byte looks back to its
+// of ShortLine bytes is judged whole when its last byte looks back to its
 // first: "abcdefghijklmnop" has 'p' 15 bytes after 'a'.
-constexpr int kLookBack = static_cast<int>(kShortLine) - 1;
+constexpr int LookBack = static_cast<int>(ShortLine) - 1;
 
 // Eight bytes as a word whose bit 8 * i + j is bit j of p[i], whatever the
 // machine's byte order; the masks and packed sums count bytes this way.
@@ -34,4 +34,3 @@ inline std::uint64_t LoadLittleEndian64(const std::uint8_t* p) {
 #endif
     return x;
 }
-

@@ -11,11 +11,11 @@ namespace {
 
 class THostSink : public THitSink {
   public:
-    explicit THostSink(TSearchHost& host) : host_(host) {}
-    void Hit(std::string_view word) override { host_.AddResult(word); }
+    explicit THostSink(TSearchHost& host) : Host(host) {}
+    void Hit(std::string_view word) override { Host.AddResult(word); }
 
   private:
-    TSearchHost& host_;
+    TSearchHost& Host;
 };
 
 } // namespace

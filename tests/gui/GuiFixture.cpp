@@ -23,7 +23,7 @@ TTestLanguage FullTestLanguage(int id, const std::string& name) {
     TTestLanguage language;
     language.ID = id;
     language.Name = name;
-    for (int m = 0; m < MessageCount; ++m) {
+    for (int m = 0; m < msgCount; ++m) {
         const std::string key = MessageEntries[m].Key;
         if (m == msgOtherNameForDicFile) {
             language.Messages["OtherNameForDicFile1"] = name + " no such file";

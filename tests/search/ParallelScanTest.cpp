@@ -15,7 +15,6 @@
 
 namespace {
 
-
 std::string Joined(const std::vector<std::string>& hits) {
     std::string s;
     for (const std::string& h : hits)

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 class TCollect : public THitSink {
   public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
@@ -33,7 +32,7 @@ struct TScanOutcome {
 
 // Scans in steps of at most `step` lines, checking that no step overshoots.
 TScanOutcome ScanFile(const std::string& path, const std::string& source, std::uint64_t step,
-                      std::size_t bufferSize = TWordScanner::kBufferSize) {
+                      std::size_t bufferSize = TWordScanner::BufferSize) {
     TDictFile file(path);
     TWordScanner scanner(source, file, bufferSize);
     TCollect sink;
@@ -146,11 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RandomDictionaryTest,
     testing::Values(TRandomCase{"Letters", "aabcdeen\n", "abcden", 70000},
                     TRandomCase{"LettersAcrossBuffers", "aabcdeen\n", "abcden",
-                                2 * TWordScanner::kBufferSize + 333},
+                                2 * TWordScanner::BufferSize + 333},
                     TRandomCase{"CarriageReturnsAndCtrlZ", "abcab\r\r\n\x1a", "abcb",
-                                TWordScanner::kBufferSize + 77},
+                                TWordScanner::BufferSize + 77},
                     TRandomCase{"ZeroAndHighBytes", std::string("ab\0\xff\xfe\x80\x7f\n", 9),
-                                std::string("a\0\xff\x7f\x80", 5), TWordScanner::kBufferSize + 5},
+                                std::string("a\0\xff\x7f\x80", 5), TWordScanner::BufferSize + 5},
                     TRandomCase{"SourceWithLineBytes", "ab\r\n\x1a", "ab\r\n\x1a", 9000},
                     // Too many letters for the packed 64-bit test: the counters decide.
                     TRandomCase{"ManyDistinctLetters", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ\n",
@@ -161,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
     TSandbox folder;
-    const std::size_t n = 3 * TWordScanner::kBufferSize + 17;
+    const std::size_t n = 3 * TWordScanner::BufferSize + 17;
     const std::string source = std::string(n, 'a') + "b";
     const std::vector<std::string> files = {
         std::string(n, 'a') + "\nb\n",  // a hit
@@ -285,10 +284,10 @@ TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
             std::vector<TBlockMasks> fast(300);
             ClassifyBlocks(data.data(), 300, allowed, fast.data());
             for (std::size_t b = 0; b < 300; ++b) {
-                ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
-                ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
-                ASSERT_EQ(fast[b].bad, plain[b].bad) << target << b;
-                ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
+                ASSERT_EQ(fast[b].LineFeed, plain[b].LineFeed) << target << b;
+                ASSERT_EQ(fast[b].CtrlZ, plain[b].CtrlZ) << target << b;
+                ASSERT_EQ(fast[b].Bad, plain[b].Bad) << target << b;
+                ASSERT_EQ(fast[b].LineFeeds, plain[b].LineFeeds) << target << b;
             }
         });
     }
@@ -311,19 +310,19 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
     for (unsigned char c : std::string("abd\xff", 4))
         allowed.Add(c);
     for (unsigned char c : std::string("a\xff"))
-        sets.once.Add(c);
-    sets.more.Add('b');
+        sets.Once.Add(c);
+    sets.More.Add('b');
     std::vector<TBlockMasks> plain(blocks);
     ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
     ForEachVectorTarget([&](const char* target) {
         std::vector<TBlockMasks> fast(blocks);
         ClassifyBlocksRepeats(data, blocks, allowed, sets, fast.data());
         for (std::size_t b = 0; b < blocks; ++b) {
-            ASSERT_EQ(fast[b].lineFeed, plain[b].lineFeed) << target << b;
-            ASSERT_EQ(fast[b].ctrlZ, plain[b].ctrlZ) << target << b;
-            ASSERT_EQ(fast[b].bad, plain[b].bad) << target << b;
-            ASSERT_EQ(fast[b].unsure, plain[b].unsure) << target << b;
-            ASSERT_EQ(fast[b].lineFeeds, plain[b].lineFeeds) << target << b;
+            ASSERT_EQ(fast[b].LineFeed, plain[b].LineFeed) << target << b;
+            ASSERT_EQ(fast[b].CtrlZ, plain[b].CtrlZ) << target << b;
+            ASSERT_EQ(fast[b].Bad, plain[b].Bad) << target << b;
+            ASSERT_EQ(fast[b].Unsure, plain[b].Unsure) << target << b;
+            ASSERT_EQ(fast[b].LineFeeds, plain[b].LineFeeds) << target << b;
         }
     });
 }

@@ -49,7 +49,7 @@ class Engine : public ::testing::Test {
     std::string InInstall(const std::string& name) const { return Install + "/" + name; }
     std::string StoreText() const { return ReadFileBytes(Sandbox.UserStore()); }
     std::int32_t StoredLangID() const {
-        return TSettingsKey(Sandbox.UserStore().string(), TSettingsKey::OpenExisting)
+        return TSettingsKey(Sandbox.UserStore().string(), TSettingsKey::TMode::OpenExisting)
             .ReadInteger("DefaultLangID");
     }
 
@@ -174,7 +174,7 @@ TEST_F(Engine, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) {
     engine.LoadDefaultLanguage();
     engine.SetLanguage(42);
     EXPECT_EQ(engine.CurrentLangID, 42);
-    for (int i = 0; i < MessageCount; ++i)
+    for (int i = 0; i < msgCount; ++i)
         EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
             << MessageEntries[i].Key;
     EXPECT_EQ(StoredLangID(), 42);
@@ -250,7 +250,7 @@ TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     EXPECT_EQ(engine.BaseDir, "");
     EXPECT_EQ(engine.CurrentLangID, 1);
     EXPECT_EQ(StoreText(), TSandbox::Store("\"DefaultLangID\"=dword:00000001\n"));
-    for (int i = 0; i < MessageCount; ++i)
+    for (int i = 0; i < msgCount; ++i)
         EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
             << MessageEntries[i].Key;
 }

@@ -49,7 +49,7 @@ class MessageTable : public ::testing::Test {
 };
 
 TEST_F(MessageTable, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
-    ASSERT_EQ(std::size(Expected), static_cast<std::size_t>(MessageCount));
+    ASSERT_EQ(std::size(Expected), static_cast<std::size_t>(msgCount));
     Unit_ConstsAndStrings_Start();
     for (const TExpectedEntry& e : Expected) {
         SCOPED_TRACE(e.Key);

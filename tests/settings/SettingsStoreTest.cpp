@@ -338,7 +338,7 @@ class StoreReadInteger : public ::testing::TestWithParam<TIntegerCase> {
 
 TEST_P(StoreReadInteger, ReadInteger) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
-    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
     EXPECT_EQ(key.ValueExists("DefaultLangID"), GetParam().Exists);
     EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }), GetParam().Want);
@@ -376,7 +376,7 @@ class StoreReadString : public ::testing::TestWithParam<TStringCase> {
 
 TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
-    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
     EXPECT_EQ(Outcome([&] { return key.ReadString("InstallDir"); }), GetParam().Want);
     // A system-wide value must not leak through a user value of the wrong type.
@@ -412,19 +412,19 @@ class StoreKey : public ::testing::Test {
 };
 
 TEST_F(StoreKey, OpenExistingNeitherCreatesNorOpensAMissingKey) {
-    TSettingsKey missing(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey missing(Path(), TSettingsKey::TMode::OpenExisting);
     ExpectClosed(missing);
     EXPECT_FALSE(fs::exists(Sandbox.Root / "config"));
 
     WriteFileBytes(Sandbox.UserStore(), "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n");
-    TSettingsKey otherKeyOnly(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey otherKeyOnly(Path(), TSettingsKey::TMode::OpenExisting);
     ExpectClosed(otherKeyOnly);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
               "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n");
 }
 
 TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     EXPECT_TRUE(key.IsOpen());
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), Header + Key);
     EXPECT_EQ(fs::status(Sandbox.UserStore().parent_path()).permissions() & fs::perms::all,
@@ -458,7 +458,7 @@ TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
         SCOPED_TRACE(c.Name);
         TSandbox sandbox;
         c.Prepare(sandbox);
-        for (auto mode : {TSettingsKey::OpenExisting, TSettingsKey::OpenOrCreate}) {
+        for (auto mode : {TSettingsKey::TMode::OpenExisting, TSettingsKey::TMode::OpenOrCreate}) {
             TSettingsKey key(sandbox.UserStore().string(), mode);
             ExpectClosed(key);
         }
@@ -470,7 +470,7 @@ TEST_F(StoreKey, StoreWithoutWriteAccessIsNotOpened) {
     SKIP_IF_ROOT();
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
     fs::permissions(Sandbox.UserStore(), fs::perms::owner_read);
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     ExpectClosed(key);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
 }
@@ -479,7 +479,7 @@ TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
     SKIP_IF_ROOT();
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     ASSERT_TRUE(key.IsOpen());
     fs::permissions(Sandbox.UserStore().parent_path(),
                     fs::perms::owner_read | fs::perms::owner_exec);
@@ -497,7 +497,7 @@ TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
 TEST_F(StoreKey, WriteCutShortLeavesThePreviousFile) {
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     ASSERT_TRUE(key.IsOpen());
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -533,7 +533,7 @@ TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
     };
     const auto before = inode();
 
-    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     key.WriteInteger("DefaultLangID", 1); // unchanged: the file is left alone
     EXPECT_EQ(inode(), before);
     key.WriteInteger("DefaultLangID", 25);
@@ -554,24 +554,24 @@ TEST_F(StoreKey, WriteThroughASymbolicLinkKeepsTheLink) {
     WriteFileBytes(real, TSandbox::Store(""));
     fs::create_directories(Sandbox.UserStore().parent_path());
     fs::create_symlink(real, Sandbox.UserStore());
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     key.WriteInteger("DefaultLangID", 7);
     EXPECT_TRUE(fs::is_symlink(Sandbox.UserStore()));
     EXPECT_EQ(ReadFileBytes(real), TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
 }
 
 TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
-    TSettingsKey(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey(Path(), TSettingsKey::TMode::OpenOrCreate);
     const int perWriter = 40;
     auto writer = [&](char prefix) {
-        TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+        TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
         for (int i = 0; i < perWriter; ++i)
             key.WriteInteger(std::string(1, prefix) + std::to_string(i), i);
     };
     std::thread a(writer, 'A'), b(writer, 'B');
     a.join();
     b.join();
-    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     for (char prefix : {'A', 'B'})
         for (int i = 0; i < perWriter; ++i)
             EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
@@ -584,7 +584,7 @@ TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
 TEST_F(StoreKey, WriteWaitsABoundedTimeForAHeldLock) {
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
-    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
     for (bool releasedInTime : {false, true}) {
         SCOPED_TRACE(releasedInTime ? "released in time" : "held throughout");
@@ -623,7 +623,7 @@ TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
     const std::string junk = "; " + std::string(1 << 20, 'x') + "\n";
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n" + junk));
     EXPECT_EQ(GetInstallDir(), "/x");
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     key.WriteInteger("DefaultLangID", 7);
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
               TSandbox::Store("\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n" + junk));
@@ -634,7 +634,7 @@ TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
     WriteFileBytes(Sandbox.UserStore(),
                    Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others));
     EXPECT_EQ(GetInstallDir(), "/opt/v\xC3\xA9");
-    TSettingsKey key(Path(), TSettingsKey::OpenOrCreate);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     ASSERT_TRUE(key.IsOpen());
     EXPECT_FALSE(key.ValueExists("DefaultLangID"));
     key.WriteInteger("DefaultLangID", 12);
@@ -646,7 +646,7 @@ TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
 
 TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:1\n"));
-    TSettingsKey key(Path(), TSettingsKey::OpenExisting);
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:7\n"));
     EXPECT_EQ(key.ReadInteger("DefaultLangID"), 7);
 }
