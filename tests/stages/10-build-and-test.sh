@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Release build of everything, the benchmarks included, then every test
-# through ctest, and the scanner's tests once more on its plain code.
+# Release build of everything, the benchmarks included, with warnings as
+# errors; then every test through ctest, and the scanner's tests once more on
+# its plain code.
 set -euo pipefail
 build=${VORTELLO_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTELLO_BUILD_BENCH=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTELLO_BUILD_BENCH=ON \
+    -DVORTELLO_WARNINGS_AS_ERRORS=ON
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
 # The scanner's tests again on its plain code, as VORTELLO_PLAIN_SCAN=1 makes

@@ -81,5 +81,5 @@ echo "CUPS-PDF writes to $out"
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" --target test_print_cups
-VORTELLO_PRINT_OUT="$out" QT_QPA_PLATFORM=offscreen timeout 600 "$build/bin/test_print_cups"
+cmake --build "$build" --target PrintCupsTest
+VORTELLO_PRINT_OUT="$out" QT_QPA_PLATFORM=offscreen timeout 600 "$build/bin/PrintCupsTest"

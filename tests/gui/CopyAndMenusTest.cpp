@@ -382,4 +382,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_CopyAndMenus.moc"
+#include "CopyAndMenusTest.moc"

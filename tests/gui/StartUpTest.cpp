@@ -44,4 +44,4 @@ class TestStartUp : public QObject {
 
 QTEST_GUILESS_MAIN(TestStartUp)
 
-#include "tst_StartUp.moc"
+#include "StartUpTest.moc"

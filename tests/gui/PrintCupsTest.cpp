@@ -114,4 +114,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_print_cups.moc"
+#include "PrintCupsTest.moc"

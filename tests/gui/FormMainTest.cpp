@@ -648,4 +648,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_FormMain.moc"
+#include "FormMainTest.moc"

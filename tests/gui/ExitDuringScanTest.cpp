@@ -90,4 +90,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_ExitDuringScan.moc"
+#include "ExitDuringScanTest.moc"

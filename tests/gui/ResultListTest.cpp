@@ -320,4 +320,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_result_list.moc"
+#include "ResultListTest.moc"

@@ -294,4 +294,4 @@ class TestAbout : public QObject {
 };
 
 QTEST_MAIN(TestAbout)
-#include "test_about.moc"
+#include "AboutTest.moc"

@@ -203,4 +203,4 @@ void TestResultsModel::LargeListInManyBatchesMatchesOneSort() {
 }
 
 QTEST_MAIN(TestResultsModel)
-#include "test_results_model.moc"
+#include "ResultsModelTest.moc"
