@@ -93,10 +93,7 @@ class TestAbout : public QObject {
         });
     }
 
-    void cleanup() {
-        Fx.reset();
-        Form = nullptr;
-    }
+    void cleanup() { Fx.reset(); }
 
     void layout_data() {
         QTest::addColumn<QString>("name");

@@ -70,11 +70,11 @@ class TestCopyAndMenus : public QObject {
     }
 
   private slots:
-    void init() { Fx = std::make_unique<TGuiFixture>(); }
-    void cleanup() {
-        Fx.reset();
+    void init() {
+        Fx = std::make_unique<TGuiFixture>();
         Form = nullptr;
     }
+    void cleanup() { Fx.reset(); }
 
     void copyItemNeedsFocusAndSelection_data() {
         QTest::addColumn<bool>("focused");
@@ -376,10 +376,6 @@ class TestCopyAndMenus : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    TestCopyAndMenus test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORTELLO_WINDOW_TEST_MAIN(TestCopyAndMenus)
 
 #include "CopyAndMenusTest.moc"

@@ -84,10 +84,6 @@ class TestExitDuringScan : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    TestExitDuringScan test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORTELLO_WINDOW_TEST_MAIN(TestExitDuringScan)
 
 #include "ExitDuringScanTest.moc"

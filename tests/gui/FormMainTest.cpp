@@ -114,11 +114,7 @@ class TestFormMain : public QObject {
         Fx = std::make_unique<TGuiFixture>();
         Form = nullptr;
     }
-
-    void cleanup() {
-        Fx.reset();
-        Form = nullptr;
-    }
+    void cleanup() { Fx.reset(); }
 
     void controlsHaveTheirPlaces_data() {
         QTest::addColumn<QString>("name");
@@ -642,10 +638,6 @@ class TestFormMain : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    TestFormMain test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORTELLO_WINDOW_TEST_MAIN(TestFormMain)
 
 #include "FormMainTest.moc"

@@ -3,6 +3,7 @@
 // folder, the program's units started against them, the main window, and the
 // desktop seams answered by the test.
 
+#include "platform/Application.h"
 #include "platform/Seams.h"
 #include "support/Sandbox.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -120,3 +122,14 @@ QStringList ShownResults(const TFormMain& form);
 
 // Sets the dictionary field, types the word and presses Enter.
 void SearchWithEnter(TFormMain& form, const QString& dictionary, const QString& word);
+
+// The main() of a window test: the program's own application object (its
+// error box included), on the offscreen platform unless another is named.
+#define VORTELLO_WINDOW_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char** argv) {                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        TApplication application(argc, argv);                                                      \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

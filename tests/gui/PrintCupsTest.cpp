@@ -106,12 +106,6 @@ class TestPrintCups : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    TestPrintCups test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORTELLO_WINDOW_TEST_MAIN(TestPrintCups)
 
 #include "PrintCupsTest.moc"

@@ -312,12 +312,6 @@ class TestResultList : public QObject {
     }
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    TestResultList test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORTELLO_WINDOW_TEST_MAIN(TestResultList)
 
 #include "ResultListTest.moc"
