@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "search/HitList.h"
 #include "search/InOutError.h"
 #include "search/ParallelScan.h"
+#include "search/WordModes.h"
 
 namespace {
 
@@ -42,10 +44,22 @@ void PrintUsage(std::FILE* to) {
                  "input.\n"
                  "\n"
                  "Options:\n"
-                 "  --sort     print the hits in the order of the window's list\n"
-                 "  --count    print only the number of hits\n"
-                 "  --help     show this help and exit\n"
-                 "  --version  show the version and exit\n"
+                 "  --sort           print the hits in the order of the window's list\n"
+                 "  --sort=length    print the longest hits first, ties in the window's order\n"
+                 "  --count          print only the number of hits\n"
+                 "  --blanks N       up to N letters of a hit may be blank tiles (0 to 255)\n"
+                 "  --min N          only hits of at least N letters\n"
+                 "  --max N          only hits of at most N letters\n"
+                 "  --exact          only hits that use every letter of WORD (and every blank)\n"
+                 "  --pattern GLOB   only hits the pattern matches as a whole: ? one letter,\n"
+                 "                   * any letters, [abc], [a-z], [!abc], \\ takes the next\n"
+                 "                   character literally (e.g. --pattern '?a??e')\n"
+                 "  --chars          letters are the characters of UTF-8 text; a byte outside\n"
+                 "                   a valid sequence is a letter of its own\n"
+                 "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
+                 "                   with --chars, Unicode simple case folding)\n"
+                 "  --help           show this help and exit\n"
+                 "  --version        show the version and exit\n"
                  "\n"
                  "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n",
                  Program);
@@ -131,19 +145,50 @@ class TPrintSink : public THitSink {
     TOutput& Out;
 };
 
-// Keeps every hit in the window's list order.
+// Keeps every hit in the window's list order, or with letters (a function
+// giving a word's number of letters) longest first, ties in that order.
 class TSortSink : public THitSink {
   public:
+    using TLetterCount = std::function<std::size_t(std::string_view)>;
+    explicit TSortSink(TLetterCount letters = nullptr) : LetterCount(std::move(letters)) {}
     void Hit(std::string_view word) override { List.Add(word); }
     void PrintSorted(TOutput& out) {
         List.Merge();
-        for (std::size_t i = 0; i < List.SortedCount(); ++i) {
-            out.AppendLine(List.At(i));
+        if (!LetterCount) {
+            for (std::size_t i = 0; i < List.SortedCount(); ++i)
+                out.AppendLine(List.At(i));
+            return;
         }
+        std::vector<std::pair<std::size_t, std::size_t>> byLength(List.SortedCount());
+        for (std::size_t i = 0; i < byLength.size(); ++i)
+            byLength[i] = {LetterCount(List.At(i)), i};
+        std::stable_sort(byLength.begin(), byLength.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : byLength)
+            out.AppendLine(List.At(entry.second));
     }
 
   private:
     THitList List;
+    TLetterCount LetterCount;
+};
+
+// Passes on the hits of a scan that pass the query as well, and counts them.
+class TQuerySink : public THitSink {
+  public:
+    TQuerySink(const TWordQuery& query, THitSink& next) : Query(query), Next(next) {}
+    void Hit(std::string_view word) override {
+        if (Query.Matches(word)) {
+            ++Count;
+            Next.Hit(word);
+        }
+    }
+    std::uint64_t Hits() const { return Count; }
+
+  private:
+    const TWordQuery& Query;
+    THitSink& Next;
+    std::uint64_t Count = 0;
 };
 
 // Percent of the dictionary read, on standard error, redrawn only when it
@@ -174,6 +219,21 @@ class TProgress {
     int Percent = -1;
 };
 
+int UsageError(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", Program, text.c_str());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", Program);
+    return 2;
+}
+
+// A whole non-negative decimal number no larger than most, else false.
+bool ParseCount(const std::string& text, std::size_t most, std::size_t& value) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoull(text);
+    return value <= most;
+}
+
 int Fail(const std::string& text, const std::string& path) {
     std::fprintf(stderr, "%s: %s: %s\n", Program, text.c_str(), path.c_str());
     return 2;
@@ -189,31 +249,83 @@ int main(int argc, char** argv) {
     ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     bool sort = false;
+    bool sortByLength = false;
     bool countOnly = false;
+    TWordModes modes;
+    bool anyMode = false;
+    bool minGiven = false;
+    bool maxGiven = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--sort") {
-            sort = true;
-        } else if (arg == "--count") {
-            countOnly = true;
-        } else if (arg == "--help") {
-            PrintUsage(stdout);
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("%s %s\n", Program, Version);
-            return 0;
-        } else {
-            std::fprintf(stderr, "%s: unknown option: %s\n", Program, arg.c_str());
-            PrintUsage(stderr);
-            return 2;
+        // An option with a value: "--name VALUE" or "--name=VALUE".
+        std::string value;
+        const auto takes = [&](const char* name) {
+            const std::string option = name;
+            if (arg.compare(0, option.size() + 1, option + "=") == 0) {
+                value = arg.substr(option.size() + 1);
+                return true;
+            }
+            if (arg != option)
+                return false;
+            if (i + 1 >= argc)
+                throw EWordQueryError(option + " needs a value");
+            value = argv[++i];
+            return true;
+        };
+        try {
+            if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+                operands.push_back(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg == "--sort") {
+                sort = true;
+            } else if (arg == "--sort=length") {
+                sortByLength = true;
+            } else if (takes("--blanks")) {
+                std::size_t n = 0;
+                if (!ParseCount(value, 255, n))
+                    throw EWordQueryError("--blanks takes a number from 0 to 255, not '" + value +
+                                          "'");
+                modes.Blanks = static_cast<unsigned>(n);
+                anyMode = true;
+            } else if (takes("--min")) {
+                if (!ParseCount(value, ~std::size_t{0}, modes.MinLetters))
+                    throw EWordQueryError("--min takes a number of letters, not '" + value + "'");
+                anyMode = minGiven = true;
+            } else if (takes("--max")) {
+                if (!ParseCount(value, ~std::size_t{0}, modes.MaxLetters))
+                    throw EWordQueryError("--max takes a number of letters, not '" + value + "'");
+                anyMode = maxGiven = true;
+            } else if (arg == "--exact") {
+                modes.Exact = anyMode = true;
+            } else if (takes("--pattern")) {
+                modes.Pattern = value;
+                modes.HasPattern = anyMode = true;
+            } else if (arg == "--chars") {
+                modes.Chars = anyMode = true;
+            } else if (arg == "--ignore-case") {
+                modes.IgnoreCase = anyMode = true;
+            } else if (arg == "--count") {
+                countOnly = true;
+            } else if (arg == "--help") {
+                PrintUsage(stdout);
+                return 0;
+            } else if (arg == "--version") {
+                std::printf("%s %s\n", Program, Version);
+                return 0;
+            } else {
+                std::fprintf(stderr, "%s: unknown option: %s\n", Program, arg.c_str());
+                PrintUsage(stderr);
+                return 2;
+            }
+        } catch (const EWordQueryError& e) {
+            return UsageError(e.what());
         }
     }
+    if (minGiven && maxGiven && modes.MinLetters > modes.MaxLetters)
+        return UsageError("--min is more than --max");
     if (operands.empty() || operands.size() > 2) {
         PrintUsage(stderr);
         return 2;
@@ -221,6 +333,15 @@ int main(int argc, char** argv) {
     const std::string& word = operands[0];
     const std::string dictionary =
         operands.size() == 2 ? operands[1] : ExecutableFolder() + "Dict_eng.txt";
+    // Without a mode the scan alone decides; with one, the scan runs on a
+    // word that lets every possible hit through and the query decides.
+    std::optional<TWordQuery> query;
+    try {
+        query.emplace(word, modes);
+    } catch (const EWordQueryError& e) {
+        return UsageError(e.what());
+    }
+    const std::string scanWord = anyMode ? query->ScanSource() : word;
 
     std::uint64_t hits = 0;
     try {
@@ -231,22 +352,34 @@ int main(int argc, char** argv) {
         TPrintSink printSink(out);
         TCountSink countSink;
         std::optional<TSortSink> sortSink;
-        if (sort && !countOnly)
+        if (sortByLength && !countOnly)
+            sortSink.emplace([&](std::string_view w) { return query->Letters(w); });
+        else if (sort && !countOnly)
             sortSink.emplace();
-        THitSink& sink = countOnly  ? static_cast<THitSink&>(countSink)
-                         : sortSink ? static_cast<THitSink&>(*sortSink)
-                                    : static_cast<THitSink&>(printSink);
+        THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
+                            : sortSink ? static_cast<THitSink&>(*sortSink)
+                                       : static_cast<THitSink&>(printSink);
+        TQuerySink querySink(*query, outSink);
+        THitSink& sink = anyMode ? static_cast<THitSink&>(querySink) : outSink;
         const unsigned cores = std::thread::hardware_concurrency();
         // Standard input is read from where it stands, so only a named file
         // is split.
         if (dictionary != "-" && file->Size() >= ParallelMinBytes && cores > 1) {
             TParallelScan::TOptions options;
             options.Workers = std::min(cores, MaxWorkers);
-            options.KeepHits = !countOnly;
-            TParallelScan scan(word, *file, options);
+            options.KeepHits = !countOnly || anyMode;
+            TParallelScan scan(scanWord, *file, options);
             TProgress progress(*file);
             hits = scan.Run(
                 [&](std::string_view segmentHits) {
+                    if (anyMode) {
+                        while (!segmentHits.empty()) {
+                            const std::size_t lf = segmentHits.find('\n');
+                            querySink.Hit(segmentHits.substr(0, lf));
+                            segmentHits.remove_prefix(lf + 1);
+                        }
+                        return;
+                    }
                     if (!sortSink) {
                         out.Append(segmentHits);
                         return;
@@ -260,12 +393,14 @@ int main(int argc, char** argv) {
                 [&](std::int64_t bytesDone) {
                     progress.Update(static_cast<std::uint64_t>(bytesDone));
                 });
+            if (anyMode)
+                hits = querySink.Hits();
         } else {
-            TWordScanner scanner(word, *file);
+            TWordScanner scanner(scanWord, *file);
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());
-            hits = scanner.Hits();
+            hits = anyMode ? querySink.Hits() : scanner.Hits();
         }
         if (sortSink)
             sortSink->PrintSorted(out);

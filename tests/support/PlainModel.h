@@ -3,9 +3,12 @@
 // per statement: what the fast scanner is checked against.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unicode/uchar.h>
 
 namespace plain {
 
@@ -23,6 +26,222 @@ inline bool CanBuild(std::string_view source, std::string_view candidate) {
             return false;
     }
     return true;
+}
+
+// The single-word modes of vortello-find.
+struct TModes {
+    unsigned blanks = 0;
+    std::size_t minLetters = 0;
+    std::size_t maxLetters = ~std::size_t{0};
+    bool exact = false;
+    bool hasPattern = false;
+    std::string pattern;
+    bool chars = false;
+    bool ignoreCase = false;
+};
+
+// The text cut into letters, each kept as its bytes: single bytes, or with
+// chars the characters of UTF-8, where a byte outside a valid sequence is a
+// letter alone.
+inline std::vector<std::string> SplitLetters(std::string_view text, bool chars) {
+    std::vector<std::string> letters;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t length = 1;
+        if (chars) {
+            const auto b = [&](std::size_t k) {
+                return k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
+            };
+            const auto cont = [&](std::size_t k, int low, int high) {
+                return b(k) >= low && b(k) <= high;
+            };
+            const unsigned char c = b(i);
+            if (c >= 0xC2 && c <= 0xDF && cont(i + 1, 0x80, 0xBF))
+                length = 2;
+            else if (c == 0xE0 && cont(i + 1, 0xA0, 0xBF) && cont(i + 2, 0x80, 0xBF))
+                length = 3;
+            else if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) &&
+                     cont(i + 1, 0x80, 0xBF) && cont(i + 2, 0x80, 0xBF))
+                length = 3;
+            else if (c == 0xED && cont(i + 1, 0x80, 0x9F) && cont(i + 2, 0x80, 0xBF))
+                length = 3;
+            else if (c == 0xF0 && cont(i + 1, 0x90, 0xBF) && cont(i + 2, 0x80, 0xBF) &&
+                     cont(i + 3, 0x80, 0xBF))
+                length = 4;
+            else if (c >= 0xF1 && c <= 0xF3 && cont(i + 1, 0x80, 0xBF) && cont(i + 2, 0x80, 0xBF) &&
+                     cont(i + 3, 0x80, 0xBF))
+                length = 4;
+            else if (c == 0xF4 && cont(i + 1, 0x80, 0x8F) && cont(i + 2, 0x80, 0xBF) &&
+                     cont(i + 3, 0x80, 0xBF))
+                length = 4;
+        }
+        letters.emplace_back(text.substr(i, length));
+        i += length;
+    }
+    return letters;
+}
+
+// A letter as a number: its code point, or (a lone byte) 0x110000 + byte.
+inline std::int32_t LetterValue(const std::string& letter, bool chars) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(letter[k]); };
+    if (!chars || letter.size() == 1)
+        return chars && b(0) >= 0x80 ? 0x110000 + b(0) : b(0);
+    std::int32_t value = b(0) & (0x7F >> letter.size());
+    for (std::size_t k = 1; k < letter.size(); ++k)
+        value = (value << 6) | (b(k) & 0x3F);
+    return value;
+}
+
+inline std::int32_t FoldLetter(std::int32_t value, const TModes& modes) {
+    if (!modes.ignoreCase)
+        return value;
+    if (!modes.chars)
+        return value >= 'A' && value <= 'Z' ? value + 32 : value;
+    return value >= 0x110000 ? value : static_cast<std::int32_t>(u_foldCase(value, 0));
+}
+
+// Whether the glob pattern[p..] matches letters[l..], one rule at a time
+// and by plain recursion. The pattern must be well formed.
+inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
+                        const std::vector<std::int32_t>& letters, std::size_t l,
+                        const TModes& modes) {
+    if (p == pattern.size())
+        return l == letters.size();
+    if (pattern[p] == '*') {
+        for (std::size_t k = l; k <= letters.size(); ++k) {
+            if (GlobMatches(pattern, p + 1, letters, k, modes))
+                return true;
+        }
+        return false;
+    }
+    if (l == letters.size())
+        return false;
+    const std::int32_t c = letters[l];
+    const std::int32_t f = FoldLetter(c, modes);
+    if (pattern[p] == '?')
+        return GlobMatches(pattern, p + 1, letters, l + 1, modes);
+    if (pattern[p] == '[') {
+        std::size_t k = p + 1;
+        const bool negated = k < pattern.size() && pattern[k] == '!';
+        if (negated)
+            ++k;
+        bool in = false;
+        bool first = true;
+        while (k < pattern.size() && (first || pattern[k] != ']')) {
+            first = false;
+            if (pattern[k] == '\\')
+                ++k;
+            const std::int32_t low = pattern[k++];
+            std::int32_t high = low;
+            if (k + 1 < pattern.size() && pattern[k] == '-' && pattern[k + 1] != ']') {
+                k += 1;
+                if (pattern[k] == '\\')
+                    ++k;
+                high = pattern[k++];
+            }
+            const bool plainIn = c >= low && c <= high;
+            const bool foldedIn =
+                modes.ignoreCase && ((f >= low && f <= high) ||
+                                     (f >= FoldLetter(low, modes) && f <= FoldLetter(high, modes)));
+            in = in || plainIn || foldedIn;
+        }
+        return in != negated && GlobMatches(pattern, k + 1, letters, l + 1, modes);
+    }
+    std::size_t k = p;
+    if (pattern[k] == '\\')
+        ++k;
+    return f == FoldLetter(pattern[k], modes) && GlobMatches(pattern, k + 1, letters, l + 1, modes);
+}
+
+// Whether a glob is well formed: every [ closed, no backslash at the end.
+inline bool GlobWellFormed(const std::vector<std::int32_t>& pattern) {
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        if (pattern[k] == '\\') {
+            if (++k == pattern.size())
+                return false;
+        } else if (pattern[k] == '[') {
+            ++k;
+            if (k < pattern.size() && pattern[k] == '!')
+                ++k;
+            bool first = true;
+            for (;; ++k) {
+                if (k >= pattern.size())
+                    return false;
+                if (pattern[k] == ']' && !first)
+                    break;
+                first = false;
+                if (pattern[k] == '\\' && ++k == pattern.size())
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+inline std::vector<std::int32_t> LetterValues(std::string_view text, const TModes& modes) {
+    std::vector<std::int32_t> values;
+    for (const std::string& letter : SplitLetters(text, modes.chars))
+        values.push_back(LetterValue(letter, modes.chars));
+    return values;
+}
+
+// The test of one line's text under the modes.
+inline bool Matches(std::string_view source, std::string_view line, const TModes& modes) {
+    if (line.empty())
+        return false;
+    const std::vector<std::int32_t> word = LetterValues(source, modes);
+    const std::vector<std::int32_t> letters = LetterValues(line, modes);
+    if (letters.size() < modes.minLetters || letters.size() > modes.maxLetters)
+        return false;
+    if (modes.exact && letters.size() != word.size() + modes.blanks)
+        return false;
+    std::map<std::int32_t, int> pool;
+    for (std::int32_t c : word)
+        ++pool[FoldLetter(c, modes)];
+    unsigned blanksUsed = 0;
+    for (std::int32_t c : letters) {
+        if (pool[FoldLetter(c, modes)]-- <= 0)
+            ++blanksUsed;
+    }
+    if (blanksUsed > modes.blanks)
+        return false;
+    return !modes.hasPattern ||
+           GlobMatches(LetterValues(modes.pattern, modes), 0, letters, 0, modes);
+}
+
+// The lines of a file under the line rules, the empty ones included.
+inline std::vector<std::string> Lines(std::string_view file) {
+    std::string text;
+    for (char c : file) {
+        if (c != '\r')
+            text.push_back(c);
+    }
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t lf = text.find('\n', pos);
+        std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+        if (!line.empty() && line[0] == '\x1a')
+            break;
+        const std::size_t ctrlZ = line.find('\x1a');
+        if (ctrlZ != std::string::npos)
+            line.resize(ctrlZ);
+        lines.push_back(line);
+        if (lf == std::string::npos)
+            break;
+        pos = lf + 1;
+    }
+    return lines;
+}
+
+inline TScanResult Scan(std::string_view file, std::string_view source, const TModes& modes) {
+    TScanResult result;
+    for (const std::string& line : Lines(file)) {
+        ++result.lines;
+        if (Matches(source, line, modes))
+            result.hits.push_back(line);
+    }
+    return result;
 }
 
 inline TScanResult Scan(std::string_view file, std::string_view source) {

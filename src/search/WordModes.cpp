@@ -1,0 +1,286 @@
+#include "search/WordModes.h"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+
+namespace {
+
+constexpr unsigned MaxBlanks = 255;
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when the byte there
+// does not begin one. Overlong forms, surrogates and values past U+10FFFF are
+// not valid.
+std::size_t SequenceLength(std::string_view text, std::size_t i, std::int32_t& value) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        value = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong below
+        if (lead == 0xED)
+            high = 0x9F; // surrogates above
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90; // overlong below
+        if (lead == 0xF4)
+            high = 0x8F; // past U+10FFFF above
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char c = byte(i + k);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+            return 0;
+        value = (value << 6) | (c & 0x3F);
+    }
+    return length;
+}
+
+} // namespace
+
+TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
+    : Word(word), Options(modes) {
+    if (Options.Blanks > MaxBlanks)
+        throw EWordQueryError("blanks must be from 0 to 255");
+    Decode(word, WordLetters);
+    for (TLetter c : WordLetters) {
+        const TLetter f = Fold(c);
+        if (f < 256) {
+            ++PoolBytes[f];
+            continue;
+        }
+        const auto [slot, added] = PoolSlots.emplace(f, PoolCounts.size());
+        if (added)
+            PoolCounts.push_back(0);
+        ++PoolCounts[slot->second];
+    }
+    if (Options.HasPattern)
+        CompilePattern(Options.Pattern);
+}
+
+void TWordQuery::Decode(std::string_view text, std::vector<TLetter>& out) const {
+    out.clear();
+    if (!Options.Chars) {
+        for (unsigned char c : text)
+            out.push_back(c);
+        return;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::int32_t value = 0;
+        const std::size_t length = SequenceLength(text, i, value);
+        if (length == 0) {
+            out.push_back(InvalidBase + static_cast<unsigned char>(text[i]));
+            ++i;
+        } else {
+            out.push_back(value);
+            i += length;
+        }
+    }
+}
+
+TWordQuery::TLetter TWordQuery::Fold(TLetter c) const {
+    if (!Options.IgnoreCase)
+        return c;
+    if (!Options.Chars)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    if (c >= InvalidBase)
+        return c;
+    return static_cast<TLetter>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+}
+
+std::size_t TWordQuery::Letters(std::string_view text) const {
+    if (!Options.Chars)
+        return text.size();
+    std::size_t letters = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::int32_t value = 0;
+        const std::size_t length = SequenceLength(text, i, value);
+        i += length == 0 ? 1 : length;
+        ++letters;
+    }
+    return letters;
+}
+
+bool TWordQuery::Matches(std::string_view line) const {
+    if (line.empty())
+        return false; // an empty line is never a hit
+    Decode(line, Scratch);
+    const std::size_t letters = Scratch.size();
+    const std::size_t most = WordLetters.size() + Options.Blanks;
+    if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most)
+        return false;
+    if (Options.Exact && letters != most)
+        return false;
+    std::copy(std::begin(PoolBytes), std::end(PoolBytes), ScratchBytes);
+    ScratchCounts = PoolCounts;
+    unsigned uncovered = 0;
+    for (TLetter c : Scratch) {
+        const TLetter f = Fold(c);
+        std::int32_t* count = nullptr;
+        if (f < 256) {
+            count = &ScratchBytes[f];
+        } else {
+            const auto slot = PoolSlots.find(f);
+            if (slot != PoolSlots.end())
+                count = &ScratchCounts[slot->second];
+        }
+        if (count != nullptr && *count > 0) {
+            --*count;
+        } else if (++uncovered > Options.Blanks) {
+            return false;
+        }
+    }
+    return !Options.HasPattern || MatchPattern(Scratch);
+}
+
+std::string TWordQuery::ScanSource() const {
+    // A hit holds at most this many letters, each of at most this many bytes.
+    const std::size_t letters = std::min(WordLetters.size() + Options.Blanks, Options.MaxLetters);
+    const std::size_t letterBytes = Options.Chars ? 4 : 1;
+    const std::size_t mostBytes = letters * letterBytes;
+    std::size_t counts[256] = {};
+    if (Options.Chars && Options.IgnoreCase) {
+        // Folding may pair characters of different bytes: only the length
+        // bounds a byte's count.
+        std::fill(std::begin(counts), std::end(counts), mostBytes);
+    } else {
+        for (unsigned char c : Word)
+            ++counts[c];
+        if (Options.IgnoreCase) {
+            for (int c = 'a'; c <= 'z'; ++c) {
+                const int upper = c - ('a' - 'A');
+                counts[c] = counts[upper] = counts[c] + counts[upper];
+            }
+        }
+        // A blank stands for one letter: a byte, or under Chars a character
+        // of at most four bytes.
+        for (std::size_t& count : counts)
+            count += Options.Blanks * letterBytes;
+    }
+    std::string source;
+    for (int c = 0; c < 256; ++c) {
+        source.append(std::min(counts[c], mostBytes), static_cast<char>(c));
+    }
+    return source;
+}
+
+void TWordQuery::CompilePattern(std::string_view pattern) {
+    std::vector<TLetter> letters;
+    Decode(pattern, letters);
+    std::size_t i = 0;
+    // The next letter, taken literally after a backslash.
+    const auto literal = [&](std::size_t& k) {
+        if (letters[k] == '\\') {
+            if (++k == letters.size())
+                throw EWordQueryError("pattern ends in a backslash");
+        }
+        return letters[k++];
+    };
+    while (i < letters.size()) {
+        TToken token;
+        const TLetter c = letters[i];
+        if (c == '?') {
+            token.Kind = TTokenKind::AnyOne;
+            ++i;
+        } else if (c == '*') {
+            token.Kind = TTokenKind::AnyRun;
+            ++i;
+            if (!Tokens.empty() && Tokens.back().Kind == TTokenKind::AnyRun)
+                continue;
+        } else if (c == '[') {
+            token.Kind = TTokenKind::Set;
+            ++i;
+            if (i < letters.size() && letters[i] == '!') {
+                token.Negated = true;
+                ++i;
+            }
+            bool first = true;
+            for (;;) {
+                if (i == letters.size())
+                    throw EWordQueryError("pattern has a [ without its ]");
+                if (letters[i] == ']' && !first) {
+                    ++i;
+                    break;
+                }
+                first = false;
+                const TLetter low = literal(i);
+                TLetter high = low;
+                if (i + 1 < letters.size() && letters[i] == '-' && letters[i + 1] != ']') {
+                    ++i;
+                    high = literal(i);
+                }
+                token.Ranges.push_back({low, high});
+            }
+        } else {
+            token.Value = Fold(literal(i));
+        }
+        Tokens.push_back(std::move(token));
+    }
+}
+
+bool TWordQuery::InSet(const TToken& token, TLetter c) const {
+    const TLetter f = Fold(c);
+    bool in = false;
+    for (const TRange& r : token.Ranges) {
+        if ((c >= r.Low && c <= r.High) ||
+            (Options.IgnoreCase &&
+             ((f >= r.Low && f <= r.High) || (f >= Fold(r.Low) && f <= Fold(r.High))))) {
+            in = true;
+            break;
+        }
+    }
+    return in != token.Negated;
+}
+
+bool TWordQuery::MatchPattern(const std::vector<TLetter>& letters) const {
+    std::size_t t = 0;
+    std::size_t l = 0;
+    // The last * seen and the letter it was last tried to end before.
+    std::size_t starToken = ~std::size_t{0};
+    std::size_t starLetter = 0;
+    while (l < letters.size()) {
+        if (t < Tokens.size()) {
+            const TToken& token = Tokens[t];
+            if (token.Kind == TTokenKind::AnyRun) {
+                starToken = t++;
+                starLetter = l;
+                continue;
+            }
+            const bool one =
+                token.Kind == TTokenKind::AnyOne ||
+                (token.Kind == TTokenKind::Letter && Fold(letters[l]) == token.Value) ||
+                (token.Kind == TTokenKind::Set && InSet(token, letters[l]));
+            if (one) {
+                ++t;
+                ++l;
+                continue;
+            }
+        }
+        if (starToken == ~std::size_t{0})
+            return false;
+        // Let the last * take one more letter and try again after it.
+        t = starToken + 1;
+        l = ++starLetter;
+    }
+    while (t < Tokens.size() && Tokens[t].Kind == TTokenKind::AnyRun)
+        ++t;
+    return t == Tokens.size();
+}

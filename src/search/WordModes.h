@@ -1,0 +1,92 @@
+#pragma once
+// The single-word modes of vortello-find: blank tiles, length bounds, a full
+// anagram, a pattern, letters as UTF-8 characters and case folding, compiled
+// once into a test of one dictionary line.
+//
+// A letter is a byte, or with Chars a character of UTF-8 text, decoded
+// strictly: a byte that does not belong to a valid sequence (overlong forms,
+// surrogates and values past U+10FFFF included) is a letter of its own.
+// With IgnoreCase, ASCII letters fold in byte mode, and with Chars every
+// character takes Unicode simple case folding.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A pattern or option the query cannot take; the text says why.
+class EWordQueryError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the user asked for.
+struct TWordModes {
+    unsigned Blanks = 0; // 0 to 255
+    std::size_t MinLetters = 0;
+    std::size_t MaxLetters = ~std::size_t{0};
+    bool Exact = false;
+    bool HasPattern = false;
+    std::string Pattern;
+    bool Chars = false;
+    bool IgnoreCase = false;
+};
+
+class TWordQuery {
+  public:
+    // Raises EWordQueryError for a malformed pattern or blanks past 255.
+    TWordQuery(std::string_view word, const TWordModes& modes);
+
+    // Whether the line (its text as the scanner delivers it) is a hit.
+    bool Matches(std::string_view line) const;
+
+    // The number of letters of text.
+    std::size_t Letters(std::string_view text) const;
+
+    // A source word for the plain letter pool test that every hit passes:
+    // each byte at most as often as any hit can hold it. A scan with it as
+    // its word, followed by Matches, finds exactly the hits.
+    std::string ScanSource() const;
+
+    const TWordModes& Modes() const { return Options; }
+
+  private:
+    // A letter: a code point (or byte value), or, for an invalid byte b
+    // under Chars, InvalidBase + b.
+    using TLetter = std::int32_t;
+    static constexpr TLetter InvalidBase = 0x110000;
+
+    enum class TTokenKind { Letter, AnyOne, AnyRun, Set };
+    struct TRange {
+        TLetter Low;
+        TLetter High;
+    };
+    struct TToken {
+        TTokenKind Kind = TTokenKind::Letter;
+        TLetter Value = 0; // folded, for Letter
+        bool Negated = false;
+        std::vector<TRange> Ranges; // for Set, as written
+    };
+
+    void Decode(std::string_view text, std::vector<TLetter>& out) const;
+    TLetter Fold(TLetter c) const;
+    bool InSet(const TToken& token, TLetter c) const;
+    bool MatchPattern(const std::vector<TLetter>& letters) const;
+    void CompilePattern(std::string_view pattern);
+
+    std::string Word;
+    TWordModes Options;
+    std::vector<TLetter> WordLetters;
+    // The pool: how often each (folded) letter of the word occurs. Letters
+    // below 256 count in PoolBytes; the others own a slot of PoolCounts.
+    std::int32_t PoolBytes[256] = {};
+    std::unordered_map<TLetter, std::size_t> PoolSlots;
+    std::vector<std::int32_t> PoolCounts;
+    std::vector<TToken> Tokens;
+    mutable std::vector<TLetter> Scratch;
+    mutable std::int32_t ScratchBytes[256];
+    mutable std::vector<std::int32_t> ScratchCounts;
+};
