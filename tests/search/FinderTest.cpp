@@ -138,6 +138,70 @@ TEST_F(FinderTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(help.out.rfind("Usage: vortello-find [options] WORD [DICTIONARY]\n", 0), 0u);
 }
 
+TEST_F(FinderTest, WordModes) {
+    const std::string words =
+        folder.Write("words.txt", "listen\ntinsels\nglisten\nglistens\nSilent\nStra\xc3\x9f"
+                                  "e\nSTRASSE\nenlist\r\nlist\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"--blanks", "1", "listen", words},
+         "",
+         0,
+         "listen\ntinsels\nglisten\nSilent\nenlist\nlist\n"},
+        {{"--blanks=1", "--exact", "listen", words}, "", 0, "tinsels\nglisten\n"},
+        {{"--blanks", "1", "--sort=length", "listen", words},
+         "",
+         0,
+         "glisten\ntinsels\nSilent\nenlist\nlisten\nlist\n"},
+        {{"--count", "--blanks", "2", "--min", "7", "listen", words}, "", 0, "3\n"},
+        {{"--max", "4", "--ignore-case", "listen", words}, "", 0, "list\n"},
+        {{"--ignore-case", "--exact", "LISTEN", words}, "", 0, "listen\nSilent\nenlist\n"},
+        {{"--pattern", "?i*", "--sort", "listen", words}, "", 0, "list\nlisten\n"},
+        {{"--chars", "--ignore-case", "--count", "strasse", words}, "", 0, "1\n"},
+        {{"--chars", "--ignore-case",
+          "STRA\xc3\x9f"
+          "E",
+          words},
+         "",
+         0,
+         "Stra\xc3\x9f"
+         "e\n"},
+        {{"--max", "2", "--chars", "\xc3\xa9t\xc3\xa9", "-"},
+         "t\xc3\xa9\n\xc3\xa9\xc3\xa9\n\xc3\xa9t\xc3\xa9\n",
+         0,
+         "t\xc3\xa9\n\xc3\xa9\xc3\xa9\n"},
+        {{"--max", "3", "\xc3\xa9t\xc3\xa9", "-"},
+         "t\xc3\xa9\n\xc3\xa9\xc3\xa9\n\xc3\xa9t\xc3\xa9\n",
+         0,
+         "t\xc3\xa9\n"},
+        {{"--exact", "qq", words}, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunFinder(c.args, c.input);
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, c.status) << what << run.err;
+        EXPECT_EQ(run.out, c.out) << what;
+        EXPECT_EQ(run.err, "") << what;
+    }
+    const std::vector<std::vector<std::string>> usageErrors = {
+        {"--blanks", "256", "listen", words},  {"--blanks", "-1", "listen", words},
+        {"--blanks", "x", "listen", words},    {"--blanks"},
+        {"--min", "", "listen", words},        {"--min", "5", "--max", "3", "listen", words},
+        {"--pattern", "[ab", "listen", words}, {"--pattern", "ab\\", "listen", words},
+        {"--sort=size", "listen", words},
+    };
+    for (const auto& args : usageErrors) {
+        const TRun run = RunFinder(args);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("vortello-find: ", 0), 0u) << run.err;
+    }
+}
+
 TEST_F(FinderTest, FailedWriteIsAnError) {
     // /dev/full fails with ENOSPC; the process's own memory takes no byte at
     // its first page, without an error.
@@ -245,6 +309,18 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     const TRun sortedRun = RunFinder({"--sort", "listen", path});
     EXPECT_EQ(sortedRun.status, 0) << sortedRun.err;
     EXPECT_TRUE(sortedRun.out == expectedSorted) << "sorted output differs";
+
+    // With a mode, as a scan of the model would.
+    std::string expectedBlanks;
+    for (std::size_t i = 0; i < repeats; ++i)
+        expectedBlanks += "zebra\n";
+    const TRun blanksRun = RunFinder({"--blanks", "2", "--exact", "zeal", path});
+    EXPECT_EQ(blanksRun.status, 1) << blanksRun.err;
+    const TRun modeRun = RunFinder({"--blanks", "2", "--pattern", "*b??", "zea", path});
+    EXPECT_EQ(modeRun.status, 0) << modeRun.err;
+    EXPECT_TRUE(modeRun.out == expectedBlanks) << "output with a mode differs";
+    const TRun countRun = RunFinder({"--count", "--min", "6", "--chars", "listen", path});
+    EXPECT_EQ(countRun.out, std::to_string(3 * repeats) + "\n");
 }
 
 } // namespace

@@ -1,0 +1,321 @@
+// The single-word modes of vortello-find: each option's rules case by case,
+// checked against the expected answer and the plain model, and the scan with
+// a query against the plain model on random dictionaries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+#include "search/DictScan.h"
+#include "search/ParallelScan.h"
+#include "search/WordModes.h"
+#include "support/PlainModel.h"
+
+namespace {
+
+TWordModes ToModes(const plain::TModes& m) {
+    TWordModes modes;
+    modes.Blanks = m.blanks;
+    modes.MinLetters = m.minLetters;
+    modes.MaxLetters = m.maxLetters;
+    modes.Exact = m.exact;
+    modes.HasPattern = m.hasPattern;
+    modes.Pattern = m.pattern;
+    modes.Chars = m.chars;
+    modes.IgnoreCase = m.ignoreCase;
+    return modes;
+}
+
+plain::TModes Blanks(unsigned n) {
+    plain::TModes m;
+    m.blanks = n;
+    return m;
+}
+
+plain::TModes Pattern(std::string glob, unsigned blanks = 0) {
+    plain::TModes m;
+    m.hasPattern = true;
+    m.pattern = std::move(glob);
+    m.blanks = blanks;
+    return m;
+}
+
+struct TCase {
+    const char* what;
+    std::string word;
+    plain::TModes modes;
+    std::string line;
+    bool hit;
+};
+
+void CheckCases(const std::vector<TCase>& cases) {
+    for (const TCase& c : cases) {
+        const TWordQuery query(c.word, ToModes(c.modes));
+        EXPECT_EQ(query.Matches(c.line), c.hit) << c.what << ": " << c.line;
+        EXPECT_EQ(plain::Matches(c.word, c.line, c.modes), c.hit)
+            << "model, " << c.what << ": " << c.line;
+    }
+}
+
+TEST(WordModesTest, Blanks) {
+    CheckCases({
+        {"no blank", "listen", Blanks(0), "tinsel", true},
+        {"no blank", "listen", Blanks(0), "tinsels", false},
+        {"one blank", "listen", Blanks(1), "tinsels", true},
+        {"one blank", "listen", Blanks(1), "glisten", true},
+        {"one blank", "listen", Blanks(1), "glistens", false},
+        {"repeated letter", "aab", Blanks(1), "aaab", true},
+        {"repeated letter", "aab", Blanks(1), "aaaab", false},
+        {"repeated letter", "aab", Blanks(1), "abbb", false},
+        {"repeated letter", "aab", Blanks(2), "abbb", true},
+        {"blank for any byte", "a", Blanks(1), std::string("a\0", 2), true},
+        {"only blanks", "", Blanks(2), "zz", true},
+        {"most blanks", "", Blanks(255), std::string(255, 'q'), true},
+        {"most blanks", "", Blanks(255), std::string(256, 'q'), false},
+    });
+}
+
+TEST(WordModesTest, LengthsAndExact) {
+    plain::TModes min5;
+    min5.minLetters = 5;
+    plain::TModes max4;
+    max4.maxLetters = 4;
+    plain::TModes exact;
+    exact.exact = true;
+    plain::TModes exact1 = exact;
+    exact1.blanks = 1;
+    plain::TModes max2Chars = max4;
+    max2Chars.maxLetters = 2;
+    plain::TModes max2Bytes = max2Chars;
+    max2Chars.chars = true;
+    CheckCases({
+        {"min", "listen", min5, "silent", true},
+        {"min", "listen", min5, "list", false},
+        {"max", "listen", max4, "list", true},
+        {"max", "listen", max4, "silent", false},
+        {"exact", "listen", exact, "silent", true},
+        {"exact", "listen", exact, "list", false},
+        {"exact with a blank", "listen", exact1, "tinsels", true},
+        {"exact with a blank", "listen", exact1, "silent", false},
+        {"exact with a blank", "aab", exact1, "abab", true},
+        {"exact with a blank", "aab", exact1, "abbb", false},
+        {"bytes count", "\xC3\xA9t\xC3\xA9", max2Bytes, "t\xC3\xA9", false},
+        {"characters count", "\xC3\xA9t\xC3\xA9", max2Chars, "t\xC3\xA9", true},
+    });
+}
+
+TEST(WordModesTest, Patterns) {
+    plain::TModes folded = Pattern("[A-C]*");
+    folded.ignoreCase = true;
+    CheckCases({
+        {"crossword", "crane", Pattern("?a??e"), "nacre", true},
+        {"crossword", "crane", Pattern("?a??e"), "crane", false},
+        {"crossword", "crane", Pattern("?a??e"), "acre", false},
+        {"star at both ends", "testing", Pattern("*in*"), "tin", true},
+        {"star at both ends", "testing", Pattern("*in*"), "sting", true},
+        {"star at both ends", "testing", Pattern("*in*"), "nit", false},
+        {"stars", "testing", Pattern("**t*t**"), "test", true},
+        {"escaped ?", "ab", Pattern("a\\?b", 1), "a?b", true},
+        {"escaped ?", "ab", Pattern("a\\?b", 1), "axb", false},
+        {"? any letter", "ab", Pattern("a?b", 1), "axb", true},
+        {"escaped star", "ab", Pattern("a\\*", 1), "a*", true},
+        {"escaped star", "ab", Pattern("a\\*", 1), "ab", false},
+        {"set", "abc", Pattern("[ab]*"), "ba", true},
+        {"set", "abc", Pattern("[ab]*"), "ca", false},
+        {"negated set", "abc", Pattern("[!ab]*"), "ca", true},
+        {"negated set", "abc", Pattern("[!ab]*"), "ac", false},
+        {"range", "abcd", Pattern("[b-c][a-b]"), "ca", true},
+        {"range", "abcd", Pattern("[b-c][a-b]"), "da", false},
+        {"] first is a letter", "]a", Pattern("[]]a"), "]a", true},
+        {"escape in a set", "]a", Pattern("[\\]x]a"), "]a", true},
+        {"- at the end is a letter", "-a", Pattern("[a-]*"), "-a", true},
+        {"range folds", "abc", folded, "ba", true},
+        {"range folds", "abc", folded, "da", false},
+    });
+}
+
+TEST(WordModesTest, CharactersAndInvalidBytes) {
+    plain::TModes chars;
+    chars.chars = true;
+    plain::TModes charsBlank = chars;
+    charsBlank.blanks = 1;
+    plain::TModes bytes;
+    plain::TModes oneLetter = chars;
+    oneLetter.hasPattern = true;
+    oneLetter.pattern = "?";
+    const std::string eAcute = "\xC3\xA9";
+    const std::string pound = "\xC2\xA3";
+    const std::string aTilde = "\xC3\xA3"; // made of bytes of é and £
+    CheckCases({
+        {"two characters' bytes", eAcute + pound, bytes, aTilde, true},
+        {"two characters' bytes", eAcute + pound, chars, aTilde, false},
+        {"a character", eAcute + pound, chars, pound + eAcute, true},
+        {"a blank is a character", "a", charsBlank, "a" + eAcute, true},
+        {"a blank is a byte", "a", Blanks(1), "a" + eAcute, false},
+        {"? is a character", eAcute, oneLetter, eAcute, true},
+        {"lone lead byte", "\xC3", chars, "\xC3", true},
+        {"lone lead byte", "\xC3", chars, eAcute, false},
+        {"lone continuation", "\xA9\xC3", chars, eAcute, false},
+        {"lone continuation", "\xA9\xC3", bytes, eAcute, true},
+        {"cut sequence", "\xE2\x82", oneLetter, "\xE2\x82", false},
+        {"overlong slash is two letters", "\xC0\xAF", oneLetter, "\xC0\xAF", false},
+        {"surrogate is three letters", "\xED\xA0\x80", oneLetter, "\xED\xA0\x80", false},
+        {"past U+10FFFF is four letters", "\xF4\x90\x80\x80", oneLetter, "\xF4\x90\x80\x80", false},
+        {"highest character", "\xF4\x8F\xBF\xBF", oneLetter, "\xF4\x8F\xBF\xBF", true},
+        {"overlong three bytes", "\xE0\x80\xAF", oneLetter, "\xE0\x80\xAF", false},
+    });
+}
+
+TEST(WordModesTest, CaseFolding) {
+    plain::TModes bytes;
+    bytes.ignoreCase = true;
+    plain::TModes chars = bytes;
+    chars.chars = true;
+    plain::TModes charsPattern = chars;
+    charsPattern.hasPattern = true;
+    charsPattern.pattern = "STRA\xC3\x9F?";
+    CheckCases({
+        {"ASCII", "Listen", bytes, "SILENT", true},
+        {"printed as it stands", "listen", bytes, "Silent", true},
+        {"bytes: only ASCII folds", "\xC3\xA9", bytes, "\xC3\x89", false},
+        {"characters fold", "\xC3\xA9", chars, "\xC3\x89", true},
+        {"case-sensitive without", "listen", plain::TModes(), "Silent", false},
+        {"sharp s stays one letter", "STRASSE", chars,
+         "Stra\xC3\x9F"
+         "e",
+         false},
+        {"sharp s",
+         "stra\xC3\x9F"
+         "e",
+         chars,
+         "STRA\xC3\x9F"
+         "E",
+         true},
+        {"capital sharp s folds to sharp s",
+         "stra\xC3\x9F"
+         "e",
+         chars,
+         "STRA\xE1\xBA\x9E"
+         "E",
+         true},
+        {"pattern folds",
+         "stra\xC3\x9F"
+         "e",
+         charsPattern,
+         "Stra\xE1\xBA\x9E"
+         "e",
+         true},
+        {"final sigma", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83", chars,
+         "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", true},
+        {"final sigma", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", chars,
+         "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83", true},
+        // Simple folding leaves the dotted capital I as it is (only the
+        // full or the Turkic folding changes it).
+        {"dotted capital I", "i", chars, "\xC4\xB0", false},
+        {"dotted capital I", "\xC4\xB0", chars, "\xC4\xB0", true},
+        {"dotless i", "I", chars, "\xC4\xB1", false},
+        {"dotless i", "i", chars, "I", true},
+    });
+}
+
+TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
+    for (const char* glob : {"[abc", "ab\\", "[", "[!", "[]", "[a\\", "x[a-"}) {
+        TWordModes modes;
+        modes.HasPattern = true;
+        modes.Pattern = glob;
+        EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError) << glob;
+        EXPECT_FALSE(plain::GlobWellFormed(plain::LetterValues(glob, plain::TModes()))) << glob;
+    }
+    TWordModes modes;
+    modes.Blanks = 256;
+    EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError);
+}
+
+class TQueryCollect : public THitSink {
+  public:
+    explicit TQueryCollect(const TWordQuery& query) : Query(query) {}
+    void Hit(std::string_view word) override {
+        if (Query.Matches(word))
+            hits.emplace_back(word);
+    }
+    const TWordQuery& Query;
+    std::vector<std::string> hits;
+};
+
+// The finder's way: a scan on the query's scan word, then the query, on
+// small buffers and segments, against the model on random dictionaries.
+TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
+    std::mt19937 random(12);
+    const std::string alphabet[] = {"a",        "b",    "B",    "c",        "\xC3\xA9",
+                                    "\xC3\x89", "\xC3", "\xA9", "\r",       "\n",
+                                    "\n",       "\x1a", "?",    "\xCF\x82", "\xCE\xA3"};
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto text = [&](std::size_t pieces) {
+        std::string s;
+        for (std::size_t i = 0; i < pieces; ++i)
+            s += alphabet[pick(std::size(alphabet))];
+        return s;
+    };
+    const char* globs[] = {"*", "?*", "*a*", "[!a]*", "[a-c]?*", "\\?*", "*\xC3\xA9"};
+    for (int round = 0; round < 400; ++round) {
+        std::string word = text(pick(6));
+        word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
+        plain::TModes m;
+        m.blanks = static_cast<unsigned>(pick(3));
+        m.minLetters = pick(3);
+        m.maxLetters = pick(4) == 0 ? 2 : ~std::size_t{0};
+        m.exact = pick(4) == 0;
+        m.hasPattern = pick(2) == 0;
+        m.pattern = globs[pick(std::size(globs))];
+        m.chars = pick(2) == 0;
+        m.ignoreCase = pick(2) == 0;
+        const std::string dict = text(pick(200));
+        const plain::TScanResult expected = plain::Scan(dict, word, m);
+        const TWordQuery query(word, ToModes(m));
+        const std::string what = "round " + std::to_string(round);
+
+        const int fd = ::memfd_create("dict", 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
+        ::lseek(fd, 0, SEEK_SET);
+        {
+            TDictFile file(fd, "dict");
+            TWordScanner scanner(query.ScanSource(), file, 64);
+            TQueryCollect sink(query);
+            while (scanner.Scan(3, sink)) {
+            }
+            EXPECT_EQ(sink.hits, expected.hits) << what;
+            EXPECT_EQ(scanner.Lines(), expected.lines) << what;
+        }
+        ::lseek(fd, 0, SEEK_SET);
+        TDictFile whole(fd, "dict");
+        TParallelScan split(query.ScanSource(), whole, {2, 16, true});
+        std::string splitHits;
+        split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
+        std::string joined;
+        for (const std::string& line : expected.hits) {
+            if (query.Matches(line))
+                joined += line + "\n";
+        }
+        std::string filtered;
+        std::size_t pos = 0;
+        while (pos < splitHits.size()) {
+            const std::size_t lf = splitHits.find('\n', pos);
+            const std::string line = splitHits.substr(pos, lf - pos);
+            if (query.Matches(line))
+                filtered += line + "\n";
+            pos = lf + 1;
+        }
+        EXPECT_EQ(filtered, joined) << what;
+        ::close(fd);
+    }
+}
+
+} // namespace
