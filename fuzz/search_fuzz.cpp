@@ -7,6 +7,11 @@
 // segments), byte 2 the number of lines per scan step; then the source word,
 // then the dictionary. fuzz/corpus/search holds seeds with lines longer than
 // a buffer and a segment.
+//
+// The same input also picks vortello-find's word modes (blanks, lengths,
+// exact, a pattern, characters, case folding) from a hash of its bytes, so
+// the seeds keep their layout: the scan on the query's scan word, followed
+// by the query, must find what the plain model of the modes finds.
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +23,7 @@
 
 #include "search/DictScan.h"
 #include "search/ParallelScan.h"
+#include "search/WordModes.h"
 #include "support/PlainModel.h"
 
 namespace {
@@ -28,9 +34,46 @@ class TCollect : public THitSink {
     std::vector<std::string> hits;
 };
 
+class TQueryCollect : public THitSink {
+  public:
+    explicit TQueryCollect(const TWordQuery& query) : Query(query) {}
+    void Hit(std::string_view word) override {
+        if (Query.Matches(word))
+            hits.emplace_back(word);
+    }
+    const TWordQuery& Query;
+    std::vector<std::string> hits;
+};
+
 [[noreturn]] void Mismatch(const char* what) {
     std::fprintf(stderr, "scanner and plain model differ: %s\n", what);
     std::abort();
+}
+
+// Modes picked by the bits of a hash of the input.
+plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 1099511628211ull;
+    const auto take = [&](unsigned n) {
+        const auto v = static_cast<unsigned>(h % n);
+        h /= n;
+        return v;
+    };
+    static const char* const Globs[] = {"*",    "?*", "*a*",     "[!a]*",      "[a-z]?*",
+                                        "\\?*", "*?", "[\\]x]*", "*\xc3\xa9*", "?"};
+    plain::TModes m;
+    m.blanks = take(4) == 0 ? take(256) : take(3);
+    m.minLetters = take(2) == 0 ? take(6) : 0;
+    m.maxLetters = take(2) == 0 ? take(8) : ~std::size_t{0};
+    if (m.maxLetters < m.minLetters)
+        m.maxLetters = m.minLetters;
+    m.exact = take(4) == 0;
+    m.hasPattern = take(2) == 0;
+    m.pattern = Globs[take(sizeof Globs / sizeof Globs[0])];
+    m.chars = take(2) == 0;
+    m.ignoreCase = take(2) == 0;
+    return m;
 }
 
 } // namespace
@@ -109,5 +152,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += hit + "\n";
     if (splitCount != expected.hits.size() || splitHits != joined)
         Mismatch("split scan");
+
+    // The word modes: the scan on the query's word, then the query.
+    const plain::TModes m = PickModes(data, size);
+    TWordModes modes;
+    modes.Blanks = m.blanks;
+    modes.MinLetters = m.minLetters;
+    modes.MaxLetters = m.maxLetters;
+    modes.Exact = m.exact;
+    modes.HasPattern = m.hasPattern;
+    modes.Pattern = m.pattern;
+    modes.Chars = m.chars;
+    modes.IgnoreCase = m.ignoreCase;
+    const TWordQuery query(source, modes);
+    const int modeFd = ::memfd_create("dict", 0);
+    if (modeFd < 0)
+        std::abort();
+    if (!dict.empty() &&
+        ::write(modeFd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
+        std::abort();
+    ::lseek(modeFd, 0, SEEK_SET);
+    TQueryCollect modeSink(query);
+    {
+        TDictFile file(modeFd, "dict");
+        TWordScanner scanner(query.ScanSource(), file, bufferSize);
+        while (scanner.Scan(step, modeSink)) {
+        }
+    }
+    ::close(modeFd);
+    if (modeSink.hits != plain::Scan(dict, source, m).hits)
+        Mismatch("hits with word modes");
     return 0;
 }
