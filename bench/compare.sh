@@ -3,7 +3,10 @@
 # prints how many times as long each search takes as counting the lines.
 #
 #   bench/compare.sh DICTIONARY WORD...
+#   bench/compare.sh DICTIONARY "--blanks 2 --min 4 --pattern *ing string" ...
 #
+# An argument with spaces is the finder's options and word, split at the
+# spaces (never expanded as file names).
 # VORTELLO_FIND names the program (default: build/bin/vortello-find). The
 # dictionary is read once first so that every command finds it in the page
 # cache. Compares the fastest of many runs of each (hyperfine when
@@ -38,20 +41,27 @@ if command -v hyperfine > /dev/null; then
     trap 'rm -f "$csv"' EXIT
     commands=("wc -l '$dict'")
     for w in "$@"; do
-        commands+=("'$find' '$w' '$dict'")
+        read -r -a args <<< "$w"
+        commands+=("$(printf '%q ' "$find" "${args[@]}" "$dict")")
     done
     hyperfine -N --warmup 3 --min-runs 20 -i --style none --export-csv "$csv" "${commands[@]}" > /dev/null
     # Columns: command,mean,stddev,median,user,system,min,max. The fastest
     # run is the one other programs on the machine disturbed least.
-    awk -F, -v words="$*" 'BEGIN { split(words, w, " ") }
-        NR == 2 { base = $7; printf "%-40s %9.4f s\n", "wc -l", base }
-        NR > 2 { printf "%-40s %9.4f s  %5.2f x wc -l\n", "vortello-find " w[NR - 2], $7, $7 / base }' "$csv"
+    printf '%s\n' "$@" | awk -F, -v csv="$csv" '{ w[NR] = $0 }
+        END {
+            while ((getline line < csv) > 0) {
+                split(line, f, ",")
+                if (++n == 2) { base = f[7]; printf "%-50s %9.4f s\n", "wc -l", base }
+                else if (n > 2) printf "%-50s %9.4f s  %5.2f x wc -l\n", "vortello-find " w[n - 2], f[7], f[7] / base
+            }
+        }'
 else
     base=$(best_of wc -l "$dict")
-    printf "%-40s %9.4f s\n" "wc -l" "$base"
+    printf "%-50s %9.4f s\n" "wc -l" "$base"
     for w in "$@"; do
-        t=$(best_of "$find" "$w" "$dict")
+        read -r -a args <<< "$w"
+        t=$(best_of "$find" "${args[@]}" "$dict")
         awk -v w="vortello-find $w" -v t="$t" -v b="$base" \
-            'BEGIN { printf "%-40s %9.4f s  %5.2f x wc -l\n", w, t, t / b }'
+            'BEGIN { printf "%-50s %9.4f s  %5.2f x wc -l\n", w, t, t / b }'
     done
 fi
