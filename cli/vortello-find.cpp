@@ -368,19 +368,18 @@ int main(int argc, char** argv) {
         if (dictionary != "-" && file->Size() >= ParallelMinBytes && cores > 1) {
             TParallelScan::TOptions options;
             options.Workers = std::min(cores, MaxWorkers);
-            options.KeepHits = !countOnly || anyMode;
+            options.KeepHits = !countOnly;
             TParallelScan scan(scanWord, *file, options);
+            if (anyMode) {
+                // Each segment tests its hits on its own thread, with a copy
+                // of the query of its own.
+                scan.SetFilter([&query]() -> TParallelScan::TFilter {
+                    return [own = *query](std::string_view w) { return own.Matches(w); };
+                });
+            }
             TProgress progress(*file);
             hits = scan.Run(
                 [&](std::string_view segmentHits) {
-                    if (anyMode) {
-                        while (!segmentHits.empty()) {
-                            const std::size_t lf = segmentHits.find('\n');
-                            querySink.Hit(segmentHits.substr(0, lf));
-                            segmentHits.remove_prefix(lf + 1);
-                        }
-                        return;
-                    }
                     if (!sortSink) {
                         out.Append(segmentHits);
                         return;
@@ -394,8 +393,6 @@ int main(int argc, char** argv) {
                 [&](std::int64_t bytesDone) {
                     progress.Update(static_cast<std::uint64_t>(bytesDone));
                 });
-            if (anyMode)
-                hits = querySink.Hits();
         } else {
             TWordScanner scanner(scanWord, *file);
             TProgress progress(*file);

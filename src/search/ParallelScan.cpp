@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,25 @@ class TAppendSink : public THitSink {
     std::unique_ptr<char[]> Buffer;
     std::size_t Capacity = 0;
     std::size_t Used = 0;
+};
+
+// Passes on the hits that pass a further test, and counts them.
+class TFilterSink : public THitSink {
+  public:
+    TFilterSink(std::function<bool(std::string_view)> filter, THitSink& next)
+        : Filter(std::move(filter)), Next(next) {}
+    void Hit(std::string_view word) override {
+        if (Filter(word)) {
+            ++Count;
+            Next.Hit(word);
+        }
+    }
+    std::uint64_t Hits() const { return Count; }
+
+  private:
+    std::function<bool(std::string_view)> Filter;
+    THitSink& Next;
+    std::uint64_t Count = 0;
 };
 
 // How much a worker reads between two looks at whether the scan was ended.
@@ -110,9 +130,10 @@ namespace {
 class TScanRun {
   public:
     TScanRun(const std::string& source, const TDictFile& file,
-             const TParallelScan::TOptions& options)
-        : Source(source), File(file), KeepHits(options.KeepHits), Size(file.Size()),
-          SegmentBytes(options.SegmentBytes),
+             const TParallelScan::TOptions& options,
+             const std::function<TParallelScan::TFilter()>& makeFilter)
+        : Source(source), File(file), KeepHits(options.KeepHits), MakeFilter(makeFilter),
+          Size(file.Size()), SegmentBytes(options.SegmentBytes),
           Count(Size / SegmentBytes + (Size % SegmentBytes != 0)), Ahead(options.Workers + 2),
           Slots(Ahead) {
         try {
@@ -145,6 +166,7 @@ class TScanRun {
     const std::string& Source;
     const TDictFile& File;
     const bool KeepHits;
+    const std::function<TParallelScan::TFilter()>& MakeFilter;
     const std::int64_t Size;
     const std::int64_t SegmentBytes;
     const std::int64_t Count;
@@ -261,7 +283,11 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
     TCountSink counter;
     if (KeepHits)
         hits = TakeHitBuffer();
-    THitSink& sink = hits ? static_cast<THitSink&>(*hits) : counter;
+    THitSink& kept = hits ? static_cast<THitSink&>(*hits) : counter;
+    std::optional<TFilterSink> filtered;
+    if (MakeFilter)
+        filtered.emplace(MakeFilter(), kept);
+    THitSink& sink = filtered ? static_cast<THitSink&>(*filtered) : kept;
     bool complete = true;
     while (scanner->Scan(~std::uint64_t{0}, sink, CancelCheckBytes)) {
         if (Cancelled.load(std::memory_order_relaxed)) {
@@ -269,7 +295,7 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
             break;
         }
     }
-    seg.HitCount = scanner->Hits();
+    seg.HitCount = filtered ? filtered->Hits() : scanner->Hits();
     seg.EndedAtCtrlZ = scanner->EndedAtCtrlZ();
     // After a Ctrl-Z the view was not read to its end.
     if (complete && !seg.EndedAtCtrlZ)
@@ -326,6 +352,6 @@ void TScanRun::Stop() {
 
 std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
                                  const std::function<void(std::int64_t)>& progress) {
-    TScanRun run(Source, File, Options);
+    TScanRun run(Source, File, Options, MakeFilter);
     return run.HandOver(consume, progress);
 }

@@ -24,9 +24,15 @@ class TParallelScan {
         // Whether hits are kept (as lines ending in LF) or only counted.
         bool KeepHits = true;
     };
+    using TFilter = std::function<bool(std::string_view word)>;
 
     // file must be a regular file (Size() >= 0), read from its first byte.
     TParallelScan(std::string_view sourceWord, const TDictFile& file, TOptions options);
+
+    // Adds a further test of the scan's hits: every segment makes a filter
+    // of its own with makeFilter, on its worker's thread, and only the hits
+    // that pass it are kept and counted.
+    void SetFilter(std::function<TFilter()> makeFilter) { MakeFilter = std::move(makeFilter); }
 
     // Scans the file. consume receives, in order and on the calling thread,
     // the hits of each segment (each hit followed by LF; empty when hits are
@@ -39,6 +45,7 @@ class TParallelScan {
     std::string Source;
     const TDictFile& File;
     TOptions Options;
+    std::function<TFilter()> MakeFilter;
 };
 
 // The first line start in [from, to) (0, or the byte after a line feed), or

@@ -58,6 +58,10 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     : Word(word), Options(modes) {
     if (Options.Blanks > MaxBlanks)
         throw EWordQueryError("blanks must be from 0 to 255");
+    for (int c = 0; c < 256; ++c) {
+        const bool upper = Options.IgnoreCase && c >= 'A' && c <= 'Z';
+        FoldByte[c] = static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
+    }
     Decode(word, WordLetters);
     for (TLetter c : WordLetters) {
         const TLetter f = Fold(c);
@@ -70,6 +74,7 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
             PoolCounts.push_back(0);
         ++PoolCounts[slot->second];
     }
+    std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
     if (Options.HasPattern)
         CompilePattern(Options.Pattern);
 }
@@ -96,11 +101,9 @@ void TWordQuery::Decode(std::string_view text, std::vector<TLetter>& out) const 
 }
 
 TWordQuery::TLetter TWordQuery::Fold(TLetter c) const {
-    if (!Options.IgnoreCase)
-        return c;
-    if (!Options.Chars)
-        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-    if (c >= InvalidBase)
+    if (c < 0x80 || !Options.Chars)
+        return c < 256 ? FoldByte[c] : c;
+    if (!Options.IgnoreCase || c >= InvalidBase)
         return c;
     return static_cast<TLetter>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
 }
@@ -122,32 +125,58 @@ std::size_t TWordQuery::Letters(std::string_view text) const {
 bool TWordQuery::Matches(std::string_view line) const {
     if (line.empty())
         return false; // an empty line is never a hit
+    const std::size_t most = WordLetters.size() + Options.Blanks;
+    if (!Options.Chars) {
+        // Bytes: the pool's counters are taken and given back.
+        const std::size_t letters = line.size();
+        if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
+            (Options.Exact && letters != most))
+            return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        unsigned uncovered = 0;
+        std::size_t taken = 0;
+        while (taken < letters) {
+            if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks)
+                break;
+        }
+        for (std::size_t k = 0; k < taken; ++k)
+            ++PoolLeft[FoldByte[p[k]]];
+        if (uncovered > Options.Blanks)
+            return false;
+        if (!Options.HasPattern)
+            return true;
+        Decode(line, Scratch);
+        return MatchPattern(Scratch);
+    }
     Decode(line, Scratch);
     const std::size_t letters = Scratch.size();
-    const std::size_t most = WordLetters.size() + Options.Blanks;
-    if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most)
+    if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
+        (Options.Exact && letters != most))
         return false;
-    if (Options.Exact && letters != most)
-        return false;
-    std::copy(std::begin(PoolBytes), std::end(PoolBytes), ScratchBytes);
-    ScratchCounts = PoolCounts;
+    FoldedScratch.resize(letters);
+    for (std::size_t k = 0; k < letters; ++k)
+        FoldedScratch[k] = Fold(Scratch[k]);
+    if (!PoolCounts.empty())
+        ScratchCounts = PoolCounts;
     unsigned uncovered = 0;
-    for (TLetter c : Scratch) {
-        const TLetter f = Fold(c);
+    for (TLetter f : FoldedScratch) {
         std::int32_t* count = nullptr;
         if (f < 256) {
-            count = &ScratchBytes[f];
+            count = &PoolLeft[f];
         } else {
             const auto slot = PoolSlots.find(f);
             if (slot != PoolSlots.end())
                 count = &ScratchCounts[slot->second];
         }
-        if (count != nullptr && *count > 0) {
-            --*count;
-        } else if (++uncovered > Options.Blanks) {
-            return false;
-        }
+        if (count == nullptr || --*count < 0)
+            ++uncovered;
     }
+    for (TLetter f : FoldedScratch) {
+        if (f < 256)
+            ++PoolLeft[f];
+    }
+    if (uncovered > Options.Blanks)
+        return false;
     return !Options.HasPattern || MatchPattern(Scratch);
 }
 
@@ -159,8 +188,12 @@ std::string TWordQuery::ScanSource() const {
     std::size_t counts[256] = {};
     if (Options.Chars && Options.IgnoreCase) {
         // Folding may pair characters of different bytes: only the length
-        // bounds a byte's count.
-        std::fill(std::begin(counts), std::end(counts), mostBytes);
+        // bounds the count of a byte above ASCII. An ASCII byte is a letter
+        // of its own, which a letter of the same folding or a blank covers.
+        for (int c = 0; c < 256; ++c) {
+            counts[c] = c < 0x80 ? static_cast<std::size_t>(PoolBytes[FoldByte[c]]) + Options.Blanks
+                                 : mostBytes;
+        }
     } else {
         for (unsigned char c : Word)
             ++counts[c];

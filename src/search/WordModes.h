@@ -40,7 +40,8 @@ class TWordQuery {
     // Raises EWordQueryError for a malformed pattern or blanks past 255.
     TWordQuery(std::string_view word, const TWordModes& modes);
 
-    // Whether the line (its text as the scanner delivers it) is a hit.
+    // Whether the line (its text as the scanner delivers it) is a hit. Uses
+    // scratch space of the query: one thread at a time.
     bool Matches(std::string_view line) const;
 
     // The number of letters of text.
@@ -86,7 +87,11 @@ class TWordQuery {
     std::unordered_map<TLetter, std::size_t> PoolSlots;
     std::vector<std::int32_t> PoolCounts;
     std::vector<TToken> Tokens;
+    // Each byte's letter under the folding (ASCII letters, or none).
+    unsigned char FoldByte[256];
+    // The pool while a line is tested, given back after each line.
+    mutable std::int32_t PoolLeft[256];
     mutable std::vector<TLetter> Scratch;
-    mutable std::int32_t ScratchBytes[256];
+    mutable std::vector<TLetter> FoldedScratch;
     mutable std::vector<std::int32_t> ScratchCounts;
 };

@@ -297,23 +297,17 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         ::lseek(fd, 0, SEEK_SET);
         TDictFile whole(fd, "dict");
         TParallelScan split(query.ScanSource(), whole, {2, 16, true});
+        split.SetFilter([&query]() -> TParallelScan::TFilter {
+            return [own = query](std::string_view w) { return own.Matches(w); };
+        });
         std::string splitHits;
-        split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
+        const std::uint64_t splitCount =
+            split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
         std::string joined;
-        for (const std::string& line : expected.hits) {
-            if (query.Matches(line))
-                joined += line + "\n";
-        }
-        std::string filtered;
-        std::size_t pos = 0;
-        while (pos < splitHits.size()) {
-            const std::size_t lf = splitHits.find('\n', pos);
-            const std::string line = splitHits.substr(pos, lf - pos);
-            if (query.Matches(line))
-                filtered += line + "\n";
-            pos = lf + 1;
-        }
-        EXPECT_EQ(filtered, joined) << what;
+        for (const std::string& line : expected.hits)
+            joined += line + "\n";
+        EXPECT_EQ(splitHits, joined) << what;
+        EXPECT_EQ(splitCount, expected.hits.size()) << what;
         ::close(fd);
     }
 }
