@@ -184,7 +184,7 @@ class TQuerySink : public THitSink {
             Next.Hit(word);
         }
     }
-    std::uint64_t Hits() const { return Count; }
+    std::uint64_t Passed() const { return Count; }
 
   private:
     const TWordQuery& Query;
@@ -398,7 +398,7 @@ int main(int argc, char** argv) {
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());
-            hits = anyMode ? querySink.Hits() : scanner.Hits();
+            hits = anyMode ? querySink.Passed() : scanner.Hits();
         }
         if (sortSink)
             sortSink->PrintSorted(out);

@@ -68,7 +68,7 @@ class TFilterSink : public THitSink {
             Next.Hit(word);
         }
     }
-    std::uint64_t Hits() const { return Count; }
+    std::uint64_t Passed() const { return Count; }
 
   private:
     std::function<bool(std::string_view)> Filter;
@@ -295,7 +295,7 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
             break;
         }
     }
-    seg.HitCount = filtered ? filtered->Hits() : scanner->Hits();
+    seg.HitCount = filtered ? filtered->Passed() : scanner->Hits();
     seg.EndedAtCtrlZ = scanner->EndedAtCtrlZ();
     // After a Ctrl-Z the view was not read to its end.
     if (complete && !seg.EndedAtCtrlZ)
