@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "search/HitList.h"
 #include "search/InOutError.h"
 #include "search/ParallelScan.h"
+#include "search/PhraseAnagrams.h"
 
 namespace {
 
@@ -179,6 +182,159 @@ int Fail(const std::string& text, const std::string& path) {
     return 2;
 }
 
+// ---- Phrase anagrams (--phrases) ----
+
+// The options of phrase mode, as given on the command line.
+struct TPhraseArgs {
+    bool Phrases = false;
+    bool CountOnly = false;
+    TPhraseOptions Search;
+    // Options that make no sense with --phrases, by name, when given.
+    std::vector<std::string> Refused;
+    // Options given that only --phrases knows on this build.
+    std::vector<std::string> NeedPhrases;
+};
+
+// A whole number from 0 to limit, written in decimal digits only.
+bool ParseCount(const std::string& text, std::size_t limit, std::size_t& value) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoul(text);
+    return value <= limit;
+}
+
+// Takes argv[i] (and its value) when it is an option of phrase mode;
+// returns 0 when it is not one, 1 when taken, 2 on a usage error.
+int ParsePhraseOption(int argc, char** argv, int& i, TPhraseArgs& args) {
+    std::string name = argv[i];
+    std::string value;
+    bool hasValue = false;
+    const std::size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+        hasValue = true;
+    }
+    const auto takeValue = [&]() {
+        if (hasValue)
+            return true;
+        if (i + 1 >= argc)
+            return false;
+        value = argv[++i];
+        return true;
+    };
+    const auto fail = [&](const char* what) {
+        std::fprintf(stderr, "%s: %s: %s\n", Program, what, argv[i]);
+        PrintUsage(stderr);
+        return 2;
+    };
+    if (name == "--phrases" && !hasValue) {
+        args.Phrases = true;
+    } else if (name == "--max-words") {
+        if (!takeValue() || !ParseCount(value, 100000000, args.Search.MaxWords) ||
+            args.Search.MaxWords == 0)
+            return fail("--max-words needs a number from 1 on");
+        args.NeedPhrases.push_back(name);
+    } else if (name == "--min" || name == "--max") {
+        std::size_t& n = name == "--min" ? args.Search.MinLetters : args.Search.MaxLetters;
+        if (!takeValue() || !ParseCount(value, 100000000, n))
+            return fail("bad number of letters");
+        args.NeedPhrases.push_back(name);
+    } else if ((name == "--chars" || name == "--ignore-case") && !hasValue) {
+        (name == "--chars" ? args.Search.Chars : args.Search.IgnoreCase) = true;
+        args.NeedPhrases.push_back(name);
+    } else if (name == "--blanks" || name == "--pattern") {
+        if (!takeValue())
+            return fail("option needs a value");
+        args.Refused.push_back(name);
+    } else if (name == "--exact" && !hasValue) {
+        args.Refused.push_back(name);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// Refuses what phrase mode cannot take, and its options without it: 2 with
+// the usage, else 0.
+int PhraseModeCheck(const TPhraseArgs& args, bool sort) {
+    std::string text;
+    if (args.Phrases && !args.Refused.empty())
+        text = args.Refused.front() + " cannot be used with --phrases";
+    else if (args.Phrases && sort)
+        text = "--sort cannot be used with --phrases";
+    else if (!args.Phrases && !args.Refused.empty())
+        text = "unknown option: " + args.Refused.front();
+    else if (!args.Phrases && !args.NeedPhrases.empty())
+        text = args.NeedPhrases.front() + " needs --phrases";
+    if (text.empty())
+        return 0;
+    std::fprintf(stderr, "%s: %s\n", Program, text.c_str());
+    PrintUsage(stderr);
+    return 2;
+}
+
+// Prints every phrase anagram of word from dictionary, as each is found.
+// A reader that goes away (a closed pipe) ends the search without an error.
+int RunPhrases(const std::string& word, const std::string& dictionary, const TPhraseArgs& args) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::uint64_t found = 0;
+    try {
+        std::unique_ptr<TDictFile> file =
+            dictionary == "-" ? std::make_unique<TDictFile>(STDIN_FILENO, dictionary)
+                              : std::make_unique<TDictFile>(dictionary);
+        TPhraseSearch search(word, args.Search);
+        search.ReadDictionary(*file);
+        TOutput out;
+        std::string line;
+        // Flushed at the first phrase, then at least every 20 ms, so that a
+        // reader sees phrases at once even while the search goes on.
+        timespec lastFlush{};
+        const auto millisSince = [](const timespec& then) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+        };
+        try {
+            found = search.Run([&](const std::string_view* words, std::size_t count) {
+                if (args.CountOnly)
+                    return true;
+                line.clear();
+                for (std::size_t w = 0; w < count; ++w) {
+                    if (w > 0)
+                        line.push_back(' ');
+                    line.append(words[w]);
+                }
+                out.AppendLine(line);
+                if (lastFlush.tv_sec == 0 || millisSince(lastFlush) >= 20) {
+                    out.Flush();
+                    ::clock_gettime(CLOCK_MONOTONIC, &lastFlush);
+                }
+                return true;
+            });
+            if (args.CountOnly)
+                out.Append(std::to_string(found) + "\n");
+            out.Flush();
+        } catch (const TOutputError& e) {
+            if (e.Text != OutputErrorText(EPIPE))
+                throw;
+            return 0; // the reader has all it wanted
+        }
+    } catch (const EInOutError& e) {
+        return Fail(e.what(), dictionary);
+    } catch (const TOutputError& e) {
+        return Fail(e.Text, "standard output");
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory", dictionary);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), dictionary);
+    }
+    return found > 0 ? 0 : 1;
+}
+
+// ---- end of phrase anagrams ----
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,8 +348,16 @@ int main(int argc, char** argv) {
     bool countOnly = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    TPhraseArgs phraseArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (!optionsEnded && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const int taken = ParsePhraseOption(argc, argv, i, phraseArgs);
+            if (taken == 2)
+                return 2;
+            if (taken == 1)
+                continue;
+        }
         if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -221,6 +385,12 @@ int main(int argc, char** argv) {
     const std::string& word = operands[0];
     const std::string dictionary =
         operands.size() == 2 ? operands[1] : ExecutableFolder() + "Dict_eng.txt";
+    if (int status = PhraseModeCheck(phraseArgs, sort); status != 0)
+        return status;
+    if (phraseArgs.Phrases) {
+        phraseArgs.CountOnly = countOnly;
+        return RunPhrases(word, dictionary, phraseArgs);
+    }
 
     std::uint64_t hits = 0;
     try {
