@@ -57,7 +57,7 @@ p.wait()
 PY
 }
 
-peak_kb() { /usr/bin/time -f %M -o "$work/mem" "$@" > /dev/null || true; cat "$work/mem"; }
+peak_kb() { /usr/bin/time -f %M -o "$work/mem" "$@" > /dev/null || true; tail -n 1 "$work/mem"; }
 
 if [ "$mode" = equality ]; then
     cases=("2 listentoyou" "3 listentoyou" "3 dormitory cats" "4 dormitory" "2 presidential"

@@ -50,6 +50,21 @@ void PrintUsage(std::FILE* to) {
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n"
                  "\n"
+                 "Phrase anagrams:\n"
+                 "  --phrases        print every combination of dictionary words that together\n"
+                 "                   use exactly the letters of WORD (spaces in WORD only\n"
+                 "                   separate words), one phrase a line, as they are found\n"
+                 "  --max-words K    at most K words a phrase (default: no limit)\n"
+                 "  --min N, --max N each word of at least / at most N letters\n"
+                 "  --chars          letters are UTF-8 characters instead of bytes\n"
+                 "  --ignore-case    upper and lower case ASCII letters are the same letter\n"
+                 "  --count          print only the number of phrases\n"
+                 "Each distinct entry is a word once; entries with a space are never used. The\n"
+                 "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
+                 "words follow that order (a word may repeat) and phrases come in that order\n"
+                 "word by word. --blanks, --pattern, --exact and --sort cannot be used with\n"
+                 "--phrases.\n"
+                 "\n"
                  "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n",
                  Program);
 }

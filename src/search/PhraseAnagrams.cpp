@@ -170,12 +170,20 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
             used += width;
         }
     }
+    // The lowest bit of every field.
+    TK low;
+    for (std::size_t i = 0; i < LetterCount.size(); ++i)
+        low.V[field[i].first] |= std::uint64_t{1} << field[i].second;
     const std::size_t n = Words.size();
     std::vector<TK> keys(n);
+    // The guard bits of the letters each candidate holds.
+    std::vector<TK> present(n);
     std::unordered_map<TK, std::vector<std::uint32_t>, TKeyHash<W>> byKey;
     for (std::size_t c = 0; c < n; ++c) {
         for (std::size_t i = 0; i < LetterCount.size(); ++i)
             keys[c].V[field[i].first] += std::uint64_t{WordCounts[c][i]} << field[i].second;
+        for (std::size_t w = 0; w < W; ++w)
+            present[c].V[w] = (keys[c].V[w] + guard.V[w] - low.V[w]) & guard.V[w];
         // Keyed by what is left when the word ends a phrase.
         TK rest = guard;
         for (std::size_t w = 0; w < W; ++w)
@@ -240,11 +248,22 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
                 child.clear();
                 const std::size_t left = remLetters - WordLetters[c];
                 TK scratch;
+                TK covered;
                 for (std::size_t j = idx; j < list.size(); ++j) {
-                    if (WordLetters[list[j]] <= left && take(next, list[j], scratch))
+                    if (WordLetters[list[j]] <= left && take(next, list[j], scratch)) {
                         child.push_back(list[j]);
+                        for (std::size_t w = 0; w < W; ++w)
+                            covered.V[w] |= present[list[j]].V[w];
+                    }
                 }
-                if (!child.empty())
+                // Every letter left must be in one of the words left.
+                bool coverable = true;
+                for (std::size_t w = 0; w < W; ++w) {
+                    const std::uint64_t needed =
+                        ((next.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
+                    coverable &= (needed & ~covered.V[w]) == 0;
+                }
+                if (coverable)
                     descend(depth + 1, next, left);
             }
         };
