@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "search/HitList.h"
 #include "search/InOutError.h"
 #include "search/ParallelScan.h"
+#include "search/PhraseAnagrams.h"
 #include "search/WordModes.h"
 
 namespace {
@@ -61,6 +64,21 @@ void PrintUsage(std::FILE* to) {
                  "                   with --chars, Unicode simple case folding)\n"
                  "  --help           show this help and exit\n"
                  "  --version        show the version and exit\n"
+                 "\n"
+                 "Phrase anagrams:\n"
+                 "  --phrases        print every combination of dictionary words that together\n"
+                 "                   use exactly the letters of WORD (spaces in WORD only\n"
+                 "                   separate words), one phrase a line, as they are found\n"
+                 "  --max-words K    at most K words a phrase (default: no limit)\n"
+                 "  --min N, --max N each word of at least / at most N letters\n"
+                 "  --chars          letters are UTF-8 characters instead of bytes\n"
+                 "  --ignore-case    upper and lower case ASCII letters are the same letter\n"
+                 "  --count          print only the number of phrases\n"
+                 "Each distinct entry is a word once; entries with a space are never used. The\n"
+                 "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
+                 "words follow that order (a word may repeat) and phrases come in that order\n"
+                 "word by word. --blanks, --pattern, --exact and --sort cannot be used with\n"
+                 "--phrases.\n"
                  "\n"
                  "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n",
                  Program);
@@ -240,6 +258,123 @@ int Fail(const std::string& text, const std::string& path) {
     return 2;
 }
 
+// ---- Phrase anagrams (--phrases) ----
+
+// The options of phrase mode, as given on the command line.
+struct TPhraseArgs {
+    bool Phrases = false;
+    bool CountOnly = false;
+    bool MaxWordsGiven = false;
+    TPhraseOptions Search;
+};
+
+// Takes argv[i] (and its value) when it is an option of phrase mode alone;
+// returns 0 when it is not one, 1 when taken, 2 on a usage error.
+int ParsePhraseOption(int argc, char** argv, int& i, TPhraseArgs& args) {
+    std::string name = argv[i];
+    std::string value;
+    bool hasValue = false;
+    const std::size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+        hasValue = true;
+    }
+    if (name == "--phrases" && !hasValue) {
+        args.Phrases = true;
+        return 1;
+    }
+    if (name != "--max-words")
+        return 0;
+    if (!hasValue && i + 1 < argc) {
+        value = argv[++i];
+        hasValue = true;
+    }
+    if (!hasValue || !ParseCount(value, 100000000, args.Search.MaxWords) ||
+        args.Search.MaxWords == 0) {
+        return UsageError("--max-words needs a number from 1 on: " + value);
+    }
+    args.MaxWordsGiven = true;
+    return 1;
+}
+
+// What phrase mode refuses, and its own option without it: the text of the
+// usage error, or empty.
+std::string PhraseModeError(const TPhraseArgs& args, const TWordModes& modes, bool blanksGiven,
+                            bool sort) {
+    if (!args.Phrases)
+        return args.MaxWordsGiven ? "--max-words needs --phrases" : "";
+    if (blanksGiven)
+        return "--blanks cannot be used with --phrases";
+    if (modes.HasPattern)
+        return "--pattern cannot be used with --phrases";
+    if (modes.Exact)
+        return "--exact cannot be used with --phrases";
+    if (sort)
+        return "--sort cannot be used with --phrases";
+    return "";
+}
+
+// Prints every phrase anagram of word from dictionary, as each is found.
+// A reader that goes away (a closed pipe) ends the search without an error.
+int RunPhrases(const std::string& word, const std::string& dictionary, const TPhraseArgs& args) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::uint64_t found = 0;
+    try {
+        std::unique_ptr<TDictFile> file =
+            dictionary == "-" ? std::make_unique<TDictFile>(STDIN_FILENO, dictionary)
+                              : std::make_unique<TDictFile>(dictionary);
+        TPhraseSearch search(word, args.Search);
+        search.ReadDictionary(*file);
+        TOutput out;
+        std::string line;
+        // Flushed at the first phrase, then at least every 20 ms, so that a
+        // reader sees phrases at once even while the search goes on.
+        timespec lastFlush{};
+        const auto millisSince = [](const timespec& then) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+        };
+        try {
+            found = search.Run([&](const std::string_view* words, std::size_t count) {
+                if (args.CountOnly)
+                    return true;
+                line.clear();
+                for (std::size_t w = 0; w < count; ++w) {
+                    if (w > 0)
+                        line.push_back(' ');
+                    line.append(words[w]);
+                }
+                out.AppendLine(line);
+                if (lastFlush.tv_sec == 0 || millisSince(lastFlush) >= 20) {
+                    out.Flush();
+                    ::clock_gettime(CLOCK_MONOTONIC, &lastFlush);
+                }
+                return true;
+            });
+            if (args.CountOnly)
+                out.Append(std::to_string(found) + "\n");
+            out.Flush();
+        } catch (const TOutputError& e) {
+            if (e.Text != OutputErrorText(EPIPE))
+                throw;
+            return 0; // the reader has all it wanted
+        }
+    } catch (const EInOutError& e) {
+        return Fail(e.what(), dictionary);
+    } catch (const TOutputError& e) {
+        return Fail(e.Text, "standard output");
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory", dictionary);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), dictionary);
+    }
+    return found > 0 ? 0 : 1;
+}
+
+// ---- end of phrase anagrams ----
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,8 +391,10 @@ int main(int argc, char** argv) {
     bool anyMode = false;
     bool minGiven = false;
     bool maxGiven = false;
+    bool blanksGiven = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    TPhraseArgs phraseArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         // An option with a value: "--name VALUE" or "--name=VALUE".
@@ -275,6 +412,13 @@ int main(int argc, char** argv) {
             value = argv[++i];
             return true;
         };
+        if (!optionsEnded && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const int taken = ParsePhraseOption(argc, argv, i, phraseArgs);
+            if (taken == 2)
+                return 2;
+            if (taken == 1)
+                continue;
+        }
         try {
             if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
                 operands.push_back(arg);
@@ -290,7 +434,7 @@ int main(int argc, char** argv) {
                     throw EWordQueryError("--blanks takes a number from 0 to 255, not '" + value +
                                           "'");
                 modes.Blanks = static_cast<unsigned>(n);
-                anyMode = true;
+                anyMode = blanksGiven = true;
             } else if (takes("--min")) {
                 if (!ParseCount(value, ~std::size_t{0}, modes.MinLetters))
                     throw EWordQueryError("--min takes a number of letters, not '" + value + "'");
@@ -334,6 +478,18 @@ int main(int argc, char** argv) {
     const std::string& word = operands[0];
     const std::string dictionary =
         operands.size() == 2 ? operands[1] : ExecutableFolder() + "Dict_eng.txt";
+    if (const std::string error =
+            PhraseModeError(phraseArgs, modes, blanksGiven, sort || sortByLength);
+        !error.empty())
+        return UsageError(error);
+    if (phraseArgs.Phrases) {
+        phraseArgs.CountOnly = countOnly;
+        phraseArgs.Search.MinLetters = modes.MinLetters;
+        phraseArgs.Search.MaxLetters = modes.MaxLetters;
+        phraseArgs.Search.Chars = modes.Chars;
+        phraseArgs.Search.IgnoreCase = modes.IgnoreCase;
+        return RunPhrases(word, dictionary, phraseArgs);
+    }
     // Without a mode the scan alone decides; with one, the scan runs on a
     // word that lets every possible hit through and the query decides.
     std::optional<TWordQuery> query;

@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev
     qt6-base-dev qt6-base-dev-tools
     wamerican locales-all
+    # the phrase anagram test compares with an on the large word list
+    an wamerican-large
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file

@@ -323,4 +323,103 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     EXPECT_EQ(countRun.out, std::to_string(3 * repeats) + "\n");
 }
 
+// Phrase mode as a user runs it: options, output, exit status.
+TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
+    const std::string words =
+        folder.Write("words.txt", "lens\ntin\nsilent\na\nin\nsent\nil\nlens\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"--phrases", "listen", words}, 0, "silent\nsent il\n"},
+        {{"--phrases", "--max-words", "1", "listen", words}, 0, "silent\n"},
+        {{"--phrases", "--max-words=1", "--count", "listen", words}, 0, "1\n"},
+        {{"--phrases", "--min", "4", "lis ten", words}, 0, "silent\n"},
+        {{"--phrases", "--count", "listen", words}, 0, "2\n"},
+        {{"--phrases", "--ignore-case", "LISTEN", words}, 0, "silent\nsent il\n"},
+        {{"--phrases", "a a", words}, 0, "a a\n"},
+        {{"--phrases", "   ", words}, 1, ""},
+        {{"--phrases", "--count", " ", words}, 1, "0\n"},
+        {{"--phrases", "zz", words}, 1, ""},
+        {{"--phrases", "in", "-"}, 0, "in\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunFinder(c.args, "in\nin\n");
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, c.status) << what;
+        EXPECT_EQ(run.out, c.out) << what;
+        EXPECT_EQ(run.err, "") << what;
+    }
+    const TRun missing = RunFinder({"--phrases", "listen", folder.Path() + "/missing.txt"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "vortello-find: File not found: " + folder.Path() + "/missing.txt\n");
+}
+
+TEST_F(FinderTest, PhrasesUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first;
+    } cases[] = {
+        {{"--phrases", "--blanks", "1", "listen", dict}, "--blanks cannot be used with --phrases"},
+        {{"--phrases", "--pattern", "?a*", "listen", dict},
+         "--pattern cannot be used with --phrases"},
+        {{"--exact", "--phrases", "listen", dict}, "--exact cannot be used with --phrases"},
+        {{"--phrases", "--sort", "listen", dict}, "--sort cannot be used with --phrases"},
+        {{"--max-words", "2", "listen", dict}, "--max-words needs --phrases"},
+        {{"--phrases", "--max-words", "0", "listen", dict},
+         "--max-words needs a number from 1 on: 0"},
+        {{"--phrases", "--max-words", "x", "listen", dict},
+         "--max-words needs a number from 1 on: x"},
+        {{"--phrases", "--min", "-1", "listen", dict}, "--min takes a number of letters, not '-1'"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunFinder(c.args);
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, 2) << what;
+        EXPECT_EQ(run.out, "") << what;
+        EXPECT_EQ(run.err.rfind("vortello-find: " + c.first, 0), 0u) << what << ": " << run.err;
+        EXPECT_NE(run.err.find("Try 'vortello-find --help'"), std::string::npos) << what;
+    }
+}
+
+// A reader that takes the first phrase and goes away ends the search: no
+// error, status 0, long before the phrases would run out.
+TEST_F(FinderTest, PhrasesEndQuietlyAtAClosedPipe) {
+    std::string words;
+    for (int n = 1; n <= 60; ++n)
+        words += std::string(static_cast<std::size_t>(n), 'a') + "\n";
+    const std::string path = folder.Write("as.txt", words);
+    const std::string err = folder.Path() + "/stderr";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fds[1], 1);
+        ::dup2(e, 2);
+        ::alarm(120);
+        // Sixty a's: about a million phrases (the partitions of 60).
+        ::execl(VORTELLO_FIND, VORTELLO_FIND, "--phrases", std::string(60, 'a').c_str(),
+                path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string first;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        first.push_back(c);
+    ::close(fds[0]);
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    std::string sixtyWords = "a";
+    for (int n = 1; n < 60; ++n)
+        sixtyWords += " a";
+    EXPECT_EQ(first, sixtyWords);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+    EXPECT_EQ(ReadAll(err), "");
+}
+
 } // namespace

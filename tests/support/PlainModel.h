@@ -2,7 +2,9 @@
 // The line rules and the letter pool test in their plainest form, one rule
 // per statement: what the fast scanner is checked against.
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -269,6 +271,63 @@ inline TScanResult Scan(std::string_view file, std::string_view source) {
         pos = lf + 1;
     }
     return result;
+}
+
+// Phrase anagrams by brute force, letters as bytes (ASCII case folded with
+// ignoreCase): the distinct usable entries in dictionary order, then every
+// never-decreasing sequence of them up to maxWords long (0: no limit) whose
+// letters, sorted, are the source's letters without spaces, sorted.
+inline std::vector<std::string> Phrases(std::string_view file, std::string_view source,
+                                        std::size_t maxWords, std::size_t minLetters = 0,
+                                        bool ignoreCase = false) {
+    const auto fold = [&](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            if (ignoreCase && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != ' ')
+                out.push_back(c);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::string target = fold(source);
+    // Every line of up to 16 bytes, with the line rules.
+    std::string everyByte;
+    for (int b = 0; b < 256 * 16; ++b)
+        everyByte.push_back(static_cast<char>(b % 256));
+    std::vector<std::string> words;
+    for (const std::string& line : Scan(file, everyByte).hits) {
+        if (line.find(' ') != std::string::npos || line.size() < minLetters)
+            continue;
+        if (std::find(words.begin(), words.end(), line) == words.end())
+            words.push_back(line);
+    }
+    std::vector<std::string> phrases;
+    std::vector<std::size_t> picked;
+    const std::function<void(std::size_t, std::size_t)> extend = [&](std::size_t from,
+                                                                     std::size_t letters) {
+        if (letters == target.size() && !picked.empty()) {
+            std::string all;
+            std::string phrase;
+            for (std::size_t i : picked) {
+                all += words[i];
+                phrase += (phrase.empty() ? "" : " ") + words[i];
+            }
+            if (fold(all) == target)
+                phrases.push_back(phrase);
+            return;
+        }
+        if (letters >= target.size() || (maxWords != 0 && picked.size() == maxWords))
+            return;
+        for (std::size_t i = from; i < words.size(); ++i) {
+            picked.push_back(i);
+            extend(i, letters + words[i].size());
+            picked.pop_back();
+        }
+    };
+    extend(0, 0);
+    return phrases;
 }
 
 } // namespace plain

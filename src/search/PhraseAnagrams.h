@@ -1,0 +1,76 @@
+#pragma once
+// Phrase anagrams: every multiset of dictionary entries whose letters
+// together are exactly the letters of a source phrase.
+//
+// Spaces in the source separate its words and are not letters. An entry is
+// a candidate when it is not empty, holds no space, and its letters are a
+// part of the source's; each distinct entry is a candidate once, in the
+// order of its first line in the dictionary. Phrases come out in the order
+// of that candidate list: a phrase is the list of its words' positions
+// there, never decreasing, and phrases follow in lexicographic order of
+// those lists. So a word may repeat ("a a") and each multiset comes once.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TDictFile;
+
+struct TPhraseOptions {
+    // At most this many words a phrase; 0: no limit.
+    std::size_t MaxWords = 0;
+    // Each word has at least / at most this many letters.
+    std::size_t MinLetters = 0;
+    std::size_t MaxLetters = ~std::size_t{0};
+    // Letters are the characters of UTF-8 text instead of bytes; a byte that
+    // is not part of a valid sequence is a letter of its own.
+    bool Chars = false;
+    // Upper and lower case ASCII letters are the same letter.
+    bool IgnoreCase = false;
+};
+
+// The letters of text, each as the bytes that stand for it after case
+// folding: one byte each, or with chars one UTF-8 character each. Spaces
+// are letters here; callers drop them where they separate words.
+std::vector<std::string> PhraseLetters(std::string_view text, const TPhraseOptions& options);
+
+class TPhraseSearch {
+  public:
+    // Called with the words of each phrase; returning false ends the search.
+    using TEmit = std::function<bool(const std::string_view* words, std::size_t count)>;
+
+    TPhraseSearch(std::string_view source, const TPhraseOptions& options);
+
+    // Collects the candidates from the dictionary, with its line rules.
+    void ReadDictionary(TDictFile& file);
+    // Offers one entry as a candidate (tests and ReadDictionary).
+    void AddEntry(std::string_view entry);
+
+    // Runs the search; returns the number of phrases emitted.
+    std::uint64_t Run(const TEmit& emit);
+
+    // The letters the source holds, spaces aside.
+    std::size_t SourceLetters() const { return LetterTotal; }
+    std::size_t Candidates() const { return Words.size(); }
+
+  private:
+    template <std::size_t W> std::uint64_t Search(const TEmit& emit);
+
+    TPhraseOptions Options;
+    // The distinct letters of the source and how often each occurs.
+    std::unordered_map<std::string, std::uint32_t> LetterIndex;
+    std::vector<std::uint32_t> LetterCount;
+    std::size_t LetterTotal = 0;
+    // The byte pool the dictionary scan uses as a first, loose filter.
+    std::string ScanPool;
+    // Candidates: the entry and its letter counts by the source's letters.
+    std::vector<std::string> Words;
+    std::vector<std::vector<std::uint32_t>> WordCounts;
+    std::vector<std::uint32_t> WordLetters;
+    std::unordered_set<std::string> Seen; // to drop repeated entries
+};
