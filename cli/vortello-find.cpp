@@ -258,6 +258,22 @@ int Fail(const std::string& text, const std::string& path) {
     return 2;
 }
 
+// The error line and status for what a search of dictionary raised; called
+// in a catch block.
+int FailWithCurrentError(const std::string& dictionary) {
+    try {
+        throw;
+    } catch (const EInOutError& e) {
+        return Fail(e.what(), dictionary);
+    } catch (const TOutputError& e) {
+        return Fail(e.Text, "standard output");
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory", dictionary);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), dictionary);
+    }
+}
+
 // ---- Phrase anagrams (--phrases) ----
 
 // The options of phrase mode, as given on the command line.
@@ -361,14 +377,8 @@ int RunPhrases(const std::string& word, const std::string& dictionary, const TPh
                 throw;
             return 0; // the reader has all it wanted
         }
-    } catch (const EInOutError& e) {
-        return Fail(e.what(), dictionary);
-    } catch (const TOutputError& e) {
-        return Fail(e.Text, "standard output");
-    } catch (const std::bad_alloc&) {
-        return Fail("Out of memory", dictionary);
-    } catch (const std::exception& e) {
-        return Fail(e.what(), dictionary);
+    } catch (...) {
+        return FailWithCurrentError(dictionary);
     }
     return found > 0 ? 0 : 1;
 }
@@ -561,16 +571,10 @@ int main(int argc, char** argv) {
         if (countOnly)
             out.Append(std::to_string(hits) + "\n");
         out.Flush();
-    } catch (const EInOutError& e) {
-        return Fail(e.what(), dictionary);
-    } catch (const TOutputError& e) {
-        return Fail(e.Text, "standard output");
-    } catch (const std::bad_alloc&) {
-        return Fail("Out of memory", dictionary);
     } catch (const std::length_error&) {
         return Fail("Too many hits to sort", dictionary);
-    } catch (const std::exception& e) {
-        return Fail(e.what(), dictionary);
+    } catch (...) {
+        return FailWithCurrentError(dictionary);
     }
     return hits > 0 ? 0 : 1;
 }

@@ -25,23 +25,13 @@
 #include "search/ParallelScan.h"
 #include "search/WordModes.h"
 #include "support/PlainModel.h"
+#include "support/QueryCollect.h"
 
 namespace {
 
 class TCollect : public THitSink {
   public:
     void Hit(std::string_view word) override { hits.emplace_back(word); }
-    std::vector<std::string> hits;
-};
-
-class TQueryCollect : public THitSink {
-  public:
-    explicit TQueryCollect(const TWordQuery& query) : Query(query) {}
-    void Hit(std::string_view word) override {
-        if (Query.Matches(word))
-            hits.emplace_back(word);
-    }
-    const TWordQuery& Query;
     std::vector<std::string> hits;
 };
 

@@ -4,47 +4,9 @@
 #include <stdexcept>
 
 #include "search/DictScan.h"
+#include "search/Utf8.h"
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[pos], or 0 when the byte
-// there starts none (overlong forms, surrogates and values past U+10FFFF are
-// not valid).
-std::size_t Utf8Length(std::string_view text, std::size_t pos) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b = at(pos);
-    if (b < 0x80)
-        return 1;
-    std::size_t n = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0)
-            low = 0xA0;
-        else if (b == 0xED)
-            high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0)
-            low = 0x90;
-        else if (b == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + n > text.size())
-        return 0;
-    if (at(pos + 1) < low || at(pos + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < n; ++i) {
-        if (at(pos + i) < 0x80 || at(pos + i) > 0xBF)
-            return 0;
-    }
-    return n;
-}
 
 char FoldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -74,8 +36,10 @@ template <std::size_t W> struct TKeyHash {
 std::vector<std::string> PhraseLetters(std::string_view text, const TPhraseOptions& options) {
     std::vector<std::string> letters;
     letters.reserve(text.size());
+    std::int32_t value = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t n = options.Chars ? std::max<std::size_t>(1, Utf8Length(text, pos)) : 1;
+        const std::size_t n =
+            options.Chars ? std::max<std::size_t>(1, Utf8SequenceLength(text, pos, value)) : 1;
         std::string letter(text.substr(pos, n));
         if (options.IgnoreCase && n == 1)
             letter[0] = FoldAscii(letter[0]);

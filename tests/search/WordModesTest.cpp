@@ -17,6 +17,7 @@
 #include "search/ParallelScan.h"
 #include "search/WordModes.h"
 #include "support/PlainModel.h"
+#include "support/QueryCollect.h"
 
 namespace {
 
@@ -237,17 +238,6 @@ TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
     modes.Blanks = 256;
     EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError);
 }
-
-class TQueryCollect : public THitSink {
-  public:
-    explicit TQueryCollect(const TWordQuery& query) : Query(query) {}
-    void Hit(std::string_view word) override {
-        if (Query.Matches(word))
-            hits.emplace_back(word);
-    }
-    const TWordQuery& Query;
-    std::vector<std::string> hits;
-};
 
 // The finder's way: a scan on the query's scan word, then the query, on
 // small buffers and segments, against the model on random dictionaries.
