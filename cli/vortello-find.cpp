@@ -192,24 +192,6 @@ class TSortSink : public THitSink {
     TLetterCount LetterCount;
 };
 
-// Passes on the hits of a scan that pass the query as well, and counts them.
-class TQuerySink : public THitSink {
-  public:
-    TQuerySink(const TWordQuery& query, THitSink& next) : Query(query), Next(next) {}
-    void Hit(std::string_view word) override {
-        if (Query.Matches(word)) {
-            ++Count;
-            Next.Hit(word);
-        }
-    }
-    std::uint64_t Passed() const { return Count; }
-
-  private:
-    const TWordQuery& Query;
-    THitSink& Next;
-    std::uint64_t Count = 0;
-};
-
 // Percent of the dictionary read, on standard error, redrawn only when it
 // changes and erased at the end.
 class TProgress {
@@ -526,7 +508,7 @@ int main(int argc, char** argv) {
         THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
                             : sortSink ? static_cast<THitSink&>(*sortSink)
                                        : static_cast<THitSink&>(printSink);
-        TQuerySink querySink(*query, outSink);
+        TFilterSink querySink([&query](std::string_view w) { return query->Matches(w); }, outSink);
         THitSink& sink = anyMode ? static_cast<THitSink&>(querySink) : outSink;
         const unsigned cores = std::thread::hardware_concurrency();
         // Standard input is read from where it stands, so only a named file

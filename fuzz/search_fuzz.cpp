@@ -145,16 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The word modes: the scan on the query's word, then the query.
     const plain::TModes m = PickModes(data, size);
-    TWordModes modes;
-    modes.Blanks = m.blanks;
-    modes.MinLetters = m.minLetters;
-    modes.MaxLetters = m.maxLetters;
-    modes.Exact = m.exact;
-    modes.HasPattern = m.hasPattern;
-    modes.Pattern = m.pattern;
-    modes.Chars = m.chars;
-    modes.IgnoreCase = m.ignoreCase;
-    const TWordQuery query(source, modes);
+    const TWordQuery query(source, ToModes(m));
     const int modeFd = ::memfd_create("dict", 0);
     if (modeFd < 0)
         std::abort();

@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "search/BlockClassify.h"
 
@@ -35,6 +37,35 @@ class TCountSink : public THitSink {
   public:
     void Hit(std::string_view) override {}
     void Hits(const std::string_view*, std::size_t) override {}
+};
+
+// Hands each hit to a function.
+template <class TOnHit> class TForwardSink : public THitSink {
+  public:
+    explicit TForwardSink(TOnHit onHit) : OnHit(std::move(onHit)) {}
+    void Hit(std::string_view word) override { OnHit(word); }
+
+  private:
+    TOnHit OnHit;
+};
+
+// Passes on the hits that pass a further test, and counts them.
+class TFilterSink : public THitSink {
+  public:
+    TFilterSink(std::function<bool(std::string_view)> filter, THitSink& next)
+        : Filter(std::move(filter)), Next(next) {}
+    void Hit(std::string_view word) override {
+        if (Filter(word)) {
+            ++Count;
+            Next.Hit(word);
+        }
+    }
+    std::uint64_t Passed() const { return Count; }
+
+  private:
+    std::function<bool(std::string_view)> Filter;
+    THitSink& Next;
+    std::uint64_t Count = 0;
 };
 
 // A dictionary open for reading, read front to back. Raises EInOutError when

@@ -57,25 +57,6 @@ class TAppendSink : public THitSink {
     std::size_t Used = 0;
 };
 
-// Passes on the hits that pass a further test, and counts them.
-class TFilterSink : public THitSink {
-  public:
-    TFilterSink(std::function<bool(std::string_view)> filter, THitSink& next)
-        : Filter(std::move(filter)), Next(next) {}
-    void Hit(std::string_view word) override {
-        if (Filter(word)) {
-            ++Count;
-            Next.Hit(word);
-        }
-    }
-    std::uint64_t Passed() const { return Count; }
-
-  private:
-    std::function<bool(std::string_view)> Filter;
-    THitSink& Next;
-    std::uint64_t Count = 0;
-};
-
 // How much a worker reads between two looks at whether the scan was ended.
 constexpr std::uint64_t CancelCheckBytes = 4 << 20;
 

@@ -96,14 +96,7 @@ void TPhraseSearch::AddEntry(std::string_view entry) {
 }
 
 void TPhraseSearch::ReadDictionary(TDictFile& file) {
-    class TCollect : public THitSink {
-      public:
-        explicit TCollect(TPhraseSearch& search) : Search(search) {}
-        void Hit(std::string_view word) override { Search.AddEntry(word); }
-
-      private:
-        TPhraseSearch& Search;
-    } collect(*this);
+    TForwardSink collect([this](std::string_view word) { AddEntry(word); });
     TWordScanner scanner(ScanPool, file);
     while (scanner.Scan(1 << 16, collect)) {
     }

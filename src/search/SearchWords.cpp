@@ -7,19 +7,6 @@
 
 std::uint8_t Searching = 0;
 
-namespace {
-
-class THostSink : public THitSink {
-  public:
-    explicit THostSink(TSearchHost& host) : Host(host) {}
-    void Hit(std::string_view word) override { Host.AddResult(word); }
-
-  private:
-    TSearchHost& Host;
-};
-
-} // namespace
-
 void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
@@ -30,7 +17,7 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     // The scanner keeps its own copy of the pool and restores only the
     // counters a candidate touched, so a line costs the same whatever the
     // size of the counter table.
-    THostSink sink(host);
+    TForwardSink sink([&host](std::string_view word) { host.AddResult(word); });
     std::int64_t hits = 0;
     {
         TWordScanner scanner(SourceWord, *file);

@@ -21,19 +21,6 @@
 
 namespace {
 
-TWordModes ToModes(const plain::TModes& m) {
-    TWordModes modes;
-    modes.Blanks = m.blanks;
-    modes.MinLetters = m.minLetters;
-    modes.MaxLetters = m.maxLetters;
-    modes.Exact = m.exact;
-    modes.HasPattern = m.hasPattern;
-    modes.Pattern = m.pattern;
-    modes.Chars = m.chars;
-    modes.IgnoreCase = m.ignoreCase;
-    return modes;
-}
-
 plain::TModes Blanks(unsigned n) {
     plain::TModes m;
     m.blanks = n;
