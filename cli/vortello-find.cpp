@@ -518,6 +518,8 @@ int main(int argc, char** argv) {
             options.Workers = std::min(cores, MaxWorkers);
             options.KeepHits = !countOnly;
             TParallelScan scan(scanWord, *file, options);
+            if (const auto limit = anyMode ? query->OutsideLimit() : std::nullopt)
+                scan.LimitOutside(*limit);
             if (anyMode) {
                 // Each segment tests its hits on its own thread, with a copy
                 // of the query of its own.
@@ -543,6 +545,8 @@ int main(int argc, char** argv) {
                 });
         } else {
             TWordScanner scanner(scanWord, *file);
+            if (const auto limit = anyMode ? query->OutsideLimit() : std::nullopt)
+                scanner.LimitOutside(*limit);
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());

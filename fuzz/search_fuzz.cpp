@@ -157,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TDictFile file(modeFd, "dict");
         TWordScanner scanner(query.ScanSource(), file, bufferSize);
+        if (const auto limit = query.OutsideLimit())
+            scanner.LimitOutside(*limit);
         while (scanner.Scan(step, modeSink)) {
         }
     }

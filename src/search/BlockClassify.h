@@ -35,6 +35,17 @@ struct TByteSet {
     }
 };
 
+// A bound on the bytes of a line outside a set, which the block masks apply
+// before any line is tested: a line whose text holds more than Most bytes
+// outside Letters is no hit. For a scan whose word admits nearly every byte
+// (as blank tiles make it) this still rejects most lines from the masks
+// alone. Most is at most MaxMost; a larger bound is no bound.
+struct TOutsideLimit {
+    TByteSet Letters;
+    unsigned Most = 0;
+    static constexpr unsigned MaxMost = 16;
+};
+
 // Fills out[0 .. blocks) from data[0 .. 64 * blocks); every byte of that
 // range must be readable. Runs on the best vector unit of the running machine
 // that Highway's dispatch finds, unless PlainScanForced().

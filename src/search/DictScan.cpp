@@ -194,6 +194,19 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
     PackedWeight[LineFeed] = 0;
 }
 
+void TLineEngine::LimitOutside(const TOutsideLimit& limit) {
+    if (limit.Most > TOutsideLimit::MaxMost)
+        return;
+    OutsideSet = true;
+    OutsideMost = limit.Most;
+    OutsideLetters = limit.Letters;
+    // The masks never judge these by the set: line breaks end lines, and
+    // carriage returns and Ctrl-Z send their lines to the byte-by-byte path.
+    OutsideLetters.Add(LineFeed);
+    OutsideLetters.Add(CarriageReturn);
+    OutsideLetters.Add(CtrlZ);
+}
+
 // A whole line holding a carriage return or a Ctrl-Z, which only the
 // byte-by-byte path judges.
 inline void TLineEngine::TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
@@ -216,12 +229,38 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
 // packed sum when the source word's counts fit in one word, in fixed steps
 // for a short line, else the counters.
 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
-    if (Packed && n <= ShortLine)
+    if (OutsideSet)
+        PassWithinLimit(p, n, sink);
+    else if (Packed && n <= ShortLine)
         TestShortPacked(p, n, sink);
     else if (Packed)
         TestPacked(p, n, sink);
     else
         TestCounters(p, n, sink);
+}
+
+// Under an outside limit the masks have judged the line, and its own test
+// is the caller's: the line goes on as it stands, unless a carriage return
+// or a Ctrl-Z in it needs the byte-by-byte path.
+inline void TLineEngine::PassWithinLimit(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    // Whether a byte of x is zero; exact once or-ed over the line's words.
+    const auto zeroByte = [](std::uint64_t x) { return (x - Ones) & ~x & Highs; };
+    std::uint64_t special = 0;
+    for (std::size_t i = 0; i < n; i += 8) {
+        std::uint64_t word = LoadLittleEndian64(p + i);
+        if (n - i < 8) {
+            // Past the line: line feeds, which are neither.
+            const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - i))) - 1;
+            word = (word & keep) | (LineFeeds & ~keep);
+        }
+        special |= zeroByte(word ^ (Ones * CarriageReturn)) | zeroByte(word ^ (Ones * CtrlZ));
+    }
+    if (special)
+        TestFedLine(p, n, sink);
+    else
+        BatchIf(n > 0, p, n, sink);
 }
 
 // The packed sum over a line of at most ShortLine bytes, in a fixed number
@@ -361,6 +400,8 @@ constexpr std::size_t GoOn = ~std::size_t{0};
 // that go on across the boundary (see CutBlock).
 struct TLineCarries {
     bool Bad = false;
+    // Per round of CutBlock's outside limit.
+    bool Outside[TOutsideLimit::MaxMost] = {};
     bool CtrlZ = false;
     bool Unsure = false;
 };
@@ -389,9 +430,15 @@ struct TBlockLines {
 // bits it cleared, with the Ctrl-Z itself, are the bytes after the line's
 // text, whose badness is ignored. The carries take a line on into the next
 // block. No more than limit - lines (at least 1) lines may be scanned.
+//
+// With outsideMost k, a line may hold k bad bytes: k rounds first drop the
+// lowest bad bit of every line. In the sum above, the lowest bad bit of a
+// line turns into 0 and carries on, and every later one on that line lands
+// on a 0 and stays 1, so `bad & sum` keeps all but the first of each line
+// (all of them on a line whose carry came in with an earlier bad bit).
 inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t pos,
                             std::size_t size, std::uint64_t lines, std::uint64_t limit,
-                            bool repeatMasks, TLineCarries& carry) {
+                            bool repeatMasks, unsigned outsideMost, TLineCarries& carry) {
     const unsigned first = base < pos ? static_cast<unsigned>(pos - base) : 0;
     const unsigned last =
         size - base < BlockBytes ? static_cast<unsigned>(size - base) : BlockBytes;
@@ -418,7 +465,10 @@ inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t 
 
     const std::uint64_t zSum = AddWithCarry(notLf, ctrlZ, carry.CtrlZ, carry.CtrlZ);
     const std::uint64_t afterCtrlZ = (notLf & ~zSum) | ctrlZ;
-    const std::uint64_t badSum = AddWithCarry(notLf, bad & ~afterCtrlZ, carry.Bad, carry.Bad);
+    std::uint64_t counted = bad & ~afterCtrlZ;
+    for (unsigned round = 0; round < outsideMost; ++round)
+        counted &= AddWithCarry(notLf, counted, carry.Outside[round], carry.Outside[round]);
+    const std::uint64_t badSum = AddWithCarry(notLf, counted, carry.Bad, carry.Bad);
     block.CandidateCount = block.LineFeed & ~badSum;
     // LineCount the repeat pass fully judged: no unsure byte on them.
     block.Judged = 0;
@@ -501,7 +551,7 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     TLineCarries carry;
     for (std::size_t base = pos & ~(BlockBytes - 1); base < size; base += BlockBytes) {
         const TBlockLines block = CutBlock(masks[base / BlockBytes], base, pos, size, LineCount,
-                                           limit, repeatMasks, carry);
+                                           limit, repeatMasks, OutsideMost, carry);
         if (block.CandidateCount) {
             ++CandidateCount;
             const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
@@ -604,12 +654,14 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             // more vector work.
             const std::uint64_t candidates = Engine.Candidates() - CandidatesBefore;
             CandidatesBefore = Engine.Candidates();
-            RepeatMasks = candidates * 2 >= blocks;
+            // The repeat pass judges by the word's own letters, which an
+            // outside limit replaces.
+            RepeatMasks = candidates * 2 >= blocks && !Engine.OutsideLimited();
             if (RepeatMasks)
                 ClassifyBlocksRepeats(Buffer, blocks, Engine.Allowed(), Engine.RepeatSets(),
                                       Masks.get());
             else
-                ClassifyBlocks(Buffer, blocks, Engine.Allowed(), Masks.get());
+                ClassifyBlocks(Buffer, blocks, Engine.MaskLetters(), Masks.get());
         }
         Pos = Engine.Run(Buffer, ByteSize, LineFeedFree ? nullptr : Masks.get(), Pos,
                          limit - Engine.Lines(), sink, RepeatMasks);

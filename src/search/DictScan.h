@@ -60,6 +60,24 @@ class TFilterSink : public THitSink {
             Next.Hit(word);
         }
     }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        // Passed on in runs, so the next sink sees batches too.
+        constexpr std::size_t Run = 64;
+        std::string_view passed[Run];
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!Filter(words[i]))
+                continue;
+            ++Count;
+            passed[held++] = words[i];
+            if (held == Run) {
+                Next.Hits(passed, held);
+                held = 0;
+            }
+        }
+        if (held > 0)
+            Next.Hits(passed, held);
+    }
     std::uint64_t Passed() const { return Count; }
 
   private:
@@ -127,6 +145,17 @@ class TLineEngine {
     std::size_t Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                     std::size_t pos, std::uint64_t maxLines, THitSink& sink,
                     bool repeatMasks = false);
+    // Adds the bound on every line's bytes outside limit.Letters (ignored
+    // when limit.Most > TOutsideLimit::MaxMost). Call before the first Run;
+    // masks must then come from ClassifyBlocks with MaskLetters(). The
+    // lines within the bound are then passed on without the letter test,
+    // which is left to the sink: only lines that go the byte-by-byte way (a
+    // carriage return, a Ctrl-Z, a line across buffers) take it.
+    void LimitOutside(const TOutsideLimit& limit);
+    bool OutsideLimited() const { return OutsideSet; }
+    // The set the block masks judge bytes by.
+    const TByteSet& MaskLetters() const { return OutsideSet ? OutsideLetters : AllowedBytes; }
+
     // Ends the input: a last line without a line break is tested and counted.
     void Finish(THitSink& sink);
     // Starts over on new input, as if newly made for the same source word.
@@ -151,6 +180,7 @@ class TLineEngine {
                                std::uint64_t lineFeed, std::uint64_t candidates,
                                std::uint64_t judged, THitSink& sink);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void PassWithinLimit(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestShortPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestCounters(const std::uint8_t* p, std::size_t n, THitSink& sink);
@@ -164,6 +194,11 @@ class TLineEngine {
     TByteSet AllowedBytes;
     TRepeatSets Repeats;
     std::uint64_t CandidateCount = 0;
+    // With LimitOutside: the masks' set, and how many bytes outside it a
+    // line may hold.
+    bool OutsideSet = false;
+    TByteSet OutsideLetters;
+    unsigned OutsideMost = 0;
     // When the source word's counts fit, a line is tested with one 64-bit
     // sum instead of the counters: every byte value of the source owns a
     // field that starts so its top bit turns on at one use too many; bytes
@@ -208,6 +243,8 @@ class TWordScanner {
     // Starts over on another file, keeping the buffers (and what the last
     // buffers taught about the dictionary).
     void Restart(TDictFile& file);
+    // See TLineEngine::LimitOutside; before the first Scan.
+    void LimitOutside(const TOutsideLimit& limit) { Engine.LimitOutside(limit); }
 
     std::uint64_t Lines() const { return Engine.Lines(); }
     std::uint64_t Hits() const { return Engine.Hits(); }

@@ -112,9 +112,10 @@ class TScanRun {
   public:
     TScanRun(const std::string& source, const TDictFile& file,
              const TParallelScan::TOptions& options,
-             const std::function<TParallelScan::TFilter()>& makeFilter)
-        : Source(source), File(file), KeepHits(options.KeepHits), MakeFilter(makeFilter),
-          Size(file.Size()), SegmentBytes(options.SegmentBytes),
+             const std::function<TParallelScan::TFilter()>& makeFilter,
+             const std::optional<TOutsideLimit>& outside)
+        : Source(source), File(file), KeepHits(options.KeepHits), Outside(outside),
+          MakeFilter(makeFilter), Size(file.Size()), SegmentBytes(options.SegmentBytes),
           Count(Size / SegmentBytes + (Size % SegmentBytes != 0)), Ahead(options.Workers + 2),
           Slots(Ahead) {
         try {
@@ -147,6 +148,7 @@ class TScanRun {
     const std::string& Source;
     const TDictFile& File;
     const bool KeepHits;
+    const std::optional<TOutsideLimit> Outside;
     const std::function<TParallelScan::TFilter()>& MakeFilter;
     const std::int64_t Size;
     const std::int64_t SegmentBytes;
@@ -259,8 +261,11 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
     TDictFile view(File, begin, cut, true);
     if (scanner)
         scanner->Restart(view);
-    else
+    else {
         scanner = std::make_unique<TWordScanner>(Source, view);
+        if (Outside)
+            scanner->LimitOutside(*Outside);
+    }
     TCountSink counter;
     if (KeepHits)
         hits = TakeHitBuffer();
@@ -333,6 +338,6 @@ void TScanRun::Stop() {
 
 std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
                                  const std::function<void(std::int64_t)>& progress) {
-    TScanRun run(Source, File, Options, MakeFilter);
+    TScanRun run(Source, File, Options, MakeFilter, Outside);
     return run.HandOver(consume, progress);
 }

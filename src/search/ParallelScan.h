@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ class TParallelScan {
     // of its own with makeFilter, on its worker's thread, and only the hits
     // that pass it are kept and counted.
     void SetFilter(std::function<TFilter()> makeFilter) { MakeFilter = std::move(makeFilter); }
+    // Bounds the bytes outside a set on every segment's scanner (see
+    // TLineEngine::LimitOutside).
+    void LimitOutside(const TOutsideLimit& limit) { Outside = limit; }
 
     // Scans the file. consume receives, in order and on the calling thread,
     // the hits of each segment (each hit followed by LF; empty when hits are
@@ -46,6 +50,7 @@ class TParallelScan {
     const TDictFile& File;
     TOptions Options;
     std::function<TFilter()> MakeFilter;
+    std::optional<TOutsideLimit> Outside;
 };
 
 // The first line start in [from, to) (0, or the byte after a line feed), or

@@ -138,19 +138,19 @@ bool TWordQuery::Matches(std::string_view line) const {
     return !Options.HasPattern || MatchPattern(Scratch);
 }
 
-std::string TWordQuery::ScanSource() const {
+void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
     // A hit holds at most this many letters, each of at most this many bytes.
-    const std::size_t letters = std::min(WordLetters.size() + Options.Blanks, Options.MaxLetters);
+    const std::size_t letters = std::min(WordLetters.size() + blanks, Options.MaxLetters);
     const std::size_t letterBytes = Options.Chars ? 4 : 1;
     const std::size_t mostBytes = letters * letterBytes;
-    std::size_t counts[256] = {};
+    std::fill(std::begin(counts), std::end(counts), 0);
     if (Options.Chars && Options.IgnoreCase) {
         // Folding may pair characters of different bytes: only the length
         // bounds the count of a byte above ASCII. An ASCII byte is a letter
         // of its own, which a letter of the same folding or a blank covers.
         for (int c = 0; c < 256; ++c) {
-            counts[c] = c < 0x80 ? static_cast<std::size_t>(PoolBytes[FoldByte[c]]) + Options.Blanks
-                                 : mostBytes;
+            counts[c] =
+                c < 0x80 ? static_cast<std::size_t>(PoolBytes[FoldByte[c]]) + blanks : mostBytes;
         }
     } else {
         for (unsigned char c : Word)
@@ -164,13 +164,42 @@ std::string TWordQuery::ScanSource() const {
         // A blank stands for one letter: a byte, or under Chars a character
         // of at most four bytes.
         for (std::size_t& count : counts)
-            count += Options.Blanks * letterBytes;
+            count += blanks * letterBytes;
     }
+    for (std::size_t& count : counts)
+        count = std::min(count, mostBytes);
+}
+
+std::string TWordQuery::ScanSource() const {
+    std::size_t counts[256];
+    ByteBounds(Options.Blanks, counts);
     std::string source;
-    for (int c = 0; c < 256; ++c) {
-        source.append(std::min(counts[c], mostBytes), static_cast<char>(c));
-    }
+    for (int c = 0; c < 256; ++c)
+        source.append(counts[c], static_cast<char>(c));
     return source;
+}
+
+std::optional<TOutsideLimit> TWordQuery::OutsideLimit() const {
+    // Without blanks the scan's word holds only the letters a hit may use.
+    if (Options.Blanks == 0 || Options.Blanks > TOutsideLimit::MaxMost)
+        return std::nullopt;
+    std::size_t counts[256];
+    ByteBounds(0, counts);
+    TOutsideLimit limit;
+    limit.Most = Options.Blanks;
+    for (int c = 0; c < 256; ++c) {
+        if (counts[c] > 0)
+            limit.Letters.Add(static_cast<unsigned char>(c));
+    }
+    // A byte outside the word's letters belongs to a letter outside the
+    // pool, which takes a blank. Under Chars such a letter has one byte that
+    // is no continuation byte (its first, or itself when invalid): only
+    // those are counted, so a blank still stands for one counted byte.
+    if (Options.Chars) {
+        for (int c = 0x80; c < 0xC0; ++c)
+            limit.Letters.Add(static_cast<unsigned char>(c));
+    }
+    return limit;
 }
 
 void TWordQuery::CompilePattern(std::string_view pattern) {

@@ -11,11 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "search/BlockClassify.h"
 
 // A pattern or option the query cannot take; the text says why.
 class EWordQueryError : public std::runtime_error {
@@ -52,6 +55,12 @@ class TWordQuery {
     // its word, followed by Matches, finds exactly the hits.
     std::string ScanSource() const;
 
+    // With blanks, a bound for the scan's block masks that every hit keeps:
+    // a blank covers one letter, so a hit holds at most that many bytes
+    // outside the word's own letters. None without blanks, or when the bound
+    // is too loose for the masks.
+    std::optional<TOutsideLimit> OutsideLimit() const;
+
     const TWordModes& Modes() const { return Options; }
 
   private:
@@ -72,6 +81,8 @@ class TWordQuery {
         std::vector<TRange> Ranges; // for Set, as written
     };
 
+    // How often each byte value may occur in a hit with that many blanks.
+    void ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const;
     void Decode(std::string_view text, std::vector<TLetter>& out) const;
     TLetter Fold(TLetter c) const;
     bool InSet(const TToken& token, TLetter c) const;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -247,6 +248,65 @@ TEST(ScannerTest, StandardInputReadFromWhereItStands) {
 
 // Runs body once for every vector target compiled in that this machine can
 // run, named as Highway names it, with Highway's dispatch held to that target.
+// With an outside limit the scanner passes on every line whose text holds
+// at most that many bytes outside the set, for a test of the caller's own;
+// a line across buffers takes the source word's test instead. Lines of up to
+// 300 bytes put the bytes outside on either side of many block boundaries.
+// With a source word that admits any such line, one buffer passes exactly
+// what the bound lets through, and smaller ones at least that.
+TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
+    std::mt19937 rng(99);
+    std::string everyByte;
+    for (int b = 0; b < 256 * 300; ++b)
+        everyByte.push_back(static_cast<char>(b % 256));
+    const std::string alphabet = "aaaaaaaaaaaabbbbbbbbxy";
+    TSandbox folder;
+    for (unsigned most : {0u, 1u, 3u, TOutsideLimit::MaxMost}) {
+        std::string dict;
+        std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+        while (dict.size() < 3 * 4096) {
+            const std::size_t n = rng() % 4 == 0 ? rng() % 300 : rng() % 20;
+            for (std::size_t i = 0; i < n; ++i)
+                dict.push_back(alphabet[pick(rng)]);
+            dict.push_back('\n');
+        }
+        TOutsideLimit limit;
+        limit.Most = most;
+        limit.Letters.Add('a');
+        limit.Letters.Add('b');
+        std::vector<std::string> expected;
+        for (const std::string& line : plain::Lines(dict)) {
+            const auto outside = std::count_if(line.begin(), line.end(),
+                                               [](char c) { return c != 'a' && c != 'b'; });
+            if (!line.empty() && static_cast<unsigned>(outside) <= most)
+                expected.push_back(line);
+        }
+        const std::string path = folder.Write("dict.txt", dict);
+        for (std::size_t bufferSize :
+             {TWordScanner::BufferSize, std::size_t{4096}, std::size_t{64}}) {
+            TDictFile file(path);
+            TWordScanner scanner(everyByte, file, bufferSize);
+            scanner.LimitOutside(limit);
+            TCollect sink;
+            while (scanner.Scan(~std::uint64_t{0}, sink)) {
+            }
+            const std::string what =
+                "most " + std::to_string(most) + " buffer " + std::to_string(bufferSize);
+            if (bufferSize == TWordScanner::BufferSize) {
+                EXPECT_EQ(sink.hits, expected) << what;
+                continue;
+            }
+            // expected is a subsequence of what passed.
+            auto next = expected.begin();
+            for (const std::string& hit : sink.hits) {
+                if (next != expected.end() && *next == hit)
+                    ++next;
+            }
+            EXPECT_TRUE(next == expected.end()) << what;
+        }
+    }
+}
+
 void ForEachVectorTarget(const std::function<void(const char* target)>& body) {
     for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
         hwy::SetSupportedTargetsForTest(target);

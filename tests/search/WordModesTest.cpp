@@ -265,6 +265,8 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         {
             TDictFile file(fd, "dict");
             TWordScanner scanner(query.ScanSource(), file, 64);
+            if (const auto limit = query.OutsideLimit())
+                scanner.LimitOutside(*limit);
             TQueryCollect sink(query);
             while (scanner.Scan(3, sink)) {
             }
@@ -274,6 +276,8 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         ::lseek(fd, 0, SEEK_SET);
         TDictFile whole(fd, "dict");
         TParallelScan split(query.ScanSource(), whole, {2, 16, true});
+        if (const auto limit = query.OutsideLimit())
+            split.LimitOutside(*limit);
         split.SetFilter([&query]() -> TParallelScan::TFilter {
             return [own = query](std::string_view w) { return own.Matches(w); };
         });
