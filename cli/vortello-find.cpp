@@ -127,6 +127,13 @@ class TOutput {
         Used += word.size();
         Buffer[Used++] = '\n';
     }
+    // Room for n bytes (at most Capacity), to be kept with Wrote.
+    char* Room(std::size_t n) {
+        if (n > Capacity - Used)
+            Flush();
+        return Buffer.get() + Used;
+    }
+    void Wrote(std::size_t k) { Used += k; }
     void Flush() {
         WriteAll(std::string_view(Buffer.get(), Used));
         Used = 0;
@@ -159,6 +166,9 @@ class TPrintSink : public THitSink {
         for (std::size_t i = 0; i < count; ++i)
             Out.AppendLine(words[i]);
     }
+    bool TakesLineBytes() const override { return true; }
+    char* LineRoom(std::size_t n) override { return Out.Room(n); }
+    void LinesWritten(std::size_t k) override { Out.Wrote(k); }
 
   private:
     TOutput& Out;

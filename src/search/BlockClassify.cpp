@@ -157,6 +157,28 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
 #endif
 }
 
+std::size_t CompressBlockVector(const std::uint8_t* HWY_RESTRICT block, std::uint64_t keep,
+                                std::uint8_t* HWY_RESTRICT out) {
+#if VORTELLO_PLAIN_TARGET
+    return CompressBlockPlain(block, keep, out);
+#else
+    const hn::ScalableTag<std::uint8_t> d;
+    if (!TilesBlock(d))
+        return CompressBlockPlain(block, keep, out);
+    const std::size_t lanes = hn::Lanes(d);
+    // LoadMaskBits reads whole bytes of bits, lowest lane first.
+    std::uint8_t bits[kMaskRoom] = {};
+    for (std::size_t i = 0; i < 8; ++i)
+        bits[i] = static_cast<std::uint8_t>(keep >> (8 * i));
+    std::size_t written = 0;
+    for (std::size_t o = 0; o < BlockBytes; o += lanes) {
+        const auto x = hn::LoadU(d, block + o);
+        written += hn::CompressStore(x, hn::LoadMaskBits(d, bits + o / 8), d, out + written);
+    }
+    return written;
+#endif
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace VectorPass
 HWY_AFTER_NAMESPACE();
@@ -184,6 +206,7 @@ std::uint64_t TimerResolution() {
 namespace VectorPass {
 HWY_EXPORT(ClassifyBlocksVector);
 HWY_EXPORT(ClassifyBlocksRepeatsVector);
+HWY_EXPORT(CompressBlockVector);
 
 void Classify(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
               TBlockMasks* out) {
@@ -194,7 +217,24 @@ void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSe
                      const TRepeatSets& sets, TBlockMasks* out) {
     HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
 }
+
+std::size_t Compress(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
+    return HWY_DYNAMIC_DISPATCH(CompressBlockVector)(block, keep, out);
+}
 } // namespace VectorPass
+
+std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
+    if (PlainScanForced())
+        return CompressBlockPlain(block, keep, out);
+    return VectorPass::Compress(block, keep, out);
+}
+
+std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
+    std::size_t written = 0;
+    for (; keep != 0; keep &= keep - 1)
+        out[written++] = block[__builtin_ctzll(keep)];
+    return written;
+}
 
 bool PlainScanForced() {
     // Read once: the answer must not change in the middle of a scan.

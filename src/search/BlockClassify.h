@@ -73,6 +73,12 @@ void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const T
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 const TByteSet& allowed, const TRepeatSets& sets, TBlockMasks* out);
 
+// Copies the bytes of the 64-byte block whose bits are set in keep, in
+// order, to out, and returns how many (the number of bits set). It may
+// write up to 64 bytes at out, whatever keep holds.
+std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
+std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
+
 // Whether the environment variable VORTELLO_PLAIN_SCAN is 1: then
 // ClassifyBlocks and ClassifyBlocksRepeats run the plain code on every
 // machine, which takes the vector units out of a bug report. Read once.

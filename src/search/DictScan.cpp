@@ -40,6 +40,14 @@ inline std::uint64_t LowBits(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
+// x with its bits in reverse order.
+inline std::uint64_t ReverseBits(std::uint64_t x) {
+    x = __builtin_bswap64(x);
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
 inline unsigned HighestBit(std::uint64_t x) {
     return 63u - static_cast<unsigned>(__builtin_clzll(x));
 }
@@ -528,6 +536,29 @@ inline std::size_t TLineEngine::TestCandidates(const std::uint8_t* data, std::si
     return GoOn;
 }
 
+// The lines of a block ending at the line feeds in hits, each with a line
+// feed before it in the block, written to a sink that takes line bytes as
+// one compressed copy of the block's bytes.
+//
+// The bytes to keep are those whose next line feed is a hit. Seen from the
+// block's end (bits reversed), each hit's line runs from just past the hit
+// up to the next line feed, and adding a bit just past each hit clears the
+// run it starts. Bytes "ab\ncd\nef\n" with the line feeds at 5 and 8 as hits:
+// keep 0 0 0 1 1 1 1 1 1, that is "cd\nef\n".
+void TLineEngine::WriteBlockLines(const std::uint8_t* block, std::uint64_t lineFeed,
+                                  std::uint64_t hits, THitSink& sink) {
+    // Earlier hits go first.
+    FlushHits(sink);
+    const std::uint64_t notLf = ~ReverseBits(lineFeed);
+    const std::uint64_t hitsReversed = ReverseBits(hits);
+    // Every hit has a line feed before it, so no run reaches past bit 63.
+    const std::uint64_t runs = notLf & ~(notLf + (hitsReversed << 1));
+    const std::uint64_t keep = ReverseBits(runs | hitsReversed);
+    char* room = sink.LineRoom(BlockBytes);
+    sink.LinesWritten(CompressBlock(block, keep, reinterpret_cast<std::uint8_t*>(room)));
+    HitCount += static_cast<std::uint64_t>(__builtin_popcountll(hits));
+}
+
 // Whole lines, a block at a time: the block masks pick the candidate lines,
 // and only those are tested.
 std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
@@ -549,10 +580,28 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
 
     std::size_t lineStart = pos;
     TLineCarries carry;
+    const bool lineBytes = repeatMasks && sink.TakesLineBytes();
     for (std::size_t base = pos & ~(BlockBytes - 1); base < size; base += BlockBytes) {
         const TBlockLines block = CutBlock(masks[base / BlockBytes], base, pos, size, LineCount,
                                            limit, repeatMasks, OutsideMost, carry);
-        if (block.CandidateCount) {
+        // The lines inside the block (after its first line feed) that the
+        // repeat pass judged hits are written in one go, when it judged
+        // every candidate among them; the first line takes its own test.
+        const std::uint64_t first = block.LineFeed & (0 - block.LineFeed);
+        const std::uint64_t inner = block.CandidateCount & ~first;
+        if (lineBytes && inner && (inner & ~block.Judged) == 0 && !block.LimitReached) {
+            ++CandidateCount;
+            if (block.CandidateCount & first) {
+                const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
+                                                           first, block.Judged, sink);
+                if (endedAt != GoOn)
+                    return endedAt;
+            }
+            // An empty line is never a hit.
+            const std::uint64_t hits = inner & ~(block.LineFeed << 1);
+            if (hits)
+                WriteBlockLines(data + base, block.LineFeed, hits, sink);
+        } else if (block.CandidateCount) {
             ++CandidateCount;
             const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
                                                        block.CandidateCount, block.Judged, sink);

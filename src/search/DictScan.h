@@ -30,6 +30,15 @@ class THitSink {
         for (std::size_t i = 0; i < count; ++i)
             Hit(words[i]);
     }
+
+    // A sink that keeps each hit as its bytes followed by a line feed, and
+    // nothing else, may let the scanner write such lines straight into its
+    // storage: LineRoom(n) gives room for n bytes, LinesWritten(k) keeps the
+    // first k of them, which are whole lines. Hit and Hits still come too;
+    // a sink that says false here gets only those.
+    virtual bool TakesLineBytes() const { return false; }
+    virtual char* LineRoom(std::size_t /*n*/) { return nullptr; }
+    virtual void LinesWritten(std::size_t /*k*/) {}
 };
 
 // Drops every hit, for a scan that only counts them.
@@ -187,6 +196,8 @@ class TLineEngine {
     void TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);
+    void WriteBlockLines(const std::uint8_t* block, std::uint64_t lineFeed, std::uint64_t hits,
+                         THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
 

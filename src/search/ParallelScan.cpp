@@ -28,6 +28,13 @@ class TAppendSink : public THitSink {
         for (std::size_t i = 0; i < count; ++i)
             Put(words[i], true);
     }
+    bool TakesLineBytes() const override { return true; }
+    char* LineRoom(std::size_t n) override {
+        if (Capacity - Used < n)
+            Grow(std::max(2 * Capacity, Used + n));
+        return Buffer.get() + Used;
+    }
+    void LinesWritten(std::size_t k) override { Used += k; }
     std::string_view Text() const { return std::string_view(Buffer.get(), Used); }
 
   private:

@@ -26,6 +26,26 @@ class TCollect : public THitSink {
     std::vector<std::string> hits;
 };
 
+// Takes hits as line bytes too, as the finder's output does: everything
+// ends up as one text of lines.
+class TLineBytesCollect : public THitSink {
+  public:
+    void Hit(std::string_view word) override {
+        text.append(word);
+        text.push_back('\n');
+    }
+    bool TakesLineBytes() const override { return true; }
+    char* LineRoom(std::size_t n) override {
+        room.assign(n, '?');
+        return room.data();
+    }
+    void LinesWritten(std::size_t k) override { text.append(room, 0, k); }
+    std::string text;
+
+  private:
+    std::string room;
+};
+
 struct TScanOutcome {
     std::vector<std::string> hits;
     std::uint64_t lines = 0;
@@ -137,6 +157,19 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
             const TScanOutcome got = ScanFile(path, c.source, 1000, bufferSize);
             ASSERT_EQ(got.lines, expected.lines) << "round " << round << " buffer " << bufferSize;
             ASSERT_EQ(got.hits, expected.hits) << "round " << round << " buffer " << bufferSize;
+        }
+        // A sink that takes whole lines of a block in one copy.
+        std::string joined;
+        for (const std::string& hit : expected.hits)
+            joined += hit + "\n";
+        for (std::size_t bufferSize : {std::size_t{192}, TWordScanner::BufferSize}) {
+            TDictFile file(path);
+            TWordScanner scanner(c.source, file, bufferSize);
+            TLineBytesCollect sink;
+            while (scanner.Scan(~std::uint64_t{0}, sink)) {
+            }
+            ASSERT_EQ(sink.text, joined) << "round " << round << " buffer " << bufferSize;
+            ASSERT_EQ(scanner.Hits(), expected.hits.size());
         }
     }
 }
@@ -389,6 +422,33 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
 
 // The variable a bug report is asked to set must really take the vector
 // units out; without it the best one runs.
+TEST(BlockClassifyTest, CompressKeepsTheMarkedBytesInOrder) {
+    std::mt19937_64 rng(11);
+    std::uint8_t block[64];
+    for (std::size_t i = 0; i < 64; ++i)
+        block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    std::vector<std::uint64_t> keeps = {0,
+                                        ~std::uint64_t{0},
+                                        1,
+                                        std::uint64_t{1} << 63,
+                                        0x00000000FFFFFFFFull,
+                                        0xFFFFFFFF00000000ull};
+    for (int i = 0; i < 50; ++i)
+        keeps.push_back(rng() & rng());
+    ForEachVectorTarget([&](const char* target) {
+        for (const std::uint64_t keep : keeps) {
+            std::vector<std::uint8_t> expected;
+            for (std::size_t i = 0; i < 64; ++i) {
+                if ((keep >> i) & 1)
+                    expected.push_back(block[i]);
+            }
+            std::uint8_t out[64 + 64];
+            const std::size_t n = CompressBlock(block, keep, out);
+            ASSERT_EQ(std::vector<std::uint8_t>(out, out + n), expected) << target << " " << keep;
+        }
+    });
+}
+
 TEST(BlockClassifyTest, PlainScanVariableChoosesThePlainCode) {
     const char* value = std::getenv("VORTELLO_PLAIN_SCAN");
     const bool forced = value && std::string(value) == "1";
