@@ -221,12 +221,22 @@ void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSe
 std::size_t Compress(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
     return HWY_DYNAMIC_DISPATCH(CompressBlockVector)(block, keep, out);
 }
+
+// The entry of Highway's table for the chosen target (before the first
+// dispatch, the entry that chooses and then calls).
+TCompressBlock CompressFunction() {
+    return &HWY_DYNAMIC_DISPATCH(CompressBlockVector);
+}
 } // namespace VectorPass
 
 std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
     if (PlainScanForced())
         return CompressBlockPlain(block, keep, out);
     return VectorPass::Compress(block, keep, out);
+}
+
+TCompressBlock CompressBlockFunction() {
+    return PlainScanForced() ? &CompressBlockPlain : VectorPass::CompressFunction();
 }
 
 std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {

@@ -78,6 +78,10 @@ void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
 // write up to 64 bytes at out, whatever keep holds.
 std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
 std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
+// The code CompressBlock runs now, for a caller that calls it per block.
+using TCompressBlock = std::size_t (*)(const std::uint8_t* block, std::uint64_t keep,
+                                       std::uint8_t* out);
+TCompressBlock CompressBlockFunction();
 
 // Whether the environment variable VORTELLO_PLAIN_SCAN is 1: then
 // ClassifyBlocks and ClassifyBlocksRepeats run the plain code on every

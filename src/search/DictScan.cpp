@@ -48,6 +48,15 @@ inline std::uint64_t ReverseBits(std::uint64_t x) {
     return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
 }
 
+// The number of bits set, without a library call on processors where the
+// compiler may not assume an instruction for it.
+inline std::uint64_t PopCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return (x * 0x0101010101010101ull) >> 56;
+}
+
 inline unsigned HighestBit(std::uint64_t x) {
     return 63u - static_cast<unsigned>(__builtin_clzll(x));
 }
@@ -371,6 +380,11 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
 }
 
 void TLineEngine::FlushHits(THitSink& sink) {
+    if (Room) {
+        sink.LinesWritten(RoomUsed);
+        Room = nullptr;
+        RoomUsed = 0;
+    }
     if (Batched > 0)
         sink.Hits(Batch, Batched);
     Batched = 0;
@@ -453,8 +467,7 @@ inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t 
     std::uint64_t valid = LowBits(last) & ~LowBits(first);
     TBlockLines block;
     block.LineFeed = m.LineFeed & valid;
-    block.LineFeeds =
-        ~valid ? static_cast<std::uint64_t>(__builtin_popcountll(block.LineFeed)) : m.LineFeeds;
+    block.LineFeeds = ~valid ? PopCount(block.LineFeed) : m.LineFeeds;
     const std::uint64_t wanted = limit - lines;
     block.LimitReached = block.LineFeeds >= wanted;
     if (block.LimitReached) {
@@ -529,34 +542,51 @@ inline std::size_t TLineEngine::TestCandidates(const std::uint8_t* data, std::si
         }
         TestLine(data + start, n, sink);
         if (HasEnded) {
-            LineCount += static_cast<std::uint64_t>(__builtin_popcountll(before));
+            LineCount += PopCount(before);
             return start;
         }
     }
     return GoOn;
 }
 
-// The lines of a block ending at the line feeds in hits, each with a line
-// feed before it in the block, written to a sink that takes line bytes as
-// one compressed copy of the block's bytes.
+// The lines of the block at data + base ending at the line feeds in hits,
+// written to a sink that takes line bytes as one compressed copy of the
+// block's bytes; the first line starts at lineStart, perhaps in an earlier
+// block, and the others after a line feed of the block.
 //
 // The bytes to keep are those whose next line feed is a hit. Seen from the
-// block's end (bits reversed), each hit's line runs from just past the hit
-// up to the next line feed, and adding a bit just past each hit clears the
-// run it starts. Bytes "ab\ncd\nef\n" with the line feeds at 5 and 8 as hits:
-// keep 0 0 0 1 1 1 1 1 1, that is "cd\nef\n".
-void TLineEngine::WriteBlockLines(const std::uint8_t* block, std::uint64_t lineFeed,
-                                  std::uint64_t hits, THitSink& sink) {
+// block's end (bits reversed), each inner hit's line runs from just past the
+// hit up to the next line feed, and adding a bit just past each hit clears
+// the run it starts. Bytes "ab\ncd\nef\n" with the line feeds at 5 and 8 as
+// hits: keep 0 0 0 1 1 1 1 1 1, that is "cd\nef\n".
+void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, std::size_t lineStart,
+                                  std::uint64_t lineFeed, std::uint64_t hits,
+                                  std::size_t roomNeeded, THitSink& sink) {
     // Earlier hits go first.
-    FlushHits(sink);
+    if (Batched > 0)
+        FlushHits(sink);
+    if (!Room)
+        Room = sink.LineRoom(roomNeeded);
+    const std::uint64_t first = lineFeed & (0 - lineFeed);
+    const std::uint64_t inner = hits & ~first;
     const std::uint64_t notLf = ~ReverseBits(lineFeed);
-    const std::uint64_t hitsReversed = ReverseBits(hits);
-    // Every hit has a line feed before it, so no run reaches past bit 63.
-    const std::uint64_t runs = notLf & ~(notLf + (hitsReversed << 1));
-    const std::uint64_t keep = ReverseBits(runs | hitsReversed);
-    char* room = sink.LineRoom(BlockBytes);
-    sink.LinesWritten(CompressBlock(block, keep, reinterpret_cast<std::uint8_t*>(room)));
-    HitCount += static_cast<std::uint64_t>(__builtin_popcountll(hits));
+    const std::uint64_t innerReversed = ReverseBits(inner);
+    // Every inner hit has a line feed before it, so no run reaches past bit 63.
+    const std::uint64_t runs = notLf & ~(notLf + (innerReversed << 1));
+    std::uint64_t keep = ReverseBits(runs | innerReversed);
+    char* to = Room + RoomUsed;
+    if (hits & first) {
+        // A judged line is shorter than ShortLine: its bytes in earlier
+        // blocks take one fixed copy, those in this one are kept.
+        const std::size_t before = lineStart < base ? base - lineStart : 0;
+        std::memcpy(to, data + lineStart, ShortLine);
+        to += before;
+        const std::size_t from = lineStart < base ? 0 : lineStart - base;
+        keep |= (first | (first - 1)) & ~LowBits(static_cast<unsigned>(from));
+    }
+    to += Compress(data + base, keep, reinterpret_cast<std::uint8_t*>(to));
+    RoomUsed = static_cast<std::size_t>(to - Room);
+    HitCount += PopCount(hits);
 }
 
 // Whole lines, a block at a time: the block masks pick the candidate lines,
@@ -581,26 +611,25 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     std::size_t lineStart = pos;
     TLineCarries carry;
     const bool lineBytes = repeatMasks && sink.TakesLineBytes();
+    if (lineBytes && !Compress)
+        Compress = CompressBlockFunction();
+    // Written lines never hold more than the bytes scanned, plus the fixed
+    // copy of a first line and a compressed block's slack.
+    const std::size_t roomNeeded = size - pos + ShortLine + 2 * BlockBytes;
     for (std::size_t base = pos & ~(BlockBytes - 1); base < size; base += BlockBytes) {
         const TBlockLines block = CutBlock(masks[base / BlockBytes], base, pos, size, LineCount,
                                            limit, repeatMasks, OutsideMost, carry);
-        // The lines inside the block (after its first line feed) that the
-        // repeat pass judged hits are written in one go, when it judged
-        // every candidate among them; the first line takes its own test.
-        const std::uint64_t first = block.LineFeed & (0 - block.LineFeed);
-        const std::uint64_t inner = block.CandidateCount & ~first;
-        if (lineBytes && inner && (inner & ~block.Judged) == 0 && !block.LimitReached) {
+        // When the repeat pass judged every candidate line of the block,
+        // the hits among them are written in one go.
+        if (lineBytes && block.CandidateCount && (block.CandidateCount & ~block.Judged) == 0 &&
+            !block.LimitReached) {
             ++CandidateCount;
-            if (block.CandidateCount & first) {
-                const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
-                                                           first, block.Judged, sink);
-                if (endedAt != GoOn)
-                    return endedAt;
-            }
             // An empty line is never a hit.
-            const std::uint64_t hits = inner & ~(block.LineFeed << 1);
+            std::uint64_t hits = block.CandidateCount & ~(block.LineFeed << 1);
+            if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed)))
+                hits &= ~(block.LineFeed & (0 - block.LineFeed));
             if (hits)
-                WriteBlockLines(data + base, block.LineFeed, hits, sink);
+                WriteBlockLines(data, base, lineStart, block.LineFeed, hits, roomNeeded, sink);
         } else if (block.CandidateCount) {
             ++CandidateCount;
             const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,

@@ -196,7 +196,8 @@ class TLineEngine {
     void TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void BatchIf(bool hit, const std::uint8_t* p, std::size_t n, THitSink& sink);
     void FlushHits(THitSink& sink);
-    void WriteBlockLines(const std::uint8_t* block, std::uint64_t lineFeed, std::uint64_t hits,
+    void WriteBlockLines(const std::uint8_t* data, std::size_t base, std::size_t lineStart,
+                         std::uint64_t lineFeed, std::uint64_t hits, std::size_t roomNeeded,
                          THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
@@ -227,6 +228,11 @@ class TLineEngine {
     static constexpr std::size_t HitBatch = 256;
     std::string_view Batch[HitBatch];
     std::size_t Batched = 0;
+    // Room in a sink that takes line bytes, while lines are written to it;
+    // handed back to the sink before any other hit goes to it.
+    char* Room = nullptr;
+    std::size_t RoomUsed = 0;
+    TCompressBlock Compress = nullptr;
     // A line begun in an earlier buffer, fed byte by byte. Its text is kept
     // only while it can still be a hit, so it never outgrows the source word.
     bool InLine = false;
