@@ -4,17 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-dict=${VORTELLO_BENCH_DICT:-/tmp/vortello-bench/words-110MB.txt}
-if [ ! -s "$dict" ]; then
-    mkdir -p "$(dirname "$dict")"
-    lower=$(mktemp)
-    grep -E '^[a-z]+$' /usr/share/dict/words > "$lower"
-    : > "$dict"
-    while [ "$(stat -c %s "$dict")" -lt $((110 * 1000 * 1000)) ]; do
-        cat "$lower" >> "$dict"
-    done
-    rm -f "$lower"
-fi
+dict=$(bench/words_list.sh)
 # The benchmarks are built only when asked for.
 cmake -S . -B "$build" -DVORTELLO_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" --target bench_window vortello-find
