@@ -1,16 +1,14 @@
 #include "search/PhraseAnagrams.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 
 #include "search/DictScan.h"
-#include "search/Utf8.h"
+#include "search/WordModes.h"
 
 namespace {
-
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Letter counts packed into W 64-bit words: every letter of the source owns
 // a field whose top bit (its guard) is set while the count below it is at
@@ -33,66 +31,71 @@ template <std::size_t W> struct TKeyHash {
 
 } // namespace
 
-std::vector<std::string> PhraseLetters(std::string_view text, const TPhraseOptions& options) {
-    std::vector<std::string> letters;
-    letters.reserve(text.size());
-    std::int32_t value = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t n =
-            options.Chars ? std::max<std::size_t>(1, Utf8SequenceLength(text, pos, value)) : 1;
-        std::string letter(text.substr(pos, n));
-        if (options.IgnoreCase && n == 1)
-            letter[0] = FoldAscii(letter[0]);
-        letters.push_back(std::move(letter));
-        pos += n;
-    }
-    return letters;
-}
-
 TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& options)
     : Options(options) {
-    for (std::string& letter : PhraseLetters(source, options)) {
-        if (letter == " ")
-            continue;
-        const auto [it, added] =
-            LetterIndex.emplace(std::move(letter), static_cast<std::uint32_t>(LetterCount.size()));
-        if (added)
-            LetterCount.push_back(0);
-        ++LetterCount[it->second];
-        ++LetterTotal;
-    }
-    // A byte of a line that can be a candidate is a byte of the source, or
-    // with IgnoreCase its other case: a count of each is a loose first test.
-    for (char c : source) {
+    std::fill(std::begin(ByteSlot), std::end(ByteSlot), -1);
+    // Decoded with its spaces in place: a space ends a character, so
+    // "\xC3 \xA9" is two invalid bytes, never an é.
+    DecodeLetters(source, Options.Chars, Scratch);
+    for (TLetter c : Scratch) {
         if (c == ' ')
             continue;
-        ScanPool.push_back(c);
-        if (options.IgnoreCase) {
-            const char folded = FoldAscii(c);
-            const char upper =
-                folded >= 'a' && folded <= 'z' ? static_cast<char>(folded - 'a' + 'A') : folded;
-            ScanPool.push_back(c == folded ? upper : folded);
+        const TLetter folded = FoldLetter(c, Options.Chars, Options.IgnoreCase);
+        std::int32_t slot = SlotOf(folded);
+        if (slot < 0) {
+            slot = static_cast<std::int32_t>(LetterCount.size());
+            LetterCount.push_back(0);
+            if (folded < 256)
+                ByteSlot[folded] = slot;
+            else
+                LetterSlot.emplace(folded, slot);
         }
+        ++LetterCount[static_cast<std::size_t>(slot)];
+        ++LetterTotal;
     }
+    // The word modes' scan word for the source as one word lets through
+    // every line that can be a word of a phrase, under the same folding
+    // (the spaces, as letters, only make it looser). A candidate holds no
+    // space, so the scan need not let one through.
+    TWordModes modes;
+    modes.MinLetters = Options.MinLetters;
+    modes.MaxLetters = Options.MaxLetters;
+    modes.Chars = Options.Chars;
+    modes.IgnoreCase = Options.IgnoreCase;
+    for (char c : TWordQuery(source, modes).ScanSource()) {
+        if (c != ' ')
+            ScanPool.push_back(c);
+    }
+}
+
+std::int32_t TPhraseSearch::SlotOf(TLetter folded) const {
+    if (folded < 256)
+        return ByteSlot[folded];
+    const auto it = LetterSlot.find(folded);
+    return it == LetterSlot.end() ? -1 : it->second;
 }
 
 void TPhraseSearch::AddEntry(std::string_view entry) {
     if (entry.empty() || entry.find(' ') != std::string_view::npos)
         return;
-    std::vector<std::uint32_t> counts(LetterCount.size(), 0);
-    const std::vector<std::string> letters = PhraseLetters(entry, Options);
-    if (letters.size() < Options.MinLetters || letters.size() > Options.MaxLetters)
+    DecodeLetters(entry, Options.Chars, Scratch);
+    if (Scratch.size() < Options.MinLetters || Scratch.size() > Options.MaxLetters ||
+        Scratch.size() > LetterTotal)
         return;
-    for (const std::string& letter : letters) {
-        const auto it = LetterIndex.find(letter);
-        if (it == LetterIndex.end() || ++counts[it->second] > LetterCount[it->second])
+    ScratchCounts.assign(LetterCount.size(), 0);
+    for (TLetter c : Scratch) {
+        const std::int32_t slot = SlotOf(FoldLetter(c, Options.Chars, Options.IgnoreCase));
+        if (slot < 0)
+            return;
+        const auto i = static_cast<std::size_t>(slot);
+        if (++ScratchCounts[i] > LetterCount[i])
             return;
     }
     if (!Seen.emplace(entry).second)
         return;
     Words.emplace_back(entry);
-    WordCounts.push_back(std::move(counts));
-    WordLetters.push_back(static_cast<std::uint32_t>(letters.size()));
+    WordCounts.push_back(ScratchCounts);
+    WordLetters.push_back(static_cast<std::uint32_t>(Scratch.size()));
 }
 
 void TPhraseSearch::ReadDictionary(TDictFile& file) {
