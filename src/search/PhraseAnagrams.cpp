@@ -17,16 +17,76 @@ namespace {
 // more of a letter than the source does.
 template <std::size_t W> struct TKey {
     std::array<std::uint64_t, W> V{};
-    bool operator==(const TKey& other) const { return V == other.V; }
+    bool operator==(const TKey& other) const {
+        // A loop rather than the array's ==, which calls memcmp.
+        bool same = true;
+        for (std::size_t w = 0; w < W; ++w)
+            same &= V[w] == other.V[w];
+        return same;
+    }
 };
 
-template <std::size_t W> struct TKeyHash {
-    std::size_t operator()(const TKey<W>& key) const {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::uint64_t v : key.V)
-            h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-        return static_cast<std::size_t>(h ^ (h >> 32));
+template <std::size_t W> std::uint64_t MixKey(const TKey<W>& key) {
+    std::uint64_t h = 0;
+    for (std::uint64_t v : key.V)
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h;
+}
+
+// The candidates that can be the last word of a phrase, by the packed counts
+// they leave when they end it: an open-addressing table (a power of two of
+// slots, at most half of them used, found by the top bits of the key's mix)
+// over runs of candidate numbers in ascending order. Looking up what is left
+// before the last word gives every word that ends the phrase there.
+template <std::size_t W> class TLastWords {
+  public:
+    explicit TLastWords(const std::vector<TKey<W>>& rests) {
+        Order.resize(rests.size());
+        for (std::size_t c = 0; c < rests.size(); ++c)
+            Order[c] = static_cast<std::uint32_t>(c);
+        std::stable_sort(Order.begin(), Order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return rests[a].V < rests[b].V; });
+        unsigned bits = 3;
+        while ((std::size_t{1} << bits) < 2 * rests.size())
+            ++bits;
+        Shift = 64 - bits;
+        Mask = (std::size_t{1} << bits) - 1;
+        Slots.resize(Mask + 1);
+        for (std::size_t begin = 0; begin < Order.size();) {
+            const TKey<W>& key = rests[Order[begin]];
+            std::size_t end = begin + 1;
+            while (end < Order.size() && rests[Order[end]] == key)
+                ++end;
+            std::size_t i = MixKey(key) >> Shift;
+            while (Slots[i].End != 0)
+                i = (i + 1) & Mask;
+            Slots[i] = {key, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
+            begin = end;
+        }
     }
+
+    // The candidates that leave key, ascending, as [first, last); empty when
+    // none does.
+    std::pair<const std::uint32_t*, const std::uint32_t*> Find(const TKey<W>& key) const {
+        for (std::size_t i = MixKey(key) >> Shift;; i = (i + 1) & Mask) {
+            const TSlot& slot = Slots[i];
+            if (slot.End == 0)
+                return {nullptr, nullptr};
+            if (slot.Key == key)
+                return {Order.data() + slot.Begin, Order.data() + slot.End};
+        }
+    }
+
+  private:
+    struct TSlot {
+        TKey<W> Key;
+        std::uint32_t Begin = 0;
+        std::uint32_t End = 0; // 0: a free slot
+    };
+    std::vector<std::uint32_t> Order;
+    std::vector<TSlot> Slots;
+    unsigned Shift = 0;
+    std::size_t Mask = 0;
 };
 
 } // namespace
@@ -110,6 +170,7 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
     // Lay out the fields.
     TK guard;
     TK start;
+    TK low; // the lowest bit of every field
     std::vector<std::pair<std::size_t, unsigned>> field(LetterCount.size()); // word, shift
     {
         std::size_t word = 0;
@@ -126,43 +187,64 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
             guard.V[word] |= std::uint64_t{1} << (used + width - 1);
             start.V[word] |=
                 (std::uint64_t{1} << (used + width - 1)) | (std::uint64_t{LetterCount[i]} << used);
+            low.V[word] |= std::uint64_t{1} << used;
             used += width;
         }
     }
-    // The lowest bit of every field.
-    TK low;
-    for (std::size_t i = 0; i < LetterCount.size(); ++i)
-        low.V[field[i].first] |= std::uint64_t{1} << field[i].second;
     const std::size_t n = Words.size();
     std::vector<TK> keys(n);
     // The guard bits of the letters each candidate holds.
     std::vector<TK> present(n);
-    std::unordered_map<TK, std::vector<std::uint32_t>, TKeyHash<W>> byKey;
+    // What is left before a candidate that ends a phrase.
+    std::vector<TK> rests(n);
+    // Bit k: some candidate has k letters (k < 64).
+    std::uint64_t lengths = 0;
     for (std::size_t c = 0; c < n; ++c) {
         for (std::size_t i = 0; i < LetterCount.size(); ++i)
             keys[c].V[field[i].first] += std::uint64_t{WordCounts[c][i]} << field[i].second;
-        for (std::size_t w = 0; w < W; ++w)
+        for (std::size_t w = 0; w < W; ++w) {
             present[c].V[w] = (keys[c].V[w] + guard.V[w] - low.V[w]) & guard.V[w];
-        // Keyed by what is left when the word ends a phrase.
-        TK rest = guard;
-        for (std::size_t w = 0; w < W; ++w)
-            rest.V[w] += keys[c].V[w];
-        byKey[rest].push_back(static_cast<std::uint32_t>(c));
+            rests[c].V[w] = guard.V[w] + keys[c].V[w];
+        }
+        lengths |= WordLetters[c] < 64 ? std::uint64_t{1} << WordLetters[c] : 0;
     }
-    const auto take = [&](const TK& from, std::uint32_t c, TK& to) {
+    const TLastWords<W> lastWords(rests);
+    // A candidate as the lists hold it: its counts beside its number, so
+    // that the test of a list is one pass over memory in order.
+    struct TEntry {
+        TK Key;
+        std::uint32_t C;
+    };
+    // Whether the candidate's letters are all in from; to: what is left.
+    const auto take = [&](const TK& from, const TEntry& entry, TK& to) {
         bool fits = true;
         for (std::size_t w = 0; w < W; ++w) {
-            to.V[w] = from.V[w] - keys[c].V[w];
+            to.V[w] = from.V[w] - entry.Key.V[w];
             fits &= (to.V[w] & guard.V[w]) == guard.V[w];
         }
         return fits;
     };
+    // The first of list[idx..] whose letters are all in from, or the end:
+    // the innermost loop of the search, kept free of everything else.
+    const auto nextFit = [g = guard](const TK& from, const std::vector<TEntry>& list,
+                                     std::size_t idx) {
+        const TEntry* entries = list.data();
+        const std::size_t size = list.size();
+        for (; idx < size; ++idx) {
+            bool fits = true;
+            for (std::size_t w = 0; w < W; ++w)
+                fits &= ((from.V[w] - entries[idx].Key.V[w]) & g.V[w]) == g.V[w];
+            if (fits)
+                break;
+        }
+        return idx;
+    };
 
     const std::size_t maxWords = Options.MaxWords == 0 ? LetterTotal : Options.MaxWords;
-    std::vector<std::vector<std::uint32_t>> lists(maxWords + 1);
+    std::vector<std::vector<TEntry>> lists(maxWords + 1);
     lists[0].resize(n);
     for (std::size_t c = 0; c < n; ++c)
-        lists[0][c] = static_cast<std::uint32_t>(c);
+        lists[0][c] = {keys[c], static_cast<std::uint32_t>(c)};
     std::vector<std::string_view> chosen(maxWords + 1);
     std::uint64_t found = 0;
     bool stopped = false;
@@ -172,62 +254,89 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
             stopped = true;
     };
 
-    // Tries every list[idx..] as the word at depth, with rem letters left.
-    const std::function<void(std::size_t, const TK&, std::size_t)> descend =
-        [&](std::size_t depth, const TK& rem, std::size_t remLetters) {
-            const std::vector<std::uint32_t>& list = lists[depth];
-            TK next;
-            for (std::size_t idx = 0; idx < list.size() && !stopped; ++idx) {
-                const std::uint32_t c = list[idx];
-                if (WordLetters[c] > remLetters || !take(rem, c, next))
-                    continue;
-                chosen[depth] = Words[c];
-                if (WordLetters[c] == remLetters) {
-                    emitChosen(depth + 1);
-                    continue;
-                }
-                if (depth + 1 == maxWords)
-                    continue;
-                if (depth + 2 == maxWords) {
-                    // The last word must be exactly what is left.
-                    const auto it = byKey.find(next);
-                    if (it == byKey.end())
-                        continue;
-                    for (std::uint32_t last : it->second) {
-                        if (last < c)
-                            continue;
-                        chosen[depth + 1] = Words[last];
-                        emitChosen(depth + 2);
-                        if (stopped)
-                            return;
-                    }
-                    continue;
-                }
-                std::vector<std::uint32_t>& child = lists[depth + 1];
-                child.clear();
-                const std::size_t left = remLetters - WordLetters[c];
-                TK scratch;
-                TK covered;
-                for (std::size_t j = idx; j < list.size(); ++j) {
-                    if (WordLetters[list[j]] <= left && take(next, list[j], scratch)) {
-                        child.push_back(list[j]);
-                        for (std::size_t w = 0; w < W; ++w)
-                            covered.V[w] |= present[list[j]].V[w];
-                    }
-                }
-                // Every letter left must be in one of the words left.
-                bool coverable = true;
-                for (std::size_t w = 0; w < W; ++w) {
-                    const std::uint64_t needed =
-                        ((next.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
-                    coverable &= (needed & ~covered.V[w]) == 0;
-                }
-                if (coverable)
-                    descend(depth + 1, next, left);
+    // The last two words: each of list[from..] that fits as the word at
+    // depth, then every word from it on that is exactly what is left. One
+    // pass, with a lookup for the last word instead of a list of its own.
+    const auto endWithTwo = [&](std::size_t depth, const std::vector<TEntry>& list,
+                                std::size_t from, const TK& rem, std::size_t remLetters) {
+        TK next;
+        for (std::size_t idx = nextFit(rem, list, from); idx < list.size() && !stopped;
+             idx = nextFit(rem, list, idx + 1)) {
+            take(rem, list[idx], next);
+            const std::uint32_t c = list[idx].C;
+            chosen[depth] = Words[c];
+            const std::size_t left = remLetters - WordLetters[c];
+            if (left == 0) {
+                emitChosen(depth + 1);
+                continue;
             }
-        };
-    if (LetterTotal > 0 && n > 0)
-        descend(0, start, LetterTotal);
+            if (left < 64 && (lengths >> left & 1) == 0)
+                continue;
+            const auto [first, last] = lastWords.Find(next);
+            for (const std::uint32_t* it = first; it != last && !stopped; ++it) {
+                if (*it < c)
+                    continue;
+                chosen[depth + 1] = Words[*it];
+                emitChosen(depth + 2);
+            }
+        }
+    };
+
+    // Tries every list[idx..] as the word at depth, with rem letters left;
+    // depth + 2 < maxWords.
+    const auto descend = [&](const auto& self, std::size_t depth, const TK& rem,
+                             std::size_t remLetters) -> void {
+        const std::vector<TEntry>& list = lists[depth];
+        TK next;
+        for (std::size_t idx = nextFit(rem, list, 0); idx < list.size() && !stopped;
+             idx = nextFit(rem, list, idx + 1)) {
+            take(rem, list[idx], next);
+            const std::uint32_t c = list[idx].C;
+            chosen[depth] = Words[c];
+            const std::size_t left = remLetters - WordLetters[c];
+            if (left == 0) {
+                emitChosen(depth + 1);
+                continue;
+            }
+            if (depth + 3 == maxWords) {
+                endWithTwo(depth + 1, list, idx, next, left);
+                continue;
+            }
+            std::vector<TEntry>& child = lists[depth + 1];
+            child.clear();
+            TK covered;
+            for (std::size_t j = nextFit(next, list, idx); j < list.size();
+                 j = nextFit(next, list, j + 1)) {
+                child.push_back(list[j]);
+                for (std::size_t w = 0; w < W; ++w)
+                    covered.V[w] |= present[list[j].C].V[w];
+            }
+            // Every letter left must be in one of the words left.
+            bool coverable = true;
+            for (std::size_t w = 0; w < W; ++w) {
+                const std::uint64_t needed =
+                    ((next.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
+                coverable &= (needed & ~covered.V[w]) == 0;
+            }
+            if (coverable)
+                self(self, depth + 1, next, left);
+        }
+    };
+
+    if (LetterTotal == 0 || n == 0)
+        return 0;
+    if (maxWords == 1) {
+        for (std::size_t c = 0; c < n && !stopped; ++c) {
+            if (WordLetters[c] == LetterTotal && rests[c] == start) {
+                chosen[0] = Words[c];
+                emitChosen(1);
+            }
+        }
+    } else if (maxWords == 2) {
+        endWithTwo(0, lists[0], 0, start, LetterTotal);
+    } else {
+        descend(descend, 0, start, LetterTotal);
+    }
     return found;
 }
 
