@@ -191,6 +191,18 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
             used += width;
         }
     }
+    // The letter whose guard bit is bit b of word w: letterAt[w * 64 + b];
+    // and each letter's guard bit.
+    std::vector<std::uint32_t> letterAt(W * 64, 0);
+    std::vector<std::uint64_t> guardBit(LetterCount.size());
+    for (std::size_t i = 0; i < LetterCount.size(); ++i) {
+        unsigned width = 1;
+        while ((std::uint64_t{1} << (width - 1)) <= LetterCount[i])
+            ++width;
+        const unsigned bit = field[i].second + width - 1;
+        letterAt[field[i].first * 64 + bit] = static_cast<std::uint32_t>(i);
+        guardBit[i] = std::uint64_t{1} << bit;
+    }
     const std::size_t n = Words.size();
     std::vector<TK> keys(n);
     // The guard bits of the letters each candidate holds.
@@ -254,29 +266,95 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
             stopped = true;
     };
 
-    // The last two words: each of list[from..] that fits as the word at
-    // depth, then every word from it on that is exactly what is left. One
-    // pass, with a lookup for the last word instead of a list of its own.
-    const auto endWithTwo = [&](std::size_t depth, const std::vector<TEntry>& list,
-                                std::size_t from, const TK& rem, std::size_t remLetters) {
+    // The list the last two words come from, split by letter: the entries
+    // that hold each letter of the source, in the list's order.
+    std::vector<std::vector<TEntry>> byLetter(LetterCount.size());
+    const auto splitByLetter = [&](const std::vector<TEntry>& list) {
+        for (std::vector<TEntry>& part : byLetter)
+            part.clear();
+        for (const TEntry& entry : list) {
+            for (std::size_t w = 0; w < W; ++w) {
+                for (std::uint64_t bits = present[entry.C].V[w]; bits != 0; bits &= bits - 1)
+                    byLetter[letterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]]
+                        .push_back(entry);
+            }
+        }
+    };
+    // The phrases found at one node, as first << 32 | (second + 1), or
+    // word << 32 for a word alone: those found from their first word come
+    // in order, those found from their second are sorted and merged in.
+    std::vector<std::uint64_t> ends;
+    std::vector<std::uint64_t> backEnds;
+
+    // The last two words (or one), both from the candidates numbered lowest
+    // on, which byLetter holds split by letter. Either word holds the letter
+    // left that the fewest of them hold, so only those are tried as one
+    // word, each with a lookup of what is left for the other; a pair whose
+    // words both hold it is taken from its lower word only. Those found are
+    // sorted into the order of the phrases.
+    const auto endWithTwo = [&](std::size_t depth, std::uint32_t lowest, const TK& rem,
+                                std::size_t remLetters) {
+        std::size_t rare = byLetter.size();
+        std::size_t fewest = ~std::size_t{0};
+        for (std::size_t w = 0; w < W; ++w) {
+            const std::uint64_t held =
+                ((rem.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
+            for (std::uint64_t bits = held; bits != 0; bits &= bits - 1) {
+                const std::uint32_t letter =
+                    letterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))];
+                if (byLetter[letter].size() < fewest) {
+                    fewest = byLetter[letter].size();
+                    rare = letter;
+                }
+            }
+        }
+        if (rare == byLetter.size())
+            return;
+        const std::vector<TEntry>& part = byLetter[rare];
+        const std::size_t rareWord = field[rare].first;
+        const std::uint64_t rareBit = guardBit[rare];
+        ends.clear();
+        backEnds.clear();
+        const std::size_t from = static_cast<std::size_t>(
+            std::lower_bound(part.begin(), part.end(), lowest,
+                             [](const TEntry& e, std::uint32_t c) { return e.C < c; }) -
+            part.begin());
         TK next;
-        for (std::size_t idx = nextFit(rem, list, from); idx < list.size() && !stopped;
-             idx = nextFit(rem, list, idx + 1)) {
-            take(rem, list[idx], next);
-            const std::uint32_t c = list[idx].C;
-            chosen[depth] = Words[c];
-            const std::size_t left = remLetters - WordLetters[c];
+        for (std::size_t idx = nextFit(rem, part, from); idx < part.size();
+             idx = nextFit(rem, part, idx + 1)) {
+            take(rem, part[idx], next);
+            const std::uint32_t x = part[idx].C;
+            const std::size_t left = remLetters - WordLetters[x];
             if (left == 0) {
-                emitChosen(depth + 1);
+                ends.push_back(std::uint64_t{x} << 32);
                 continue;
             }
             if (left < 64 && (lengths >> left & 1) == 0)
                 continue;
             const auto [first, last] = lastWords.Find(next);
-            for (const std::uint32_t* it = first; it != last && !stopped; ++it) {
-                if (*it < c)
+            for (const std::uint32_t* it = first; it != last; ++it) {
+                const std::uint32_t y = *it;
+                if (y < lowest || (y < x && (present[y].V[rareWord] & rareBit) != 0))
                     continue;
-                chosen[depth + 1] = Words[*it];
+                if (y < x)
+                    backEnds.push_back(std::uint64_t{y} << 32 | (x + 1));
+                else
+                    ends.push_back(std::uint64_t{x} << 32 | (y + 1));
+            }
+        }
+        std::sort(backEnds.begin(), backEnds.end());
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (!stopped && (i < ends.size() || j < backEnds.size())) {
+            const std::uint64_t end =
+                j == backEnds.size() || (i < ends.size() && ends[i] < backEnds[j]) ? ends[i++]
+                                                                                   : backEnds[j++];
+            chosen[depth] = Words[end >> 32];
+            const auto second = static_cast<std::uint32_t>(end);
+            if (second == 0) {
+                emitChosen(depth + 1);
+            } else {
+                chosen[depth + 1] = Words[second - 1];
                 emitChosen(depth + 2);
             }
         }
@@ -299,7 +377,7 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
                 continue;
             }
             if (depth + 3 == maxWords) {
-                endWithTwo(depth + 1, list, idx, next, left);
+                endWithTwo(depth + 1, c, next, left);
                 continue;
             }
             std::vector<TEntry>& child = lists[depth + 1];
@@ -318,8 +396,11 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
                     ((next.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
                 coverable &= (needed & ~covered.V[w]) == 0;
             }
-            if (coverable)
-                self(self, depth + 1, next, left);
+            if (!coverable)
+                continue;
+            if (depth + 4 == maxWords)
+                splitByLetter(child);
+            self(self, depth + 1, next, left);
         }
     };
 
@@ -332,10 +413,13 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
                 emitChosen(1);
             }
         }
-    } else if (maxWords == 2) {
-        endWithTwo(0, lists[0], 0, start, LetterTotal);
     } else {
-        descend(descend, 0, start, LetterTotal);
+        if (maxWords <= 3)
+            splitByLetter(lists[0]);
+        if (maxWords == 2)
+            endWithTwo(0, 0, start, LetterTotal);
+        else
+            descend(descend, 0, start, LetterTotal);
     }
     return found;
 }

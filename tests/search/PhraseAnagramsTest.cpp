@@ -226,7 +226,7 @@ TEST(PhraseAnagramsTest, MatchesTheModelOnRandomDictionaries) {
         for (int i = 0; i < length; ++i)
             source.push_back(random() % 6 == 0 ? ' ' : alphabet[random() % alphabet.size()]);
         plain::TPhraseModes modes;
-        modes.maxWords = random() % 4;
+        modes.maxWords = random() % 5;
         modes.minLetters = random() % 3;
         modes.ignoreCase = random() % 2 == 0;
         EXPECT_EQ(Search(folder, dict, source, ToOptions(modes)),
