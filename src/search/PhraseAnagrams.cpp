@@ -172,6 +172,10 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
     TK start;
     TK low; // the lowest bit of every field
     std::vector<std::pair<std::size_t, unsigned>> field(LetterCount.size()); // word, shift
+    // Each letter's guard bit, and the letter whose guard bit is bit b of
+    // word w: letterAt[w * 64 + b].
+    std::vector<std::uint64_t> guardBit(LetterCount.size());
+    std::vector<std::uint32_t> letterAt(W * 64, 0);
     {
         std::size_t word = 0;
         unsigned used = 0;
@@ -184,24 +188,13 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
                 used = 0;
             }
             field[i] = {word, used};
-            guard.V[word] |= std::uint64_t{1} << (used + width - 1);
-            start.V[word] |=
-                (std::uint64_t{1} << (used + width - 1)) | (std::uint64_t{LetterCount[i]} << used);
+            guardBit[i] = std::uint64_t{1} << (used + width - 1);
+            letterAt[word * 64 + used + width - 1] = static_cast<std::uint32_t>(i);
+            guard.V[word] |= guardBit[i];
+            start.V[word] |= guardBit[i] | (std::uint64_t{LetterCount[i]} << used);
             low.V[word] |= std::uint64_t{1} << used;
             used += width;
         }
-    }
-    // The letter whose guard bit is bit b of word w: letterAt[w * 64 + b];
-    // and each letter's guard bit.
-    std::vector<std::uint32_t> letterAt(W * 64, 0);
-    std::vector<std::uint64_t> guardBit(LetterCount.size());
-    for (std::size_t i = 0; i < LetterCount.size(); ++i) {
-        unsigned width = 1;
-        while ((std::uint64_t{1} << (width - 1)) <= LetterCount[i])
-            ++width;
-        const unsigned bit = field[i].second + width - 1;
-        letterAt[field[i].first * 64 + bit] = static_cast<std::uint32_t>(i);
-        guardBit[i] = std::uint64_t{1} << bit;
     }
     const std::size_t n = Words.size();
     std::vector<TK> keys(n);
@@ -252,7 +245,9 @@ template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) 
         return idx;
     };
 
-    const std::size_t maxWords = Options.MaxWords == 0 ? LetterTotal : Options.MaxWords;
+    // Every word takes a letter at least: more words than letters is no limit.
+    const std::size_t maxWords =
+        Options.MaxWords == 0 ? LetterTotal : std::min<std::size_t>(Options.MaxWords, LetterTotal);
     std::vector<std::vector<TEntry>> lists(maxWords + 1);
     lists[0].resize(n);
     for (std::size_t c = 0; c < n; ++c)
