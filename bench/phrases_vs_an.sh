@@ -99,4 +99,9 @@ for c in "${cases[@]}"; do
         "$(awk -v t="$tv" 'BEGIN{print t/1e9}')" "$(awk -v t="$ta" 'BEGIN{print t/1e9}')" \
         "$(awk -v a="$ta" -v v="$tv" 'BEGIN{print a/v}')" "$first" "$mv" "$ma" "$equal"
 done
+if [ "$mode" = full ]; then
+    # What the timing costs by itself (date, the pipe and cat) is in every
+    # time above; for cases of a few ms it caps the ratio.
+    echo "timing overhead: $(awk -v t="$(best_ns /bin/true)" 'BEGIN{printf "%.3f", t/1e9}')s (/bin/true, timed the same way)"
+fi
 exit $failed

@@ -72,7 +72,8 @@ void PrintUsage(std::FILE* to) {
                  "  --max-words K    at most K words a phrase (default: no limit)\n"
                  "  --min N, --max N each word of at least / at most N letters\n"
                  "  --chars          letters are UTF-8 characters instead of bytes\n"
-                 "  --ignore-case    upper and lower case ASCII letters are the same letter\n"
+                 "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
+                 "                   with --chars, Unicode simple case folding)\n"
                  "  --count          print only the number of phrases\n"
                  "Each distinct entry is a word once; entries with a space are never used. The\n"
                  "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
@@ -134,6 +135,26 @@ class TOutput {
         return Buffer.get() + Used;
     }
     void Wrote(std::size_t k) { Used += k; }
+    // The words one space apart, and a line feed: a phrase.
+    void AppendPhrase(const std::string_view* words, std::size_t count) {
+        std::size_t size = count; // the spaces and the line feed
+        for (std::size_t w = 0; w < count; ++w)
+            size += words[w].size();
+        if (size > Capacity - Used) {
+            for (std::size_t w = 0; w < count; ++w) {
+                Append(words[w]);
+                Append(w + 1 < count ? " " : "\n");
+            }
+            return;
+        }
+        char* out = Buffer.get() + Used;
+        for (std::size_t w = 0; w < count; ++w) {
+            std::memcpy(out, words[w].data(), words[w].size());
+            out += words[w].size();
+            *out++ = w + 1 < count ? ' ' : '\n';
+        }
+        Used += size;
+    }
     void Flush() {
         WriteAll(std::string_view(Buffer.get(), Used));
         Used = 0;
@@ -335,29 +356,24 @@ int RunPhrases(const std::string& word, const std::string& dictionary, const TPh
         TPhraseSearch search(word, args.Search);
         search.ReadDictionary(*file);
         TOutput out;
-        std::string line;
         // Flushed at the first phrase, then at least every 20 ms, so that a
-        // reader sees phrases at once even while the search goes on.
+        // reader sees phrases at once even while the search goes on. The
+        // coarse clock (a few ms apart) is enough for that and is read for
+        // every phrase at a fraction of the precise clock's cost.
         timespec lastFlush{};
         const auto millisSince = [](const timespec& then) {
             timespec now{};
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
             return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
         };
         try {
             found = search.Run([&](const std::string_view* words, std::size_t count) {
                 if (args.CountOnly)
                     return true;
-                line.clear();
-                for (std::size_t w = 0; w < count; ++w) {
-                    if (w > 0)
-                        line.push_back(' ');
-                    line.append(words[w]);
-                }
-                out.AppendLine(line);
+                out.AppendPhrase(words, count);
                 if (lastFlush.tv_sec == 0 || millisSince(lastFlush) >= 20) {
                     out.Flush();
-                    ::clock_gettime(CLOCK_MONOTONIC, &lastFlush);
+                    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &lastFlush);
                 }
                 return true;
             });

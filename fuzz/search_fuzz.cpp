@@ -12,6 +12,11 @@
 // exact, a pattern, characters, case folding) from a hash of its bytes, so
 // the seeds keep their layout: the scan on the query's scan word, followed
 // by the query, must find what the plain model of the modes finds.
+//
+// Phrase anagrams (options from another hash of the input) of the source's
+// first few bytes, from the same dictionary, must be the plain model's
+// phrases in the model's order. The source is cut short and the phrases
+// capped so that the model's brute force stays quick.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +28,7 @@
 
 #include "search/DictScan.h"
 #include "search/ParallelScan.h"
+#include "search/PhraseAnagrams.h"
 #include "search/WordModes.h"
 #include "support/PlainModel.h"
 #include "support/QueryCollect.h"
@@ -64,6 +70,53 @@ plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
     m.chars = take(2) == 0;
     m.ignoreCase = take(2) == 0;
     return m;
+}
+
+// Phrase options picked by the bits of another hash of the input.
+plain::TPhraseModes PickPhraseModes(const std::uint8_t* data, std::size_t size) {
+    std::uint64_t h = 0x84222325CBF29CE4ull;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 0x100000001B3ull;
+    const auto take = [&](unsigned n) {
+        const auto v = static_cast<unsigned>(h % n);
+        h /= n;
+        return v;
+    };
+    plain::TPhraseModes m;
+    m.maxWords = take(5);
+    m.minLetters = take(3) == 0 ? take(4) : 0;
+    m.maxLetters = take(3) == 0 ? take(6) : ~std::size_t{0};
+    m.chars = take(2) == 0;
+    m.ignoreCase = take(2) == 0;
+    // Sometimes the search is ended early by its reader.
+    m.most = take(4) == 0 ? 1 + take(20) : 2000;
+    return m;
+}
+
+// The phrases of source from the dictionary in fd, up to m.most of them.
+std::vector<std::string> SearchPhrases(int fd, const std::string& source,
+                                       const plain::TPhraseModes& m) {
+    TPhraseOptions options;
+    options.MaxWords = m.maxWords;
+    options.MinLetters = m.minLetters;
+    options.MaxLetters = m.maxLetters;
+    options.Chars = m.chars;
+    options.IgnoreCase = m.ignoreCase;
+    ::lseek(fd, 0, SEEK_SET);
+    TDictFile file(fd, "dict");
+    TPhraseSearch search(source, options);
+    search.ReadDictionary(file);
+    std::vector<std::string> phrases;
+    const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
+        std::string phrase;
+        for (std::size_t i = 0; i < count; ++i)
+            phrase += (i ? " " : "") + std::string(words[i]);
+        phrases.push_back(phrase);
+        return phrases.size() < m.most;
+    });
+    if (found != phrases.size())
+        Mismatch("phrase count");
+    return phrases;
 }
 
 } // namespace
@@ -162,8 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (scanner.Scan(step, modeSink)) {
         }
     }
-    ::close(modeFd);
     if (modeSink.hits != plain::Scan(dict, source, m).hits)
         Mismatch("hits with word modes");
+
+    // Phrase anagrams of at most ten bytes of the source.
+    const plain::TPhraseModes pm = PickPhraseModes(data, size);
+    const std::string phraseSource = source.substr(0, 10);
+    if (SearchPhrases(modeFd, phraseSource, pm) != plain::Phrases(dict, phraseSource, pm))
+        Mismatch("phrases");
+    ::close(modeFd);
     return 0;
 }

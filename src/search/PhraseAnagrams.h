@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "search/Letters.h"
+
 class TDictFile;
 
 struct TPhraseOptions {
@@ -27,17 +29,15 @@ struct TPhraseOptions {
     // Each word has at least / at most this many letters.
     std::size_t MinLetters = 0;
     std::size_t MaxLetters = ~std::size_t{0};
-    // Letters are the characters of UTF-8 text instead of bytes; a byte that
-    // is not part of a valid sequence is a letter of its own.
+    // Letters and their case folding are those of the word modes
+    // (search/Letters.h). Chars: letters are the characters of UTF-8 text
+    // instead of bytes; a byte that is not part of a valid sequence is a
+    // letter of its own.
     bool Chars = false;
-    // Upper and lower case ASCII letters are the same letter.
+    // ASCII letters fold in byte mode; with Chars, every character takes
+    // Unicode simple case folding.
     bool IgnoreCase = false;
 };
-
-// The letters of text, each as the bytes that stand for it after case
-// folding: one byte each, or with chars one UTF-8 character each. Spaces
-// are letters here; callers drop them where they separate words.
-std::vector<std::string> PhraseLetters(std::string_view text, const TPhraseOptions& options);
 
 class TPhraseSearch {
   public:
@@ -61,9 +61,15 @@ class TPhraseSearch {
   private:
     template <std::size_t W> std::uint64_t Search(const TEmit& emit);
 
+    // The slot of a folded letter of the source, or -1.
+    std::int32_t SlotOf(TLetter folded) const;
+
     TPhraseOptions Options;
-    // The distinct letters of the source and how often each occurs.
-    std::unordered_map<std::string, std::uint32_t> LetterIndex;
+    // The distinct (folded) letters of the source and how often each
+    // occurs: letters below 256 find their slot in ByteSlot, the others in
+    // LetterSlot.
+    std::int32_t ByteSlot[256];
+    std::unordered_map<TLetter, std::int32_t> LetterSlot;
     std::vector<std::uint32_t> LetterCount;
     std::size_t LetterTotal = 0;
     // The byte pool the dictionary scan uses as a first, loose filter.
@@ -73,4 +79,6 @@ class TPhraseSearch {
     std::vector<std::vector<std::uint32_t>> WordCounts;
     std::vector<std::uint32_t> WordLetters;
     std::unordered_set<std::string> Seen; // to drop repeated entries
+    std::vector<TLetter> Scratch;
+    std::vector<std::uint32_t> ScratchCounts;
 };

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <unicode/uchar.h>
-
 namespace {
 
 constexpr unsigned MaxBlanks = 255;
@@ -16,10 +14,8 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     : Word(word), Options(modes) {
     if (Options.Blanks > MaxBlanks)
         throw EWordQueryError("blanks must be from 0 to 255");
-    for (int c = 0; c < 256; ++c) {
-        const bool upper = Options.IgnoreCase && c >= 'A' && c <= 'Z';
-        FoldByte[c] = static_cast<unsigned char>(upper ? c + ('a' - 'A') : c);
-    }
+    for (int c = 0; c < 256; ++c)
+        FoldByte[c] = static_cast<unsigned char>(FoldLetter(c, false, Options.IgnoreCase));
     Decode(word, WordLetters);
     for (TLetter c : WordLetters) {
         const TLetter f = Fold(c);
@@ -35,35 +31,6 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
     if (Options.HasPattern)
         CompilePattern(Options.Pattern);
-}
-
-void TWordQuery::Decode(std::string_view text, std::vector<TLetter>& out) const {
-    out.clear();
-    if (!Options.Chars) {
-        for (unsigned char c : text)
-            out.push_back(c);
-        return;
-    }
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::int32_t value = 0;
-        const std::size_t length = Utf8SequenceLength(text, i, value);
-        if (length == 0) {
-            out.push_back(InvalidBase + static_cast<unsigned char>(text[i]));
-            ++i;
-        } else {
-            out.push_back(value);
-            i += length;
-        }
-    }
-}
-
-TWordQuery::TLetter TWordQuery::Fold(TLetter c) const {
-    if (c < 0x80 || !Options.Chars)
-        return c < 256 ? FoldByte[c] : c;
-    if (!Options.IgnoreCase || c >= InvalidBase)
-        return c;
-    return static_cast<TLetter>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
 }
 
 std::size_t TWordQuery::Letters(std::string_view text) const {

@@ -3,11 +3,9 @@
 // anagram, a pattern, letters as UTF-8 characters and case folding, compiled
 // once into a test of one dictionary line.
 //
-// A letter is a byte, or with Chars a character of UTF-8 text, decoded
-// strictly: a byte that does not belong to a valid sequence (overlong forms,
-// surrogates and values past U+10FFFF included) is a letter of its own.
-// With IgnoreCase, ASCII letters fold in byte mode, and with Chars every
-// character takes Unicode simple case folding.
+// Letters and their folding are those of search/Letters.h: a byte, or with
+// Chars a character of UTF-8 text; with IgnoreCase, ASCII letters fold in
+// byte mode, and with Chars every character takes Unicode simple case folding.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "search/BlockClassify.h"
+#include "search/Letters.h"
 
 // A pattern or option the query cannot take; the text says why.
 class EWordQueryError : public std::runtime_error {
@@ -64,11 +63,6 @@ class TWordQuery {
     const TWordModes& Modes() const { return Options; }
 
   private:
-    // A letter: a code point (or byte value), or, for an invalid byte b
-    // under Chars, InvalidBase + b.
-    using TLetter = std::int32_t;
-    static constexpr TLetter InvalidBase = 0x110000;
-
     enum class TTokenKind { Letter, AnyOne, AnyRun, Set };
     struct TRange {
         TLetter Low;
@@ -83,8 +77,10 @@ class TWordQuery {
 
     // How often each byte value may occur in a hit with that many blanks.
     void ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const;
-    void Decode(std::string_view text, std::vector<TLetter>& out) const;
-    TLetter Fold(TLetter c) const;
+    void Decode(std::string_view text, std::vector<TLetter>& out) const {
+        DecodeLetters(text, Options.Chars, out);
+    }
+    TLetter Fold(TLetter c) const { return FoldLetter(c, Options.Chars, Options.IgnoreCase); }
     bool InSet(const TToken& token, TLetter c) const;
     bool MatchPattern(const std::vector<TLetter>& letters) const;
     void CompilePattern(std::string_view pattern);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "search/DictScan.h"
 #include "search/PhraseAnagrams.h"
+#include "search/WordModes.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"
 
@@ -33,6 +35,16 @@ std::vector<std::string> Search(TSandbox& folder, const std::string& dict,
 }
 
 using TList = std::vector<std::string>;
+
+TPhraseOptions ToOptions(const plain::TPhraseModes& m) {
+    TPhraseOptions options;
+    options.MaxWords = m.maxWords;
+    options.MinLetters = m.minLetters;
+    options.MaxLetters = m.maxLetters;
+    options.Chars = m.chars;
+    options.IgnoreCase = m.ignoreCase;
+    return options;
+}
 
 TEST(PhraseAnagramsTest, NamedCases) {
     TSandbox folder;
@@ -77,9 +89,11 @@ TEST(PhraseAnagramsTest, NamedCases) {
         options.MinLetters = c.minLetters;
         options.IgnoreCase = c.ignoreCase;
         EXPECT_EQ(Search(folder, c.dict, c.source, options), c.expected) << c.what;
-        EXPECT_EQ(plain::Phrases(c.dict, c.source, c.maxWords, c.minLetters, c.ignoreCase),
-                  c.expected)
-            << c.what << " (model)";
+        plain::TPhraseModes modes;
+        modes.maxWords = c.maxWords;
+        modes.minLetters = c.minLetters;
+        modes.ignoreCase = c.ignoreCase;
+        EXPECT_EQ(plain::Phrases(c.dict, c.source, modes), c.expected) << c.what << " (model)";
     }
 }
 
@@ -99,6 +113,96 @@ TEST(PhraseAnagramsTest, CharactersAreLettersWithChars) {
     // --min counts characters.
     chars.MinLetters = 2;
     EXPECT_EQ(Search(folder, dict, "t\xC3\xA9\xC3\xA9", chars), (TList{"\xC3\xA9t\xC3\xA9"}));
+}
+
+// With chars and ignore case, letters fold as in the word modes: Unicode
+// simple case folding, invalid bytes as letters of their own. Each case is
+// checked against the model, and its one-word phrases against the word
+// modes' full anagrams of the source, which must agree.
+TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
+    TSandbox folder;
+    const std::string sharpS = "\xC3\x9F";            // ß
+    const std::string capitalSharpS = "\xE1\xBA\x9E"; // ẞ, folds to ß
+    const std::string sigma = "\xCF\x83";             // σ
+    const std::string finalSigma = "\xCF\x82";        // ς, folds to σ
+    const std::string capitalSigma = "\xCE\xA3";      // Σ, folds to σ
+    const std::string kelvin = "\xE2\x84\xAA";        // the Kelvin sign, folds to k
+    const std::string aTilde = "\xC3\x83";            // Ã, U+00C3, folds to ã
+    const std::string aTildeSmall = "\xC3\xA3";       // ã
+    const std::string streets = "STRASSE\nstrasse\nStra" + sharpS + "e\nSTRA" + capitalSharpS +
+                                "E\nstra" + capitalSharpS + "e\n";
+    const std::string sigmas = capitalSigma + "\n" + finalSigma + "\n" + sigma + sigma + "\n";
+    const std::string ks = "k\n" + kelvin + "\nok\nO\n";
+    // A lone C3 byte is the letter C3, not U+00C3; A3 alone is a letter too.
+    const std::string lone = "\xC3\n" + aTilde + "\n" + aTildeSmall + "\n\xA3\n";
+    const struct {
+        const char* what;
+        std::string dict;
+        std::string source;
+        bool chars;
+        bool ignoreCase;
+        TList expected;
+    } cases[] = {
+        {"ß is no ss under simple folding",
+         streets,
+         "Stra" + sharpS + "e",
+         true,
+         true,
+         {"Stra" + sharpS + "e", "STRA" + capitalSharpS + "E", "stra" + capitalSharpS + "e"}},
+        {"ss is no ß", streets, "strasse", true, true, {"STRASSE", "strasse"}},
+        {"ẞ is ß",
+         "ss\n" + sharpS + "\n" + capitalSharpS + "\n",
+         capitalSharpS,
+         true,
+         true,
+         {sharpS, capitalSharpS}},
+        {"ẞ and ß differ by case",
+         sharpS + "\n" + capitalSharpS + "\n",
+         capitalSharpS,
+         true,
+         false,
+         {capitalSharpS}},
+        // Σ's bytes are none of σ's: the scan must let it through.
+        {"σ, ς and Σ are one letter",
+         sigmas,
+         sigma + finalSigma,
+         true,
+         true,
+         {capitalSigma + " " + capitalSigma, capitalSigma + " " + finalSigma,
+          finalSigma + " " + finalSigma, sigma + sigma}},
+        {"σ, ς and Σ differ by case", sigmas, sigma + " " + sigma, true, false, {sigma + sigma}},
+        {"the Kelvin sign is k", ks, kelvin + "o", true, true, {"k O", kelvin + " O", "ok"}},
+        {"k is the Kelvin sign", ks, "Ko", true, true, {"k O", kelvin + " O", "ok"}},
+        {"bytes: the Kelvin sign is three bytes", ks, kelvin + "o", false, true, {kelvin + " O"}},
+        {"an invalid byte folds to nothing else", lone, "\xC3", true, true, {"\xC3"}},
+        {"no invalid byte is a character", lone, aTildeSmall, true, true, {aTilde, aTildeSmall}},
+        // A space ends a character: the source is two invalid bytes.
+        {"a space splits a sequence", lone, "\xC3 \xA3", true, true, {"\xC3 \xA3"}},
+    };
+    for (const auto& c : cases) {
+        plain::TPhraseModes modes;
+        modes.chars = c.chars;
+        modes.ignoreCase = c.ignoreCase;
+        EXPECT_EQ(Search(folder, c.dict, c.source, ToOptions(modes)), c.expected) << c.what;
+        EXPECT_EQ(plain::Phrases(c.dict, c.source, modes), c.expected) << c.what << " (model)";
+        // One word: the full anagrams of the source as one word.
+        if (c.source.find(' ') != std::string::npos)
+            continue;
+        modes.maxWords = 1;
+        TWordModes word;
+        word.Exact = true;
+        word.Chars = c.chars;
+        word.IgnoreCase = c.ignoreCase;
+        const TWordQuery query(c.source, word);
+        TList anagrams;
+        for (const std::string& line : plain::Lines(c.dict)) {
+            if (query.Matches(line) &&
+                std::find(anagrams.begin(), anagrams.end(), line) == anagrams.end())
+                anagrams.push_back(line);
+        }
+        EXPECT_EQ(Search(folder, c.dict, c.source, ToOptions(modes)), anagrams)
+            << c.what << " (one word)";
+    }
 }
 
 // Random small dictionaries over a few letters, where repeats, shared
@@ -121,16 +225,15 @@ TEST(PhraseAnagramsTest, MatchesTheModelOnRandomDictionaries) {
         const int length = static_cast<int>(random() % 8);
         for (int i = 0; i < length; ++i)
             source.push_back(random() % 6 == 0 ? ' ' : alphabet[random() % alphabet.size()]);
-        TPhraseOptions options;
-        options.MaxWords = random() % 4;
-        options.MinLetters = random() % 3;
-        options.IgnoreCase = random() % 2 == 0;
-        EXPECT_EQ(
-            Search(folder, dict, source, options),
-            plain::Phrases(dict, source, options.MaxWords, options.MinLetters, options.IgnoreCase))
+        plain::TPhraseModes modes;
+        modes.maxWords = random() % 5;
+        modes.minLetters = random() % 3;
+        modes.ignoreCase = random() % 2 == 0;
+        EXPECT_EQ(Search(folder, dict, source, ToOptions(modes)),
+                  plain::Phrases(dict, source, modes))
             << testing::PrintToString(dict) << " / " << testing::PrintToString(source)
-            << " K=" << options.MaxWords << " min=" << options.MinLetters
-            << " ignoreCase=" << options.IgnoreCase;
+            << " K=" << modes.maxWords << " min=" << modes.minLetters
+            << " ignoreCase=" << modes.ignoreCase;
     }
 }
 

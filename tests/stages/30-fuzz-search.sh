@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The search fuzzer: random dictionaries and source words through the reader,
-# the scanner and the split scan, every hit checked against the plain model,
-# for a bounded 30 seconds. It starts from the seeds in fuzz/corpus/search.
+# the scanner, the split scan, the word modes and phrase anagrams, every hit
+# and phrase checked against the plain model, for a bounded 30 seconds. It starts from the seeds in fuzz/corpus/search.
 set -euo pipefail
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

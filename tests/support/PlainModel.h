@@ -273,60 +273,85 @@ inline TScanResult Scan(std::string_view file, std::string_view source) {
     return result;
 }
 
-// Phrase anagrams by brute force, letters as bytes (ASCII case folded with
-// ignoreCase): the distinct usable entries in dictionary order, then every
-// never-decreasing sequence of them up to maxWords long (0: no limit) whose
-// letters, sorted, are the source's letters without spaces, sorted.
+// The options of phrase anagrams.
+struct TPhraseModes {
+    std::size_t maxWords = 0; // 0: no limit
+    std::size_t minLetters = 0;
+    std::size_t maxLetters = ~std::size_t{0};
+    bool chars = false;
+    bool ignoreCase = false;
+    // Stop after this many phrases.
+    std::size_t most = ~std::size_t{0};
+};
+
+// Phrase anagrams by brute force: the distinct entries in dictionary order
+// (no space, letters within the bounds, each folded letter at most as often
+// as in the source), then every never-decreasing sequence of them up to
+// maxWords long whose folded letters are, as a multiset, exactly those of
+// the source without its spaces; in lexicographic order of the sequences.
 inline std::vector<std::string> Phrases(std::string_view file, std::string_view source,
-                                        std::size_t maxWords, std::size_t minLetters = 0,
-                                        bool ignoreCase = false) {
-    const auto fold = [&](std::string_view text) {
-        std::string out;
-        for (char c : text) {
-            if (ignoreCase && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+                                        const TPhraseModes& p) {
+    TModes modes;
+    modes.chars = p.chars;
+    modes.ignoreCase = p.ignoreCase;
+    const auto letters = [&](std::string_view text) {
+        std::map<std::int32_t, int> counts;
+        for (std::int32_t c : LetterValues(text, modes)) {
             if (c != ' ')
-                out.push_back(c);
+                ++counts[FoldLetter(c, modes)];
         }
-        std::sort(out.begin(), out.end());
-        return out;
+        return counts;
     };
-    const std::string target = fold(source);
-    // Every line of up to 16 bytes, with the line rules.
-    std::string everyByte;
-    for (int b = 0; b < 256 * 16; ++b)
-        everyByte.push_back(static_cast<char>(b % 256));
+    const auto within = [](const std::map<std::int32_t, int>& part,
+                           const std::map<std::int32_t, int>& whole) {
+        for (const auto& [c, n] : part) {
+            const auto it = whole.find(c);
+            if (it == whole.end() || it->second < n)
+                return false;
+        }
+        return true;
+    };
+    const std::map<std::int32_t, int> target = letters(source);
     std::vector<std::string> words;
-    for (const std::string& line : Scan(file, everyByte).hits) {
-        if (line.find(' ') != std::string::npos || line.size() < minLetters)
+    std::vector<std::map<std::int32_t, int>> wordLetters;
+    for (const std::string& line : Lines(file)) {
+        const std::size_t n = LetterValues(line, modes).size();
+        if (line.empty() || line.find(' ') != std::string::npos || n < p.minLetters ||
+            n > p.maxLetters || !within(letters(line), target) ||
+            std::find(words.begin(), words.end(), line) != words.end())
             continue;
-        if (std::find(words.begin(), words.end(), line) == words.end())
-            words.push_back(line);
+        words.push_back(line);
+        wordLetters.push_back(letters(line));
     }
     std::vector<std::string> phrases;
     std::vector<std::size_t> picked;
-    const std::function<void(std::size_t, std::size_t)> extend = [&](std::size_t from,
-                                                                     std::size_t letters) {
-        if (letters == target.size() && !picked.empty()) {
-            std::string all;
+    std::map<std::int32_t, int> used;
+    const std::function<void(std::size_t)> extend = [&](std::size_t from) {
+        if (phrases.size() >= p.most)
+            return;
+        if (!picked.empty() && used == target) {
             std::string phrase;
-            for (std::size_t i : picked) {
-                all += words[i];
+            for (std::size_t i : picked)
                 phrase += (phrase.empty() ? "" : " ") + words[i];
-            }
-            if (fold(all) == target)
-                phrases.push_back(phrase);
+            phrases.push_back(phrase);
             return;
         }
-        if (letters >= target.size() || (maxWords != 0 && picked.size() == maxWords))
+        if (p.maxWords != 0 && picked.size() == p.maxWords)
             return;
         for (std::size_t i = from; i < words.size(); ++i) {
-            picked.push_back(i);
-            extend(i, letters + words[i].size());
-            picked.pop_back();
+            const std::map<std::int32_t, int> before = used;
+            for (const auto& [c, n] : wordLetters[i])
+                used[c] += n;
+            if (within(used, target)) {
+                picked.push_back(i);
+                extend(i);
+                picked.pop_back();
+            }
+            used = before;
         }
     };
-    extend(0, 0);
+    if (!target.empty())
+        extend(0);
     return phrases;
 }
 
