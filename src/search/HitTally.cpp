@@ -83,7 +83,9 @@ void THitTally::AddKey(const TKey& key, std::uint64_t hash, std::string_view wor
     slot->Count = 1;
     if (++Distinct > FreeDistinct + Total / 16) {
         GiveUp();
-    } else if (2 * Distinct > Table.size()) {
+    } else if (4 * Distinct > 3 * Table.size()) {
+        // Kept up to three quarters full: the table is read at random for
+        // every hit, and the smaller it is, the more of it stays cached.
         Grow();
     }
 }
@@ -124,53 +126,25 @@ void THitTally::AddLines(std::string_view lines) {
     while (p != end) {
 #if defined(__SSE2__)
         // Most hits are short: one 16-byte load finds the line feed and
-        // holds the whole word, which a mask then cuts out as its key. The
-        // table is mostly out of the cache: the keys of a few lines are
-        // taken first and their slots fetched together.
+        // holds the whole word, which a mask then cuts out as its key.
         if (CountingOn && end - p >= 16) {
-            if (Table.empty()) {
-                Grow();
-            }
-            constexpr std::size_t Batch = 16;
-            TKey keys[Batch];
-            std::uint64_t hashes[Batch];
-            const char* starts[Batch];
-            unsigned lengths[Batch];
-            std::size_t taken = 0;
-            const char* q = p;
-            while (taken < Batch && end - q >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-                const auto feeds = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-                if (feeds == 0) {
-                    break;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const auto feeds =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+            if (feeds != 0) {
+                if (Table.empty()) {
+                    Grow();
                 }
                 const auto n = static_cast<unsigned>(__builtin_ctz(feeds));
                 const __m128i kept = _mm_and_si128(
                     v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMask + 16 - n)));
-                TKey& key = keys[taken];
+                TKey key;
                 key.A = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
                 key.B =
                     static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) |
                     (std::uint64_t(n) << 56);
-                hashes[taken] = Hash(key);
-                __builtin_prefetch(
-                    &Table[static_cast<std::size_t>(hashes[taken] >> (64 - TableBits))]);
-                starts[taken] = q;
-                lengths[taken] = n;
-                ++taken;
-                q += n + 1;
-            }
-            for (std::size_t k = 0; k < taken; ++k) {
-                if (!CountingOn) {
-                    // Gave up within the batch: the rest go the plain way.
-                    q = starts[k];
-                    break;
-                }
-                AddKey(keys[k], hashes[k], std::string_view(starts[k], lengths[k]));
-            }
-            p = q;
-            if (taken != 0) {
+                AddKey(key, Hash(key), std::string_view(p, n));
+                p += n + 1;
                 continue;
             }
         }

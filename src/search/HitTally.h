@@ -18,8 +18,8 @@
 // groups may follow each other.
 //
 // Memory: the THitList of the words kept (see there), plus while counting a
-// table of 24 bytes per slot, at most four slots per distinct word: below
-// 6 MiB plus 6 bytes per hit (half as much again while the table grows), and
+// table of 24 bytes per slot, fewer than three slots per distinct word: below
+// 4 MiB plus 4 bytes per hit (half as much again while the table grows), and
 // in practice far less than keeping the copies.
 //
 // Not thread safe; one tally belongs to one thread.
