@@ -125,27 +125,10 @@ void THitTally::AddLines(std::string_view lines) {
     const char* const end = p + lines.size();
     while (p != end) {
 #if defined(__SSE2__)
-        // Most hits are short: one 16-byte load finds the line feed and
-        // holds the whole word, which a mask then cuts out as its key.
         if (CountingOn && end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto feeds =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-            if (feeds != 0) {
-                if (Table.empty()) {
-                    Grow();
-                }
-                const auto n = static_cast<unsigned>(__builtin_ctz(feeds));
-                const __m128i kept = _mm_and_si128(
-                    v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMask + 16 - n)));
-                TKey key;
-                key.A = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
-                key.B =
-                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) |
-                    (std::uint64_t(n) << 56);
-                AddKey(key, Hash(key), std::string_view(p, n));
-                p += n + 1;
-                continue;
+            p = CountShortLines(p, end);
+            if (p == end) {
+                break;
             }
         }
 #endif
@@ -155,6 +138,61 @@ void THitTally::AddLines(std::string_view lines) {
         p = feed != nullptr ? wordEnd + 1 : end;
     }
 }
+
+#if defined(__SSE2__)
+const char* THitTally::CountShortLines(const char* p, const char* end) {
+    // Most hits are short: one 16-byte load finds the line feed and holds
+    // the whole word, which a mask then cuts out as its key. A word counted
+    // before (most of them) is found and counted here; a new one goes
+    // through AddKey.
+    if (Table.empty()) {
+        Grow();
+    }
+    TSlot* table = Table.data();
+    std::size_t mask = Table.size() - 1;
+    unsigned shift = 64 - TableBits;
+    std::uint64_t counted = 0;
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto feeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        if (feeds == 0) {
+            break; // a longer word
+        }
+        const auto n = static_cast<unsigned>(__builtin_ctz(feeds));
+        const __m128i kept =
+            _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMask + 16 - n)));
+        TKey key;
+        key.A = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+        key.B = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) |
+                (std::uint64_t(n) << 56);
+        const std::uint64_t hash = Hash(key);
+        std::size_t slot = static_cast<std::size_t>(hash >> shift);
+        while (table[slot].Count != 0 &&
+               (table[slot].Key.A != key.A || table[slot].Key.B != key.B)) {
+            slot = (slot + 1) & mask;
+        }
+        if (table[slot].Count != 0) {
+            ++table[slot].Count;
+            ++counted;
+            p += n + 1;
+            continue;
+        }
+        Total += counted;
+        counted = 0;
+        AddKey(key, hash, std::string_view(p, n));
+        p += n + 1;
+        if (!CountingOn) {
+            return p;
+        }
+        table = Table.data(); // AddKey may have grown it
+        mask = Table.size() - 1;
+        shift = 64 - TableBits;
+    }
+    Total += counted;
+    return p;
+}
+#endif
 
 void THitTally::Sort() {
     List.Merge();

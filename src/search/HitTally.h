@@ -72,6 +72,9 @@ class THitTally {
     TSlot* Find(const TKey& key, std::uint64_t hash);
     void Grow();
     void GiveUp();
+    // Counts the lines from p on while they are short words and at least 16
+    // bytes remain; returns where it stopped.
+    const char* CountShortLines(const char* p, const char* end);
 
     THitList List;
     bool CountingOn = true;
