@@ -211,6 +211,11 @@ namespace {
 // Longer words with equal keys are compared in the arena.
 constexpr std::size_t FullKeyLength = 11;
 
+// Counting identical words starts to pay from this many on; fewer are
+// sorted at once. Counting also gives up when the distinct words pass this
+// many plus one in sixteen.
+constexpr std::size_t FreeGroups = std::size_t(1) << 16;
+
 struct TFastKey {
     std::uint64_t Hi;
     std::uint32_t Lo;
@@ -271,8 +276,9 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
     // the words' keys (TFastKey) are read once, in arena order, and sorted
     // beside their offsets. Hit lists repeat words a lot (a dictionary that
     // holds another several times, a word list taken from running text): the
-    // identical short words are first counted in a hash table, and only the
-    // distinct ones sorted, unless they turn out to be mostly distinct.
+    // identical short words of a large batch are first counted in a hash
+    // table, and only the distinct ones sorted, unless they turn out to be
+    // mostly distinct.
     const auto keyLess = [&less](const auto& a, const auto& b) {
         if (a.Hi != b.Hi) {
             return a.Hi < b.Hi;
@@ -286,7 +292,7 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
         return;
     }
     std::vector<TGroup> groups;
-    if (GroupRepeats(first, n, groups)) {
+    if (n > FreeGroups && GroupRepeats(first, n, groups)) {
         std::sort(groups.begin(), groups.end(), keyLess);
         TRef* out = first;
         for (const TGroup& g : groups) {
@@ -310,7 +316,6 @@ bool THitList::GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup
     // start that lets a first copy of the words in): the table then stays
     // below 6 MiB plus 6 bytes per word (half as much again while it grows),
     // and a list of distinct words costs a short detour.
-    constexpr std::size_t FreeGroups = std::size_t(1) << 16;
     unsigned bits = 4;
     while ((std::size_t(1) << bits) < 2 * std::min<std::size_t>(n, 2048)) {
         ++bits;

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrderTestSupport.h"
@@ -175,9 +176,9 @@ TEST(HitList, LargeBatchSpanningSeveralBlocks) {
 }
 
 // Fast words are sorted by their first eleven bytes and length, identical
-// ones counted together while they repeat enough: words on either side of
-// that length, sharing those bytes, with zero bytes ("C") and a tail of
-// distinct words that makes the counting give up part way.
+// ones in a large batch counted together while they repeat enough: words on
+// either side of that length, sharing those bytes, with zero bytes ("C") and
+// a tail of distinct words that makes the counting give up part way.
 struct TRepeatCase {
     const char* Name;
     const char* Locale;
@@ -234,14 +235,24 @@ TEST_P(HitListRepeats, IdenticalAndNearWordsLandInOrder) {
         list.Add(w);
     }
     list.Merge();
-    EXPECT_TRUE(SortedPart(list) == Reference(list.Order(), words));
+    // The reference sort keys each word once: the batches are large.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (const std::string& w : words) {
+        keyed.emplace_back(list.Order().SortKey(w), w);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> reference;
+    for (auto& k : keyed) {
+        reference.push_back(std::move(k.second));
+    }
+    EXPECT_TRUE(SortedPart(list) == reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HitListRepeats,
-    ::testing::Values(TRepeatCase{"ManyCopiesFastPath", UsLocale, 3000, 0},
-                      TRepeatCase{"ManyCopiesBytes", "C", 3000, 0},
-                      TRepeatCase{"FewCopies", "C", 2, 50},
+    ::testing::Values(TRepeatCase{"ManyCopiesFastPath", UsLocale, 6000, 0},
+                      TRepeatCase{"ManyCopiesBytes", "C", 6000, 0},
+                      TRepeatCase{"SmallBatch", "C", 100, 0}, TRepeatCase{"FewCopies", "C", 2, 50},
                       TRepeatCase{"MostlyDistinct", "C", 40, 120000},
                       TRepeatCase{"MostlyDistinctFastPath", UsLocale, 40, 120000}),
     [](const ::testing::TestParamInfo<TRepeatCase>& info) { return std::string(info.param.Name); });
