@@ -216,6 +216,13 @@ constexpr std::size_t FullKeyLength = 11;
 // many plus one in sixteen.
 constexpr std::size_t FreeGroups = std::size_t(1) << 16;
 
+// Buckets of a large batch: the first two bytes.
+constexpr std::size_t BucketCount = std::size_t(1) << 16;
+
+std::size_t Bucket(std::uint64_t hi) {
+    return static_cast<std::size_t>(hi >> 48);
+}
+
 struct TFastKey {
     std::uint64_t Hi;
     std::uint32_t Lo;
@@ -300,12 +307,41 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
         }
         return;
     }
-    std::vector<TFastKey> keys(n);
+    // Every entry is written below: no need to clear them first.
+    const std::unique_ptr<TFastKey[]> keyStore(new TFastKey[n]);
+    TFastKey* const keys = keyStore.get();
     for (std::size_t i = 0; i < n; ++i) {
         keys[i].Ref = first[i];
         FastKey(first[i], keys[i].Hi, keys[i].Lo);
     }
-    std::sort(keys.begin(), keys.end(), keyLess);
+    if (n <= FreeGroups) {
+        std::sort(keys, keys + n, keyLess);
+    } else {
+        // A large batch is first put in buckets by its first two bytes, in
+        // place, so that the sorts that follow are short and cached.
+        std::vector<std::size_t> next(BucketCount + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            ++next[Bucket(keys[i].Hi) + 1];
+        }
+        for (std::size_t b = 1; b <= BucketCount; ++b) {
+            next[b] += next[b - 1];
+        }
+        std::vector<std::size_t> end(next.begin() + 1, next.end());
+        for (std::size_t b = 0; b < BucketCount; ++b) {
+            while (next[b] < end[b]) {
+                TFastKey k = keys[next[b]];
+                for (std::size_t d = Bucket(k.Hi); d != b; d = Bucket(k.Hi)) {
+                    std::swap(k, keys[next[d]++]);
+                }
+                keys[next[b]++] = k;
+            }
+        }
+        std::size_t from = 0;
+        for (const std::size_t to : end) {
+            std::sort(keys + from, keys + to, keyLess);
+            from = to;
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
         first[i] = keys[i].Ref;
     }
