@@ -2,13 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "search/DictScan.h"
+#include "search/HitList.h"
+#include "search/HitTally.h"
 #include "search/LetterPool.h"
 
 namespace {
@@ -87,6 +92,48 @@ void BM_Scan(benchmark::State& state) {
     state.SetLabel(source);
 }
 BENCHMARK(BM_Scan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Hits as `vortello-find --sort` gets them from a split scan, as lines:
+// 3 M lowercase words, either 16384 distinct words in order over and over
+// (a dictionary that holds another many times) or mostly distinct ones.
+std::string MakeHitLines(bool repeated) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> length(3, 12);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::vector<std::string> words(repeated ? 16384 : 3u << 20);
+    for (std::string& w : words) {
+        const int n = length(rng);
+        for (int i = 0; i < n; ++i)
+            w.push_back(static_cast<char>(letter(rng)));
+    }
+    if (repeated)
+        std::sort(words.begin(), words.end());
+    std::string lines;
+    for (std::size_t i = 0; i < (3u << 20); ++i) {
+        lines += words[i % words.size()];
+        lines += '\n';
+    }
+    return lines;
+}
+
+// Every hit through THitTally and out in order, as `vortello-find --sort`
+// does after its scan; range(0): 1 for repeated words, 0 for distinct ones.
+void BM_SortHits(benchmark::State& state) {
+    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = lines[state.range(0)];
+    std::uint64_t total = 0;
+    for (auto _ : state) {
+        THitTally tally{TResultOrder("C")};
+        tally.AddLines(text);
+        tally.Sort();
+        for (std::size_t i = 0; i < tally.GroupCount(); ++i)
+            total += tally.Word(i).size() * tally.Count(i);
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * (3 << 20));
+    state.SetLabel(state.range(0) ? "repeated" : "distinct");
+}
+BENCHMARK(BM_SortHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 #include "Version.h"
 #include "search/DictScan.h"
-#include "search/HitList.h"
+#include "search/HitTally.h"
 #include "search/InOutError.h"
 #include "search/ParallelScan.h"
 #include "search/PhraseAnagrams.h"
@@ -155,6 +155,32 @@ class TOutput {
         }
         Used += size;
     }
+    // count lines of the word, each ended by a line feed: the first one
+    // written, the others copied from it in ever larger pieces.
+    void AppendLines(std::string_view word, std::uint64_t count) {
+        const std::size_t line = word.size() + 1;
+        if (line > Capacity / 2) {
+            for (; count > 0; --count)
+                AppendLine(word);
+            return;
+        }
+        while (count > 0) {
+            if (line > Capacity - Used)
+                Flush();
+            char* start = Buffer.get() + Used;
+            std::memcpy(start, word.data(), word.size());
+            start[word.size()] = '\n';
+            const std::uint64_t fit = std::min<std::uint64_t>(count, (Capacity - Used) / line);
+            std::uint64_t done = 1;
+            while (done < fit) {
+                const std::uint64_t more = std::min(done, fit - done);
+                std::memcpy(start + done * line, start, more * line);
+                done += more;
+            }
+            Used += done * line;
+            count -= done;
+        }
+    }
     void Flush() {
         WriteAll(std::string_view(Buffer.get(), Used));
         Used = 0;
@@ -197,29 +223,32 @@ class TPrintSink : public THitSink {
 
 // Keeps every hit in the window's list order, or with letters (a function
 // giving a word's number of letters) longest first, ties in that order.
+// Identical hits are counted rather than kept again (see THitTally).
 class TSortSink : public THitSink {
   public:
     using TLetterCount = std::function<std::size_t(std::string_view)>;
     explicit TSortSink(TLetterCount letters = nullptr) : LetterCount(std::move(letters)) {}
-    void Hit(std::string_view word) override { List.Add(word); }
+    void Hit(std::string_view word) override { Tally.Add(word); }
+    // Hits as lines, each followed by a line feed.
+    void HitLines(std::string_view lines) { Tally.AddLines(lines); }
     void PrintSorted(TOutput& out) {
-        List.Merge();
+        Tally.Sort();
         if (!LetterCount) {
-            for (std::size_t i = 0; i < List.SortedCount(); ++i)
-                out.AppendLine(List.At(i));
+            for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
+                out.AppendLines(Tally.Word(i), Tally.Count(i));
             return;
         }
-        std::vector<std::pair<std::size_t, std::size_t>> byLength(List.SortedCount());
+        std::vector<std::pair<std::size_t, std::size_t>> byLength(Tally.GroupCount());
         for (std::size_t i = 0; i < byLength.size(); ++i)
-            byLength[i] = {LetterCount(List.At(i)), i};
+            byLength[i] = {LetterCount(Tally.Word(i)), i};
         std::stable_sort(byLength.begin(), byLength.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& entry : byLength)
-            out.AppendLine(List.At(entry.second));
+            out.AppendLines(Tally.Word(entry.second), Tally.Count(entry.second));
     }
 
   private:
-    THitList List;
+    THitTally Tally;
     TLetterCount LetterCount;
 };
 
@@ -560,11 +589,7 @@ int main(int argc, char** argv) {
                         out.Append(segmentHits);
                         return;
                     }
-                    while (!segmentHits.empty()) {
-                        const std::size_t lf = segmentHits.find('\n');
-                        sortSink->Hit(segmentHits.substr(0, lf));
-                        segmentHits.remove_prefix(lf + 1);
-                    }
+                    sortSink->HitLines(segmentHits);
                 },
                 [&](std::int64_t bytesDone) {
                     progress.Update(static_cast<std::uint64_t>(bytesDone));

@@ -96,7 +96,7 @@ THitList::TRef THitList::Allocate(std::size_t size) {
     const TRef ref = static_cast<TRef>(Blocks.size() << BlockBits);
     // Left uninitialised on purpose: pages of a block cost memory only once
     // entries are written to them.
-    Blocks.emplace_back(new unsigned char[std::max(size, BlockSize)]);
+    Blocks.emplace_back(new unsigned char[std::max(size, BlockSize) + KeySlack]);
     Blocks.resize(Blocks.size() + slots - 1);
     Used = size <= BlockSize ? size : BlockSize;
     return ref;
@@ -201,61 +201,212 @@ void THitList::MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb,
     }
 }
 
-std::uint64_t THitList::Prefix(TRef ref) const {
+namespace {
+
+// A fast word's place in byte order, as far as its first bytes tell: Hi holds
+// bytes 0 to 7 and Lo bytes 8 to 10, zero-padded, big-endian, then the length
+// capped at FullKeyLength + 1. A zero-padded key with its length never
+// contradicts byte order ("shorter first" included); for words of up to
+// FullKeyLength bytes it is the whole word, so equal keys mean equal words.
+// Longer words with equal keys are compared in the arena.
+constexpr std::size_t FullKeyLength = 11;
+
+// Counting identical words starts to pay from this many on; fewer are
+// sorted at once. Counting also gives up when the distinct words pass this
+// many plus one in sixteen.
+constexpr std::size_t FreeGroups = std::size_t(1) << 16;
+
+// Buckets of a large batch: the first two bytes.
+constexpr std::size_t BucketCount = std::size_t(1) << 16;
+
+std::size_t Bucket(std::uint64_t hi) {
+    return static_cast<std::size_t>(hi >> 48);
+}
+
+struct TFastKey {
+    std::uint64_t Hi;
+    std::uint32_t Lo;
+    std::uint32_t Ref;
+};
+
+bool IsWholeWord(std::uint32_t lo) {
+    return (lo & 0xff) <= FullKeyLength;
+}
+
+std::uint64_t LoadBigEndian(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+std::size_t GroupSlot(std::uint64_t hi, std::uint32_t lo, unsigned bits) {
+    const std::uint64_t h =
+        (hi ^ (std::uint64_t(lo) * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h >> (64 - bits));
+}
+
+} // namespace
+
+// A group of identical short words (or one longer word): the first one's
+// offset and how many there are.
+struct THitList::TGroup {
+    std::uint64_t Hi;
+    std::uint32_t Lo;
+    TRef Ref;
+    std::uint32_t Count; // 0: an empty slot of the table
+};
+
+void THitList::FastKey(TRef ref, std::uint64_t& hi, std::uint32_t& lo) const {
     const std::string_view word = Bytes(ref);
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        prefix = (prefix << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+    const std::size_t n = word.size();
+    // Every block has KeySlack readable bytes past its end, so the loads may
+    // run past the word; what they read there is masked off.
+    hi = LoadBigEndian(word.data());
+    if (n < 8) {
+        hi &= ~(~std::uint64_t{0} >> (8 * n));
     }
-    return prefix;
+    std::uint32_t next = 0;
+    if (n > 8) {
+        next = static_cast<std::uint32_t>(LoadBigEndian(word.data() + 8) >> 40);
+        if (n < FullKeyLength) {
+            next &= ~(0xFFFFFFu >> (8 * (n - 8))) & 0xFFFFFFu;
+        }
+    }
+    lo = (next << 8) | static_cast<std::uint32_t>(std::min(n, FullKeyLength + 1));
 }
 
 void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
-    // Comparing through the arena misses the cache on nearly every step. The
-    // first eight bytes, kept beside each offset, decide most comparisons;
-    // a zero-padded prefix never contradicts byte order, equal ones fall back
-    // to the whole words. Runs are sorted a bounded chunk at a time so that
-    // the extra memory stays small, then merged.
-    constexpr std::size_t Chunk = std::size_t(1) << 18;
-    struct TPrefixed {
-        std::uint64_t Prefix;
-        TRef Ref;
-        std::uint32_t Length; // at most 9: "longer than the prefix"
+    // Comparing through the arena misses the cache on nearly every step, so
+    // the words' keys (TFastKey) are read once, in arena order, and sorted
+    // beside their offsets. Hit lists repeat words a lot (a dictionary that
+    // holds another several times, a word list taken from running text): the
+    // identical short words of a large batch are first counted in a hash
+    // table, and only the distinct ones sorted, unless they turn out to be
+    // mostly distinct.
+    const auto keyLess = [&less](const auto& a, const auto& b) {
+        if (a.Hi != b.Hi) {
+            return a.Hi < b.Hi;
+        }
+        if (a.Lo != b.Lo) {
+            return a.Lo < b.Lo;
+        }
+        return !IsWholeWord(a.Lo) && less(a.Ref, b.Ref);
     };
-    std::vector<TPrefixed> run;
-    run.reserve(std::min(n, Chunk));
-    for (std::size_t start = 0; start < n; start += Chunk) {
-        const std::size_t end = std::min(n, start + Chunk);
-        run.clear();
-        for (std::size_t i = start; i < end; ++i) {
-            const std::size_t length = Bytes(first[i]).size();
-            run.push_back({Prefix(first[i]), first[i],
-                           static_cast<std::uint32_t>(std::min<std::size_t>(length, 9))});
+    if (n < 2) {
+        return;
+    }
+    std::vector<TGroup> groups;
+    if (n > FreeGroups && GroupRepeats(first, n, groups)) {
+        std::sort(groups.begin(), groups.end(), keyLess);
+        TRef* out = first;
+        for (const TGroup& g : groups) {
+            out = std::fill_n(out, g.Count, g.Ref);
         }
-        std::sort(run.begin(), run.end(), [&less](const TPrefixed& a, const TPrefixed& b) {
-            if (a.Prefix != b.Prefix) {
-                return a.Prefix < b.Prefix;
+        return;
+    }
+    // Every entry is written below: no need to clear them first.
+    const std::unique_ptr<TFastKey[]> keyStore(new TFastKey[n]);
+    TFastKey* const keys = keyStore.get();
+    for (std::size_t i = 0; i < n; ++i) {
+        keys[i].Ref = first[i];
+        FastKey(first[i], keys[i].Hi, keys[i].Lo);
+    }
+    if (n <= FreeGroups) {
+        std::sort(keys, keys + n, keyLess);
+    } else {
+        // A large batch is first put in buckets by its first two bytes, in
+        // place, so that the sorts that follow are short and cached.
+        std::vector<std::size_t> next(BucketCount + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            ++next[Bucket(keys[i].Hi) + 1];
+        }
+        for (std::size_t b = 1; b <= BucketCount; ++b) {
+            next[b] += next[b - 1];
+        }
+        std::vector<std::size_t> end(next.begin() + 1, next.end());
+        for (std::size_t b = 0; b < BucketCount; ++b) {
+            while (next[b] < end[b]) {
+                TFastKey k = keys[next[b]];
+                for (std::size_t d = Bucket(k.Hi); d != b; d = Bucket(k.Hi)) {
+                    std::swap(k, keys[next[d]++]);
+                }
+                keys[next[b]++] = k;
             }
-            // Short words are whole in their prefixes (duplicates are common).
-            if (a.Length <= 8 || b.Length <= 8) {
-                return a.Length < b.Length;
-            }
-            return less(a.Ref, b.Ref);
-        });
-        for (std::size_t i = start; i < end; ++i) {
-            first[i] = run[i - start].Ref;
+        }
+        std::size_t from = 0;
+        for (const std::size_t to : end) {
+            std::sort(keys + from, keys + to, keyLess);
+            from = to;
         }
     }
-    std::vector<TPrefixed>().swap(run);
-    std::vector<TRef> right;
-    for (std::size_t width = Chunk; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo + width < n; lo += 2 * width) {
-            const std::size_t mid = lo + width;
-            const std::size_t hi = std::min(n, mid + width);
-            right.assign(first + mid, first + hi);
-            MergeRuns(first + lo, mid - lo, right.data(), right.size(), less, nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        first[i] = keys[i].Ref;
+    }
+}
+
+bool THitList::GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup>& out) const {
+    // Given up once the groups pass a sixteenth of the words seen (after a
+    // start that lets a first copy of the words in): the table then stays
+    // below 6 MiB plus 6 bytes per word (half as much again while it grows),
+    // and a list of distinct words costs a short detour.
+    unsigned bits = 4;
+    while ((std::size_t(1) << bits) < 2 * std::min<std::size_t>(n, 2048)) {
+        ++bits;
+    }
+    std::vector<TGroup> table(std::size_t(1) << bits);
+    std::size_t distinct = 0;
+    std::vector<TGroup> longWords;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t hi;
+        std::uint32_t lo;
+        FastKey(first[i], hi, lo);
+        if (!IsWholeWord(lo)) {
+            longWords.push_back({hi, lo, first[i], 1});
+            if (distinct + longWords.size() > FreeGroups + i / 16) {
+                return false;
+            }
+            continue;
+        }
+        std::size_t slot = GroupSlot(hi, lo, bits);
+        const std::size_t mask = table.size() - 1;
+        while (table[slot].Count != 0 && (table[slot].Hi != hi || table[slot].Lo != lo)) {
+            slot = (slot + 1) & mask;
+        }
+        if (table[slot].Count != 0) {
+            ++table[slot].Count;
+            continue;
+        }
+        table[slot] = {hi, lo, first[i], 1};
+        if (++distinct + longWords.size() > FreeGroups + i / 16) {
+            return false;
+        }
+        if (2 * distinct > table.size()) {
+            ++bits;
+            std::vector<TGroup> bigger(std::size_t(1) << bits);
+            for (const TGroup& g : table) {
+                if (g.Count != 0) {
+                    std::size_t s = GroupSlot(g.Hi, g.Lo, bits);
+                    while (bigger[s].Count != 0) {
+                        s = (s + 1) & (bigger.size() - 1);
+                    }
+                    bigger[s] = g;
+                }
+            }
+            table.swap(bigger);
         }
     }
+    out.clear();
+    out.reserve(distinct + longWords.size());
+    for (const TGroup& g : table) {
+        if (g.Count != 0) {
+            out.push_back(g);
+        }
+    }
+    out.insert(out.end(), longWords.begin(), longWords.end());
+    return true;
 }
 
 void THitList::SortPending() {

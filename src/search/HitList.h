@@ -21,9 +21,11 @@
 //
 // Memory: for words of a-z in a locale with the fast path, each hit costs its
 // bytes plus about 5 bytes (a one-byte length header and a 4-byte offset), plus
-// a transient 4 bytes per entry while the offset arrays grow, plus 4 MiB of
-// sorting runs and 4 bytes per pending entry during Merge. Other words also
-// carry their collation key (in UTF-8 locales about eight bytes per letter).
+// a transient 4 bytes per entry while the offset arrays grow. During Merge,
+// sorting the pending batch takes at most 16 bytes per pending entry plus
+// 10 MiB more (the fast words' first bytes beside their offsets, or a table
+// that counts identical words). Other words also carry their collation key
+// (in UTF-8 locales about eight bytes per letter).
 // The arena holds at most 4 GiB; Add throws std::length_error beyond that.
 //
 // Not thread safe; one list belongs to one thread.
@@ -83,6 +85,7 @@ class THitList {
         bool Slow = false;
     };
     class TLess;
+    struct TGroup;
 
     TRef Allocate(std::size_t size);
     const unsigned char* Address(TRef ref) const {
@@ -98,11 +101,19 @@ class THitList {
                           std::vector<std::size_t>* newRowsDescending);
     // Sorts fast words (byte order).
     void SortByBytes(TRef* first, std::size_t n, TLess& less);
-    std::uint64_t Prefix(TRef ref) const;
+    // The first bytes and length of a fast word, as SortByBytes compares them.
+    void FastKey(TRef ref, std::uint64_t& hi, std::uint32_t& lo) const;
+    // Counts identical words: out gets one entry per distinct word of up to
+    // 11 bytes and one per longer word, unless most words are distinct
+    // (false).
+    bool GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup>& out) const;
 
     static constexpr unsigned BlockBits = 22; // 4 MiB blocks, 1024 of them
     static constexpr std::size_t BlockSize = std::size_t(1) << BlockBits;
     static constexpr std::size_t MaxBlocks = std::size_t(1) << (32 - BlockBits);
+    // Readable bytes past the end of every block, for loads of a word's
+    // first bytes that run past its end.
+    static constexpr std::size_t KeySlack = 16;
 
     TResultOrder Collation;
     // Block i holds offsets [i * BlockSize, (i + 1) * BlockSize); an entry

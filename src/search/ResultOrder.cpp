@@ -5,7 +5,6 @@
 #include <cstring>
 #include <locale.h>
 #include <string.h>
-#include <vector>
 
 namespace {
 
@@ -59,30 +58,39 @@ void TResultOrder::CheckFastLetters() {
     // Contractions and reordered letters show up within three letters in the
     // locales we know of ("aa", "ch", "dzs", "y" between i and j). Every word
     // of up to three letters, in byte order, must also be in collation order.
-    std::vector<std::string> probes;
-    probes.reserve(1 + 26 + 26 * 26 + 26 * 26 * 26);
-    probes.emplace_back();
-    for (char a = 'a'; a <= 'z'; ++a) {
-        probes.emplace_back(1, a);
-        for (char b = 'a'; b <= 'z'; ++b) {
-            probes.push_back({a, b});
-            for (char c = 'a'; c <= 'z'; ++c) {
-                probes.push_back({a, b, c});
-            }
-        }
-    }
-    std::sort(probes.begin(), probes.end());
+    // Byte order is the order of a walk that visits a word before the words
+    // it begins: "", "a", "aa", "aaa", "aab", ..., "aaz", "ab", "aba" ...
     FastLetters = false;
-    std::string previous = CollationKey(probes[0]);
+    std::string previous = CollationKey("");
     std::string current;
-    for (std::size_t i = 1; i < probes.size(); ++i) {
+    // Equal keys would be broken by the bytes, which agree with byte order.
+    const auto inOrder = [&](std::string_view word) {
         current.clear();
-        AppendCollationKey(probes[i], current);
-        // Equal keys would be broken by the bytes, which agree with byte order.
+        AppendCollationKey(word, current);
         if (CompareKeys(previous, current) > 0) {
-            return;
+            return false;
         }
         previous.swap(current);
+        return true;
+    };
+    char word[3];
+    for (char a = 'a'; a <= 'z'; ++a) {
+        word[0] = a;
+        if (!inOrder(std::string_view(word, 1))) {
+            return;
+        }
+        for (char b = 'a'; b <= 'z'; ++b) {
+            word[1] = b;
+            if (!inOrder(std::string_view(word, 2))) {
+                return;
+            }
+            for (char c = 'a'; c <= 'z'; ++c) {
+                word[2] = c;
+                if (!inOrder(std::string_view(word, 3))) {
+                    return;
+                }
+            }
+        }
     }
     FastLetters = true;
 }

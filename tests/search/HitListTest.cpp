@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrderTestSupport.h"
@@ -173,6 +174,88 @@ TEST(HitList, LargeBatchSpanningSeveralBlocks) {
     std::sort(words.begin(), words.end());
     EXPECT_TRUE(SortedPart(list) == words);
 }
+
+// Fast words are sorted by their first eleven bytes and length, identical
+// ones in a large batch counted together while they repeat enough: words on
+// either side of that length, sharing those bytes, with zero bytes ("C") and
+// a tail of distinct words that makes the counting give up part way.
+struct TRepeatCase {
+    const char* Name;
+    const char* Locale;
+    std::size_t Copies;   // of each word of the fixed set
+    std::size_t Distinct; // further words, each once
+};
+
+void PrintTo(const TRepeatCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class HitListRepeats : public ::testing::TestWithParam<TRepeatCase> {};
+
+TEST_P(HitListRepeats, IdenticalAndNearWordsLandInOrder) {
+    const TRepeatCase& c = GetParam();
+    THitList list{TResultOrder(c.Locale)};
+    ASSERT_EQ(list.Order().LocaleName(), c.Locale) << MissingLocaleHint;
+    std::vector<std::string> fixed = {"",
+                                      "a",
+                                      "abcdefg",
+                                      "abcdefgh",
+                                      "abcdefgha",
+                                      "abcdefghij",
+                                      "abcdefghijk",
+                                      "abcdefghijka",
+                                      "abcdefghijkl",
+                                      "abcdefghijklm",
+                                      "abcdefghijkz",
+                                      "abcdefghijkzzzzzzzzzzzzzzzzzzzzzz",
+                                      "abcdefghijk" + std::string(30, 'a'),
+                                      "zz"};
+    if (std::string(c.Locale) == "C") {
+        for (const std::string& w : {"a\0"s, "a\0\0"s, "abcdefghijk\0"s, "abcdefghijk\0a"s,
+                                     "abcdefghij\0"s, "\xFF\xFF"s, "abcdefghijk\xFF"s}) {
+            fixed.push_back(w);
+        }
+    }
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < c.Copies; ++k) {
+        words.insert(words.end(), fixed.begin(), fixed.end());
+    }
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (std::size_t i = 0; i < c.Distinct; ++i) {
+        std::string w = "abcdefgh";
+        for (int k = 0; k < 7; ++k) {
+            w[static_cast<std::size_t>(k)] = static_cast<char>(letter(rng));
+        }
+        w.resize(8 + i % 6, 'q');
+        words.push_back(std::move(w));
+    }
+    std::shuffle(words.begin(), words.end(), rng);
+    for (const std::string& w : words) {
+        list.Add(w);
+    }
+    list.Merge();
+    // The reference sort keys each word once: the batches are large.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (const std::string& w : words) {
+        keyed.emplace_back(list.Order().SortKey(w), w);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> reference;
+    for (auto& k : keyed) {
+        reference.push_back(std::move(k.second));
+    }
+    EXPECT_TRUE(SortedPart(list) == reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitListRepeats,
+    ::testing::Values(TRepeatCase{"ManyCopiesFastPath", UsLocale, 6000, 0},
+                      TRepeatCase{"ManyCopiesBytes", "C", 6000, 0},
+                      TRepeatCase{"SmallBatch", "C", 100, 0}, TRepeatCase{"FewCopies", "C", 2, 50},
+                      TRepeatCase{"MostlyDistinct", "C", 40, 120000},
+                      TRepeatCase{"MostlyDistinctFastPath", UsLocale, 40, 120000}),
+    [](const ::testing::TestParamInfo<TRepeatCase>& info) { return std::string(info.param.Name); });
 
 TEST(HitList, ClearForgetsEverythingAndTheListIsReusable) {
     THitList list{TResultOrder(UsLocale)};

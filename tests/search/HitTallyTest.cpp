@@ -1,0 +1,142 @@
+// THitTally: whether it counts repeats or gives up part way, the groups read
+// back in order, each word as often as it was added, give exactly the hits in
+// the result order.
+
+#include "search/HitTally.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "OrderTestSupport.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::string> Expanded(const THitTally& tally) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < tally.GroupCount(); ++i) {
+        for (std::uint64_t k = 0; k < tally.Count(i); ++k) {
+            out.emplace_back(tally.Word(i));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Reference(const TResultOrder& order, std::vector<std::string> words) {
+    std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
+        return order.SortKey(a) < order.SortKey(b);
+    });
+    return words;
+}
+
+struct TTallyCase {
+    const char* Name;
+    const char* Locale;
+    std::size_t Copies;   // of every word of the fixed set
+    std::size_t Distinct; // further random words, each once
+    bool StillCounting;   // at the end
+};
+
+void PrintTo(const TTallyCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class HitTallyCases : public ::testing::TestWithParam<TTallyCase> {};
+
+// The words around the 15 bytes a key holds, empty words and words that
+// differ only in their last byte, given as lines in pieces of random sizes
+// (so that words sit at every distance from a piece's end) and as single
+// hits.
+TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
+    const TTallyCase& c = GetParam();
+    THitTally tally{TResultOrder(c.Locale)};
+    ASSERT_EQ(TResultOrder(c.Locale).LocaleName(), c.Locale) << MissingLocaleHint;
+    const std::vector<std::string> fixed = {"",
+                                            "a",
+                                            "ab",
+                                            "abcdefghijklmn",
+                                            "abcdefghijklmno",
+                                            "abcdefghijklmnp",
+                                            "abcdefghijklmnop",
+                                            "abcdefghijklmnoq",
+                                            "abcdefghijklmnopq",
+                                            "abcdefghijklmnopqrstuvwxyz",
+                                            "Abc",
+                                            "\xC3\xA9t\xC3\xA9",
+                                            "et\xC3\xA9",
+                                            "z"};
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < c.Copies; ++k) {
+        words.insert(words.end(), fixed.begin(), fixed.end());
+    }
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> length(6, 20);
+    for (std::size_t i = 0; i < c.Distinct; ++i) {
+        std::string w(static_cast<std::size_t>(length(rng)), 'a');
+        for (char& ch : w) {
+            ch = static_cast<char>(letter(rng));
+        }
+        words.push_back(std::move(w));
+    }
+    std::shuffle(words.begin(), words.end(), rng);
+
+    std::uniform_int_distribution<std::size_t> piece(1, 40);
+    std::size_t next = 0;
+    while (next < words.size()) {
+        const std::size_t n = std::min(piece(rng), words.size() - next);
+        if (n % 7 == 0) {
+            for (std::size_t k = 0; k < n; ++k) {
+                tally.Add(words[next + k]);
+            }
+        } else {
+            std::string lines;
+            for (std::size_t k = 0; k < n; ++k) {
+                lines += words[next + k] + "\n";
+            }
+            if (n % 3 == 0 && !words[next + n - 1].empty()) {
+                lines.pop_back(); // the last word without its line feed
+            }
+            tally.AddLines(lines);
+        }
+        next += n;
+    }
+    EXPECT_EQ(tally.TotalCount(), words.size());
+    EXPECT_EQ(tally.Counting(), c.StillCounting);
+    tally.Sort();
+    EXPECT_TRUE(Expanded(tally) == Reference(TResultOrder(c.Locale), words));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitTallyCases,
+    ::testing::Values(TTallyCase{"RepeatsCountedBytes", "C", 500, 0, true},
+                      TTallyCase{"RepeatsCountedLocale", UsLocale, 500, 0, true},
+                      TTallyCase{"NoRepeats", "C", 1, 0, true},
+                      TTallyCase{"GivesUpPartWay", "C", 30, 120000, false},
+                      TTallyCase{"GivesUpPartWayLocale", UsLocale, 30, 120000, false}),
+    [](const ::testing::TestParamInfo<TTallyCase>& info) { return std::string(info.param.Name); });
+
+// Zero bytes and bytes of every value are parts of a word like any other;
+// "a" and "a\0" are different hits.
+TEST(HitTally, ZeroBytesAndHighBytesAreCountedApart) {
+    THitTally tally{TResultOrder("C")};
+    const std::vector<std::string> words = {"a"s,     "a\0"s, "a"s,    "a\0"s, "\xFF"s,
+                                            "a\0\0"s, "\0"s,  "\xFF"s, ""s,    "a\0"s};
+    for (const std::string& w : words) {
+        tally.Add(w);
+    }
+    tally.Sort();
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Expanded(tally), sorted);
+    EXPECT_EQ(tally.GroupCount(), 6u);
+}
+
+} // namespace
