@@ -31,8 +31,19 @@ grep -E '^[a-z]+$' "$list" > "$dict"
 # Each phrase with its words sorted, the phrases sorted.
 normalise() { perl -lane 'print join " ", sort @F' | LC_ALL=C sort; }
 
-# Nanoseconds of the fastest of three runs of a command, output into a pipe.
+# Nanoseconds of the fastest run of a command, output into a pipe: through
+# hyperfine when installed (which starts the command itself and times it
+# alone), else the fastest of three runs timed here, which includes what
+# the timing costs (see the last line it prints).
 best_ns() {
+    if command -v hyperfine > /dev/null; then
+        local csv="$work/times.csv"
+        hyperfine -N --output=pipe --warmup 2 --min-runs 10 -i --style none \
+            --export-csv "$csv" "$(printf '%q ' "$@")" > /dev/null
+        # Columns: command,mean,stddev,median,user,system,min,max.
+        awk -F, 'NR == 2 { printf "%.0f\n", $7 * 1e9 }' "$csv"
+        return
+    fi
     local best="" start end t
     for _ in 1 2 3; do
         start=$(date +%s%N)
@@ -100,8 +111,8 @@ for c in "${cases[@]}"; do
         "$(awk -v a="$ta" -v v="$tv" 'BEGIN{print a/v}')" "$first" "$mv" "$ma" "$equal"
 done
 if [ "$mode" = full ]; then
-    # What the timing costs by itself (date, the pipe and cat) is in every
-    # time above; for cases of a few ms it caps the ratio.
+    # What the timing costs by itself is in every time above; for cases of
+    # a few ms it caps the ratio.
     echo "timing overhead: $(awk -v t="$(best_ns /bin/true)" 'BEGIN{printf "%.3f", t/1e9}')s (/bin/true, timed the same way)"
 fi
 exit $failed
