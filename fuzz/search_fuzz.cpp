@@ -46,16 +46,28 @@ class TCollect : public THitSink {
     std::abort();
 }
 
+// Choices drawn from the bits of a hash of the input (FNV-1a from a seed),
+// so the same input always makes the same choices.
+class THashPick {
+  public:
+    THashPick(const std::uint8_t* data, std::size_t size, std::uint64_t seed) : Hash(seed) {
+        for (std::size_t i = 0; i < size; ++i)
+            Hash = (Hash ^ data[i]) * 0x100000001B3ull;
+    }
+    // A number below n.
+    unsigned operator()(unsigned n) {
+        const auto v = static_cast<unsigned>(Hash % n);
+        Hash /= n;
+        return v;
+    }
+
+  private:
+    std::uint64_t Hash;
+};
+
 // Modes picked by the bits of a hash of the input.
 plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 1099511628211ull;
-    const auto take = [&](unsigned n) {
-        const auto v = static_cast<unsigned>(h % n);
-        h /= n;
-        return v;
-    };
+    THashPick take(data, size, 1469598103934665603ull);
     static const char* const Globs[] = {"*",    "?*", "*a*",     "[!a]*",      "[a-z]?*",
                                         "\\?*", "*?", "[\\]x]*", "*\xc3\xa9*", "?"};
     plain::TModes m;
@@ -74,14 +86,7 @@ plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
 
 // Phrase options picked by the bits of another hash of the input.
 plain::TPhraseModes PickPhraseModes(const std::uint8_t* data, std::size_t size) {
-    std::uint64_t h = 0x84222325CBF29CE4ull;
-    for (std::size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 0x100000001B3ull;
-    const auto take = [&](unsigned n) {
-        const auto v = static_cast<unsigned>(h % n);
-        h /= n;
-        return v;
-    };
+    THashPick take(data, size, 0x84222325CBF29CE4ull);
     plain::TPhraseModes m;
     m.maxWords = take(5);
     m.minLetters = take(3) == 0 ? take(4) : 0;
@@ -96,24 +101,12 @@ plain::TPhraseModes PickPhraseModes(const std::uint8_t* data, std::size_t size) 
 // The phrases of source from the dictionary in fd, up to m.most of them.
 std::vector<std::string> SearchPhrases(int fd, const std::string& source,
                                        const plain::TPhraseModes& m) {
-    TPhraseOptions options;
-    options.MaxWords = m.maxWords;
-    options.MinLetters = m.minLetters;
-    options.MaxLetters = m.maxLetters;
-    options.Chars = m.chars;
-    options.IgnoreCase = m.ignoreCase;
     ::lseek(fd, 0, SEEK_SET);
     TDictFile file(fd, "dict");
-    TPhraseSearch search(source, options);
+    TPhraseSearch search(source, ToPhraseOptions(m));
     search.ReadDictionary(file);
-    std::vector<std::string> phrases;
-    const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
-        std::string phrase;
-        for (std::size_t i = 0; i < count; ++i)
-            phrase += (i ? " " : "") + std::string(words[i]);
-        phrases.push_back(phrase);
-        return phrases.size() < m.most;
-    });
+    std::uint64_t found = 0;
+    const std::vector<std::string> phrases = CollectPhrases(search, found, m.most);
     if (found != phrases.size())
         Mismatch("phrase count");
     return phrases;

@@ -27,14 +27,6 @@ std::vector<std::string> SortedPart(const THitList& list) {
     return out;
 }
 
-// What the list must hold: the words sorted by their full sort keys.
-std::vector<std::string> Reference(const TResultOrder& order, std::vector<std::string> words) {
-    std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
-        return order.SortKey(a) < order.SortKey(b);
-    });
-    return words;
-}
-
 TEST(HitList, SmallListInOrderWithDuplicatesEmptyAndZeroBytes) {
     THitList list{TResultOrder(UsLocale)};
     ASSERT_EQ(list.Order().LocaleName(), UsLocale) << MissingLocaleHint;
@@ -93,14 +85,14 @@ TEST_P(HitListMerges, EveryMergeKeepsTheSortedPartCompleteAndInOrder) {
         for (std::size_t j = 0; j < list.PendingCount(); ++j) {
             pending.emplace_back(list.PendingAt(j));
         }
-        ASSERT_EQ(pending, Reference(list.Order(), batch));
+        ASSERT_EQ(pending, SortedByOrder(list.Order(), batch));
 
         const std::vector<std::string> before = SortedPart(list);
         std::vector<std::size_t> newRows;
         list.Merge(&newRows);
         merged.insert(merged.end(), batch.begin(), batch.end());
         const std::vector<std::string> after = SortedPart(list);
-        ASSERT_EQ(after, Reference(list.Order(), merged));
+        ASSERT_EQ(after, SortedByOrder(list.Order(), merged));
 
         ASSERT_EQ(newRows.size(), n);
         ASSERT_TRUE(std::is_sorted(newRows.begin(), newRows.end()));

@@ -29,13 +29,6 @@ std::vector<std::string> Expanded(const THitTally& tally) {
     return out;
 }
 
-std::vector<std::string> Reference(const TResultOrder& order, std::vector<std::string> words) {
-    std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
-        return order.SortKey(a) < order.SortKey(b);
-    });
-    return words;
-}
-
 struct TTallyCase {
     const char* Name;
     const char* Locale;
@@ -111,7 +104,7 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
     EXPECT_EQ(tally.TotalCount(), words.size());
     EXPECT_EQ(tally.Counting(), c.StillCounting);
     tally.Sort();
-    EXPECT_TRUE(Expanded(tally) == Reference(TResultOrder(c.Locale), words));
+    EXPECT_TRUE(Expanded(tally) == SortedByOrder(TResultOrder(c.Locale), words));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "search/ResultOrder.h"
+
 // Installed by scripts/setup.sh (package locales-all).
 inline constexpr const char* UsLocale = "en_US.UTF-8";
 inline constexpr const char* DanishLocale = "da_DK.UTF-8";
@@ -88,3 +90,12 @@ class TScopedEnv {
     const char* Name_;
     std::optional<std::string> Old_;
 };
+
+// What a sorted list must hold: the words sorted by their full sort keys.
+inline std::vector<std::string> SortedByOrder(const TResultOrder& order,
+                                              std::vector<std::string> words) {
+    std::sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
+        return order.SortKey(a) < order.SortKey(b);
+    });
+    return words;
+}

@@ -12,6 +12,7 @@
 #include "search/PhraseAnagrams.h"
 #include "search/WordModes.h"
 #include "support/PlainModel.h"
+#include "support/QueryCollect.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -22,29 +23,13 @@ std::vector<std::string> Search(TSandbox& folder, const std::string& dict,
     TDictFile file(path);
     TPhraseSearch search(source, options);
     search.ReadDictionary(file);
-    std::vector<std::string> phrases;
-    const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
-        std::string phrase;
-        for (std::size_t i = 0; i < count; ++i)
-            phrase += (i ? " " : "") + std::string(words[i]);
-        phrases.push_back(phrase);
-        return true;
-    });
+    std::uint64_t found = 0;
+    const std::vector<std::string> phrases = CollectPhrases(search, found);
     EXPECT_EQ(found, phrases.size());
     return phrases;
 }
 
 using TList = std::vector<std::string>;
-
-TPhraseOptions ToOptions(const plain::TPhraseModes& m) {
-    TPhraseOptions options;
-    options.MaxWords = m.maxWords;
-    options.MinLetters = m.minLetters;
-    options.MaxLetters = m.maxLetters;
-    options.Chars = m.chars;
-    options.IgnoreCase = m.ignoreCase;
-    return options;
-}
 
 TEST(PhraseAnagramsTest, NamedCases) {
     TSandbox folder;
@@ -183,7 +168,7 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
         plain::TPhraseModes modes;
         modes.chars = c.chars;
         modes.ignoreCase = c.ignoreCase;
-        EXPECT_EQ(Search(folder, c.dict, c.source, ToOptions(modes)), c.expected) << c.what;
+        EXPECT_EQ(Search(folder, c.dict, c.source, ToPhraseOptions(modes)), c.expected) << c.what;
         EXPECT_EQ(plain::Phrases(c.dict, c.source, modes), c.expected) << c.what << " (model)";
         // One word: the full anagrams of the source as one word.
         if (c.source.find(' ') != std::string::npos)
@@ -200,7 +185,7 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
                 std::find(anagrams.begin(), anagrams.end(), line) == anagrams.end())
                 anagrams.push_back(line);
         }
-        EXPECT_EQ(Search(folder, c.dict, c.source, ToOptions(modes)), anagrams)
+        EXPECT_EQ(Search(folder, c.dict, c.source, ToPhraseOptions(modes)), anagrams)
             << c.what << " (one word)";
     }
 }
@@ -229,7 +214,7 @@ TEST(PhraseAnagramsTest, MatchesTheModelOnRandomDictionaries) {
         modes.maxWords = random() % 5;
         modes.minLetters = random() % 3;
         modes.ignoreCase = random() % 2 == 0;
-        EXPECT_EQ(Search(folder, dict, source, ToOptions(modes)),
+        EXPECT_EQ(Search(folder, dict, source, ToPhraseOptions(modes)),
                   plain::Phrases(dict, source, modes))
             << testing::PrintToString(dict) << " / " << testing::PrintToString(source)
             << " K=" << modes.maxWords << " min=" << modes.minLetters

@@ -1,12 +1,15 @@
 #pragma once
-// The word modes of the plain model as the program's, and a sink that keeps
-// the hits a word query accepts, as vortello-find does with its word modes.
+// The word modes and phrase options of the plain model as the program's, a
+// sink that keeps the hits a word query accepts, as vortello-find does with
+// its word modes, and the phrases of a search as text.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "search/DictScan.h"
+#include "search/PhraseAnagrams.h"
 #include "search/WordModes.h"
 #include "support/PlainModel.h"
 
@@ -33,3 +36,28 @@ class TQueryCollect : public THitSink {
     const TWordQuery& Query;
     std::vector<std::string> hits;
 };
+
+inline TPhraseOptions ToPhraseOptions(const plain::TPhraseModes& m) {
+    TPhraseOptions options;
+    options.MaxWords = m.maxWords;
+    options.MinLetters = m.minLetters;
+    options.MaxLetters = m.maxLetters;
+    options.Chars = m.chars;
+    options.IgnoreCase = m.ignoreCase;
+    return options;
+}
+
+// Runs a search that has read its dictionary and returns its phrases, words
+// one space apart, up to `most` of them; found gets the search's own count.
+inline std::vector<std::string> CollectPhrases(TPhraseSearch& search, std::uint64_t& found,
+                                               std::size_t most = ~std::size_t{0}) {
+    std::vector<std::string> phrases;
+    found = search.Run([&](const std::string_view* words, std::size_t count) {
+        std::string phrase;
+        for (std::size_t i = 0; i < count; ++i)
+            phrase += (i ? " " : "") + std::string(words[i]);
+        phrases.push_back(phrase);
+        return phrases.size() < most;
+    });
+    return phrases;
+}
