@@ -218,10 +218,6 @@ void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSe
     HWY_DYNAMIC_DISPATCH(ClassifyBlocksRepeatsVector)(data, blocks, allowed, sets, out);
 }
 
-std::size_t Compress(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
-    return HWY_DYNAMIC_DISPATCH(CompressBlockVector)(block, keep, out);
-}
-
 // The entry of Highway's table for the chosen target (before the first
 // dispatch, the entry that chooses and then calls).
 TCompressBlock CompressFunction() {
@@ -230,9 +226,7 @@ TCompressBlock CompressFunction() {
 } // namespace VectorPass
 
 std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
-    if (PlainScanForced())
-        return CompressBlockPlain(block, keep, out);
-    return VectorPass::Compress(block, keep, out);
+    return CompressBlockFunction()(block, keep, out);
 }
 
 TCompressBlock CompressBlockFunction() {

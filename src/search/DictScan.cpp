@@ -619,23 +619,24 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     for (std::size_t base = pos & ~(BlockBytes - 1); base < size; base += BlockBytes) {
         const TBlockLines block = CutBlock(masks[base / BlockBytes], base, pos, size, LineCount,
                                            limit, repeatMasks, OutsideMost, carry);
-        // When the repeat pass judged every candidate line of the block,
-        // the hits among them are written in one go.
-        if (lineBytes && block.CandidateCount && (block.CandidateCount & ~block.Judged) == 0 &&
-            !block.LimitReached) {
+        if (block.CandidateCount) {
             ++CandidateCount;
-            // An empty line is never a hit.
-            std::uint64_t hits = block.CandidateCount & ~(block.LineFeed << 1);
-            if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed)))
-                hits &= ~(block.LineFeed & (0 - block.LineFeed));
-            if (hits)
-                WriteBlockLines(data, base, lineStart, block.LineFeed, hits, roomNeeded, sink);
-        } else if (block.CandidateCount) {
-            ++CandidateCount;
-            const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
-                                                       block.CandidateCount, block.Judged, sink);
-            if (endedAt != GoOn)
-                return endedAt;
+            // When the repeat pass judged every candidate line of the block,
+            // the hits among them are written in one go.
+            if (lineBytes && (block.CandidateCount & ~block.Judged) == 0 && !block.LimitReached) {
+                // An empty line is never a hit.
+                std::uint64_t hits = block.CandidateCount & ~(block.LineFeed << 1);
+                if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed)))
+                    hits &= ~(block.LineFeed & (0 - block.LineFeed));
+                if (hits)
+                    WriteBlockLines(data, base, lineStart, block.LineFeed, hits, roomNeeded, sink);
+            } else {
+                const std::size_t endedAt =
+                    TestCandidates(data, base, lineStart, block.LineFeed, block.CandidateCount,
+                                   block.Judged, sink);
+                if (endedAt != GoOn)
+                    return endedAt;
+            }
         }
         LineCount += block.LineFeeds;
         if (block.LineFeed)
@@ -670,6 +671,8 @@ void TLineEngine::Restart() {
     HasEnded = StoppedAtCtrlZ = false;
     LineCount = HitCount = 0;
     Batched = 0;
+    Room = nullptr;
+    RoomUsed = 0;
 }
 
 // ------------------------------------------------------------- TWordScanner

@@ -306,6 +306,10 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     const TRun plainRun = RunFinder({"listen", path});
     EXPECT_EQ(plainRun.status, 0) << plainRun.err;
     EXPECT_TRUE(plainRun.out == expected) << "output differs from the dictionary's order";
+    // Read from standard input, on one thread straight into the output buffer.
+    const TRun pipedRun = RunFinder({"listen", "-"}, big);
+    EXPECT_EQ(pipedRun.status, 0) << pipedRun.err;
+    EXPECT_TRUE(pipedRun.out == expected) << "output from standard input differs";
     const TRun sortedRun = RunFinder({"--sort", "listen", path});
     EXPECT_EQ(sortedRun.status, 0) << sortedRun.err;
     EXPECT_TRUE(sortedRun.out == expectedSorted) << "sorted output differs";
