@@ -732,12 +732,17 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             std::memset(Buffer + ByteSize, 0, blocks * BlockBytes + ReadPastEnd - ByteSize);
             // When the last buffer left lines to the letter test in many of
             // its blocks, the repeat pass settles most of them for a little
-            // more vector work.
+            // more vector work. A buffer much shorter than a full one (the
+            // tail of a split scan's segment) tells too little, and leaves
+            // the choice as it was.
             const std::uint64_t candidates = Engine.Candidates() - CandidatesBefore;
             CandidatesBefore = Engine.Candidates();
+            if (4 * BlocksBefore >= Capacity / BlockBytes)
+                WantRepeats = candidates * 2 >= BlocksBefore;
+            BlocksBefore = blocks;
             // The repeat pass judges by the word's own letters, which an
             // outside limit replaces.
-            RepeatMasks = candidates * 2 >= blocks && !Engine.OutsideLimited();
+            RepeatMasks = WantRepeats && !Engine.OutsideLimited();
             if (RepeatMasks)
                 ClassifyBlocksRepeats(Buffer, blocks, Engine.Allowed(), Engine.RepeatSets(),
                                       Masks.get());

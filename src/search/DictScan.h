@@ -278,7 +278,10 @@ class TWordScanner {
     std::uint8_t* Buffer; // allocation_ + 64: the repeat pass reads before it
     bool RepeatMasks = false;
     bool LineFeedFree = false; // the buffer holds no line feed
+    // The last buffer read: its blocks, and the candidates they held.
     std::uint64_t CandidatesBefore = 0;
+    std::uint64_t BlocksBefore = 0;
+    bool WantRepeats = false;
     std::unique_ptr<TBlockMasks[]> Masks;
     std::size_t ByteSize = 0;
     std::size_t Pos = 0;
