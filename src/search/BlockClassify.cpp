@@ -173,7 +173,16 @@ std::size_t CompressBlockVector(const std::uint8_t* HWY_RESTRICT block, std::uin
     std::size_t written = 0;
     for (std::size_t o = 0; o < BlockBytes; o += lanes) {
         const auto x = hn::LoadU(d, block + o);
-        written += hn::CompressStore(x, hn::LoadMaskBits(d, bits + o / 8), d, out + written);
+        const auto mask = hn::LoadMaskBits(d, bits + o / 8);
+#if HWY_TARGET == HWY_AVX3_DL
+        // The byte compress straight to memory is microcode on AMD's Zen
+        // cores (several times slower than this on Zen 5); into a register
+        // and then a whole store is quick everywhere, and out has the room.
+        hn::StoreU(hn::Compress(x, mask), d, out + written);
+        written += hn::CountTrue(d, mask);
+#else
+        written += hn::CompressStore(x, mask, d, out + written);
+#endif
     }
     return written;
 #endif
