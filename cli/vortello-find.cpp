@@ -563,8 +563,13 @@ int main(int argc, char** argv) {
         THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
                             : sortSink ? static_cast<THitSink&>(*sortSink)
                                        : static_cast<THitSink&>(printSink);
+        // The query tests the scan's hits unless the scan's bound on them
+        // already is the whole test.
+        const std::optional<TOutsideLimit> limit =
+            anyMode ? query->OutsideLimit() : std::optional<TOutsideLimit>();
+        const bool filtered = anyMode && !query->ScanDecides();
         TFilterSink querySink([&query](std::string_view w) { return query->Matches(w); }, outSink);
-        THitSink& sink = anyMode ? static_cast<THitSink&>(querySink) : outSink;
+        THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : outSink;
         const unsigned cores = std::thread::hardware_concurrency();
         // Standard input is read from where it stands, so only a named file
         // is split.
@@ -573,9 +578,9 @@ int main(int argc, char** argv) {
             options.Workers = std::min(cores, MaxWorkers);
             options.KeepHits = !countOnly;
             TParallelScan scan(scanWord, *file, options);
-            if (const auto limit = anyMode ? query->OutsideLimit() : std::nullopt)
+            if (limit)
                 scan.LimitOutside(*limit);
-            if (anyMode) {
+            if (filtered) {
                 // Each segment tests its hits on its own thread, with a copy
                 // of the query of its own.
                 scan.SetFilter([&query]() -> TParallelScan::TFilter {
@@ -596,12 +601,12 @@ int main(int argc, char** argv) {
                 });
         } else {
             TWordScanner scanner(scanWord, *file);
-            if (const auto limit = anyMode ? query->OutsideLimit() : std::nullopt)
+            if (limit)
                 scanner.LimitOutside(*limit);
             TProgress progress(*file);
             while (scanner.Scan(1 << 16, sink))
                 progress.Update(scanner.BytesRead());
-            hits = anyMode ? querySink.Passed() : scanner.Hits();
+            hits = filtered ? querySink.Passed() : scanner.Hits();
         }
         if (sortSink)
             sortSink->PrintSorted(out);

@@ -40,9 +40,19 @@ struct TByteSet {
 // outside Letters is no hit. For a scan whose word admits nearly every byte
 // (as blank tiles make it) this still rejects most lines from the masks
 // alone. Most is at most MaxMost; a larger bound is no bound.
+//
+// With Counted, also a line whose bytes the word's letters leave more than
+// Most of uncovered is no hit: the word holds letter l Counts[l] times, and
+// byte c stands for letter LetterOf[c]. With Decides as well, that is the
+// whole test: the other lines are the hits, but for lines of more than
+// TPackedExcess::MaxLine bytes, which are too long to be any.
 struct TOutsideLimit {
     TByteSet Letters;
     unsigned Most = 0;
+    bool Counted = false;
+    bool Decides = false;
+    std::int32_t Counts[256] = {};
+    unsigned char LetterOf[256] = {};
     static constexpr unsigned MaxMost = 16;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,14 @@ void TLineEngine::LimitOutside(const TOutsideLimit& limit) {
     OutsideLetters.Add(LineFeed);
     OutsideLetters.Add(CarriageReturn);
     OutsideLetters.Add(CtrlZ);
+    const char special[] = {static_cast<char>(CarriageReturn), static_cast<char>(CtrlZ)};
+    OutsideCounted = limit.Counted &&
+                     ExcessSum.Build(limit.Counts, limit.LetterOf, std::string_view(special, 2));
+    // The caller leaves out its own test of the lines: a limit that cannot
+    // be counted here must not say it decides.
+    if (limit.Decides && !OutsideCounted)
+        throw std::logic_error("an outside limit that decides must be counted");
+    OutsideDecides = limit.Decides;
 }
 
 // A whole line holding a carriage return or a Ctrl-Z, which only the
@@ -246,7 +255,9 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
 // packed sum when the source word's counts fit in one word, in fixed steps
 // for a short line, else the counters.
 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
-    if (OutsideSet)
+    if (OutsideCounted && n <= TPackedExcess::MaxLine)
+        TestExcess(p, n, sink);
+    else if (OutsideSet)
         PassWithinLimit(p, n, sink);
     else if (Packed && n <= ShortLine)
         TestShortPacked(p, n, sink);
@@ -274,10 +285,40 @@ inline void TLineEngine::PassWithinLimit(const std::uint8_t* p, std::size_t n, T
         }
         special |= zeroByte(word ^ (Ones * CarriageReturn)) | zeroByte(word ^ (Ones * CtrlZ));
     }
+    // A deciding limit sends only lines too long for its sum here: too long
+    // to be a hit unless their carriage returns make them shorter.
     if (special)
         TestFedLine(p, n, sink);
     else
-        BatchIf(n > 0, p, n, sink);
+        BatchIf((n > 0) & !OutsideDecides, p, n, sink);
+}
+
+// Under a counted outside limit: a line whose bytes the word's letters
+// leave more than the limit uncovered is no hit, and the others go on as
+// they stand; a short line is summed in fixed steps (see TestShortPacked).
+// A carriage return or a Ctrl-Z sends the line to the byte-by-byte path.
+inline void TLineEngine::TestExcess(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+    bool flagged;
+    unsigned excess;
+    if (ExcessSum.LowOnly() && n <= ShortLine) {
+        std::uint64_t sum = ExcessSum.LowStart();
+        for (std::size_t h = 0; h < 2; ++h) {
+            const std::uint64_t keep = ShortLineKeep[n][h];
+            const std::uint64_t word = (LoadLittleEndian64(p + 8 * h) & keep) | (LineFeeds & ~keep);
+            for (int b = 0; b < 64; b += 8)
+                sum += ExcessSum.LowWeight(static_cast<std::uint8_t>(word >> b));
+        }
+        flagged = TPackedExcess::LowFlagged(sum);
+        excess = TPackedExcess::LowExcess(sum);
+    } else {
+        const TPackedExcess::TSum sum = ExcessSum.Sum(p, n);
+        flagged = TPackedExcess::Flagged(sum);
+        excess = TPackedExcess::Excess(sum);
+    }
+    if (flagged)
+        TestFedLine(p, n, sink);
+    else
+        BatchIf((excess <= OutsideMost) & (n > 0), p, n, sink);
 }
 
 // The packed sum over a line of at most ShortLine bytes, in a fixed number
@@ -391,7 +432,14 @@ void TLineEngine::FlushHits(THitSink& sink) {
 }
 
 void TLineEngine::EndFedLine(THitSink& sink) {
-    if (!Failed && !Text.empty()) {
+    // A deciding outside limit is the test of this line too; its text holds
+    // no carriage return or Ctrl-Z.
+    const bool limitPassed =
+        !OutsideDecides ||
+        (Text.size() <= TPackedExcess::MaxLine &&
+         TPackedExcess::Excess(ExcessSum.Sum(reinterpret_cast<const std::uint8_t*>(Text.data()),
+                                             Text.size())) <= OutsideMost);
+    if (!Failed && !Text.empty() && limitPassed) {
         // text_ changes with the next line: earlier hits go first, this one
         // at once.
         FlushHits(sink);

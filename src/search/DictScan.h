@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "search/BlockClassify.h"
+#include "search/PackedExcess.h"
 
 // Receives the hits of a scan, in dictionary order.
 class THitSink {
@@ -159,7 +160,9 @@ class TLineEngine {
     // masks must then come from ClassifyBlocks with MaskLetters(). The
     // lines within the bound are then passed on without the letter test,
     // which is left to the sink: only lines that go the byte-by-byte way (a
-    // carriage return, a Ctrl-Z, a line across buffers) take it.
+    // carriage return, a Ctrl-Z, a line across buffers) take it. A counted
+    // limit also drops the lines that need too many blanks, and one that
+    // decides leaves the sink nothing to test.
     void LimitOutside(const TOutsideLimit& limit);
     bool OutsideLimited() const { return OutsideSet; }
     // The set the block masks judge bytes by.
@@ -190,6 +193,7 @@ class TLineEngine {
                                std::uint64_t judged, THitSink& sink);
     void TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void PassWithinLimit(const std::uint8_t* p, std::size_t n, THitSink& sink);
+    void TestExcess(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestShortPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestPacked(const std::uint8_t* p, std::size_t n, THitSink& sink);
     void TestCounters(const std::uint8_t* p, std::size_t n, THitSink& sink);
@@ -211,6 +215,12 @@ class TLineEngine {
     bool OutsideSet = false;
     TByteSet OutsideLetters;
     unsigned OutsideMost = 0;
+    // With a counted limit: the sum that tells how many bytes of a line
+    // the word's letters leave uncovered.
+    bool OutsideCounted = false;
+    // The limit is the whole test of a line (see TOutsideLimit::Decides).
+    bool OutsideDecides = false;
+    TPackedExcess ExcessSum;
     // When the source word's counts fit, a line is tested with one 64-bit
     // sum instead of the counters: every byte value of the source owns a
     // field that starts so its top bit turns on at one use too many; bytes

@@ -29,6 +29,7 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
         ++PoolCounts[slot->second];
     }
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
+    PoolPacked = !Options.Chars && PackedPool.Build(PoolBytes, FoldByte);
     if (Options.HasPattern)
         CompilePattern(Options.Pattern);
 }
@@ -59,13 +60,17 @@ bool TWordQuery::Matches(std::string_view line) const {
             return false;
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         unsigned uncovered = 0;
-        std::size_t taken = 0;
-        while (taken < letters) {
-            if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks)
-                break;
+        if (PoolPacked && letters <= TPackedExcess::MaxLine) {
+            uncovered = TPackedExcess::Excess(PackedPool.Sum(p, letters));
+        } else {
+            std::size_t taken = 0;
+            while (taken < letters) {
+                if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks)
+                    break;
+            }
+            for (std::size_t k = 0; k < taken; ++k)
+                ++PoolLeft[FoldByte[p[k]]];
         }
-        for (std::size_t k = 0; k < taken; ++k)
-            ++PoolLeft[FoldByte[p[k]]];
         if (uncovered > Options.Blanks)
             return false;
         if (!Options.HasPattern)
@@ -165,6 +170,17 @@ std::optional<TOutsideLimit> TWordQuery::OutsideLimit() const {
     if (Options.Chars) {
         for (int c = 0x80; c < 0xC0; ++c)
             limit.Letters.Add(static_cast<unsigned char>(c));
+    } else {
+        // In byte mode each byte is a letter, so the scan can count the
+        // blanks a line needs as Matches does.
+        limit.Counted = true;
+        std::copy(std::begin(PoolBytes), std::end(PoolBytes), limit.Counts);
+        std::copy(std::begin(FoldByte), std::end(FoldByte), limit.LetterOf);
+        // With blanks alone, that count is all Matches asks, and the scan
+        // sums it as PackedPool does (so it can when PackedPool could).
+        limit.Decides = PoolPacked && !Options.HasPattern && !Options.Exact &&
+                        Options.MinLetters == 0 && Options.MaxLetters == ~std::size_t{0} &&
+                        WordLetters.size() + Options.Blanks <= TPackedExcess::MaxLine;
     }
     return limit;
 }

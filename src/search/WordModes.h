@@ -18,6 +18,7 @@
 
 #include "search/BlockClassify.h"
 #include "search/Letters.h"
+#include "search/PackedExcess.h"
 
 // A pattern or option the query cannot take; the text says why.
 class EWordQueryError : public std::runtime_error {
@@ -60,6 +61,13 @@ class TWordQuery {
     // is too loose for the masks.
     std::optional<TOutsideLimit> OutsideLimit() const;
 
+    // Whether OutsideLimit() is the whole test: then the scan with it finds
+    // exactly the hits, and Matches need not see them.
+    bool ScanDecides() const {
+        const std::optional<TOutsideLimit> limit = OutsideLimit();
+        return limit && limit->Decides;
+    }
+
     const TWordModes& Modes() const { return Options; }
 
   private:
@@ -96,6 +104,10 @@ class TWordQuery {
     std::vector<TToken> Tokens;
     // Each byte's letter under the folding (ASCII letters, or none).
     unsigned char FoldByte[256];
+    // In byte mode, when the pool fits: the letters a line takes blanks
+    // for, in one sum.
+    bool PoolPacked = false;
+    TPackedExcess PackedPool;
     // The pool while a line is tested, given back after each line.
     mutable std::int32_t PoolLeft[256];
     mutable std::vector<TLetter> Scratch;

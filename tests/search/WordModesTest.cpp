@@ -226,8 +226,53 @@ TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
     EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError);
 }
 
-// The finder's way: a scan on the query's scan word, then the query, on
-// small buffers and segments, against the model on random dictionaries.
+// The finder's way, on small buffers and segments: a scan on the query's
+// scan word with its outside limit, then the query unless the limit decides.
+// Its hits must be the model's.
+void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string& word,
+                                      const plain::TModes& m, const std::string& what) {
+    const plain::TScanResult expected = plain::Scan(dict, word, m);
+    const TWordQuery query(word, ToModes(m));
+    const int fd = ::memfd_create("dict", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    {
+        TDictFile file(fd, "dict");
+        TWordScanner scanner(query.ScanSource(), file, 64);
+        if (const auto limit = query.OutsideLimit())
+            scanner.LimitOutside(*limit);
+        TQueryCollect sink(query);
+        while (scanner.Scan(3, sink)) {
+        }
+        EXPECT_EQ(sink.hits, expected.hits) << what;
+        EXPECT_EQ(scanner.Lines(), expected.lines) << what;
+        if (!sink.Test) {
+            EXPECT_EQ(scanner.Hits(), expected.hits.size()) << what;
+        }
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    TDictFile whole(fd, "dict");
+    TParallelScan split(query.ScanSource(), whole, {2, 16, true});
+    if (const auto limit = query.OutsideLimit())
+        split.LimitOutside(*limit);
+    if (!query.ScanDecides()) {
+        split.SetFilter([&query]() -> TParallelScan::TFilter {
+            return [own = query](std::string_view w) { return own.Matches(w); };
+        });
+    }
+    std::string splitHits;
+    const std::uint64_t splitCount =
+        split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
+    std::string joined;
+    for (const std::string& line : expected.hits)
+        joined += line + "\n";
+    EXPECT_EQ(splitHits, joined) << what;
+    EXPECT_EQ(splitCount, expected.hits.size()) << what;
+    ::close(fd);
+}
+
+// Every mode, alone and combined, on random dictionaries.
 TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
     std::mt19937 random(12);
     const std::string alphabet[] = {"a",        "b",    "B",    "c",        "\xC3\xA9",
@@ -253,44 +298,60 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         m.pattern = globs[pick(std::size(globs))];
         m.chars = pick(2) == 0;
         m.ignoreCase = pick(2) == 0;
-        const std::string dict = text(pick(200));
-        const plain::TScanResult expected = plain::Scan(dict, word, m);
-        const TWordQuery query(word, ToModes(m));
-        const std::string what = "round " + std::to_string(round);
-
-        const int fd = ::memfd_create("dict", 0);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
-        ::lseek(fd, 0, SEEK_SET);
-        {
-            TDictFile file(fd, "dict");
-            TWordScanner scanner(query.ScanSource(), file, 64);
-            if (const auto limit = query.OutsideLimit())
-                scanner.LimitOutside(*limit);
-            TQueryCollect sink(query);
-            while (scanner.Scan(3, sink)) {
-            }
-            EXPECT_EQ(sink.hits, expected.hits) << what;
-            EXPECT_EQ(scanner.Lines(), expected.lines) << what;
-        }
-        ::lseek(fd, 0, SEEK_SET);
-        TDictFile whole(fd, "dict");
-        TParallelScan split(query.ScanSource(), whole, {2, 16, true});
-        if (const auto limit = query.OutsideLimit())
-            split.LimitOutside(*limit);
-        split.SetFilter([&query]() -> TParallelScan::TFilter {
-            return [own = query](std::string_view w) { return own.Matches(w); };
-        });
-        std::string splitHits;
-        const std::uint64_t splitCount =
-            split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
-        std::string joined;
-        for (const std::string& line : expected.hits)
-            joined += line + "\n";
-        EXPECT_EQ(splitHits, joined) << what;
-        EXPECT_EQ(splitCount, expected.hits.size()) << what;
-        ::close(fd);
+        ExpectScansFindWhatTheModelFinds(text(pick(200)), word, m,
+                                         "round " + std::to_string(round));
     }
+}
+
+// Blanks alone in byte mode: the scan counts the blanks each line needs and
+// its hits go out untested. Words of up to 6 letters and of more take the
+// sum's two layouts; the pieces make lines that cross buffers and blocks,
+// lines with carriage returns and Ctrl-Z, and lines of more than 128 bytes,
+// some of which their carriage returns bring back under it.
+TEST(WordModesTest, ScanAloneDecidesBlanksInByteMode) {
+    std::mt19937 random(7);
+    const std::string alphabet[] = {"l",
+                                    "i",
+                                    "s",
+                                    "t",
+                                    "e",
+                                    "n",
+                                    "N",
+                                    "x",
+                                    "\xC3",
+                                    "\0",
+                                    "\n",
+                                    "\n",
+                                    "\n",
+                                    "\r",
+                                    "\x1a",
+                                    std::string(70, 'e'),
+                                    std::string(60, '\r')};
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto text = [&](std::size_t pieces) {
+        std::string s;
+        for (std::size_t i = 0; i < pieces; ++i)
+            s += alphabet[pick(std::size(alphabet))];
+        return s;
+    };
+    const char* words[] = {"listen", "ee", "lisTENxyz\xC3", "n"};
+    for (int round = 0; round < 120; ++round) {
+        plain::TModes m;
+        m.blanks = 1 + static_cast<unsigned>(pick(TOutsideLimit::MaxMost));
+        m.ignoreCase = pick(2) == 0;
+        const std::string word = words[round % std::size(words)];
+        ASSERT_TRUE(TWordQuery(word, ToModes(m)).ScanDecides()) << word;
+        ExpectScansFindWhatTheModelFinds(text(pick(400)), word, m,
+                                         word + " with " + std::to_string(m.blanks) + " blanks");
+    }
+    // Other modes, letters as characters, or more blanks than the masks
+    // bound leave the test to the query.
+    plain::TModes chars = Blanks(1);
+    chars.chars = true;
+    plain::TModes least = Blanks(1);
+    least.minLetters = 2;
+    for (const plain::TModes& m : {chars, least, Pattern("l*", 1), Blanks(0), Blanks(17)})
+        EXPECT_FALSE(TWordQuery("listen", ToModes(m)).ScanDecides());
 }
 
 } // namespace

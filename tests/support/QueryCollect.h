@@ -28,12 +28,15 @@ inline TWordModes ToModes(const plain::TModes& m) {
 
 class TQueryCollect : public THitSink {
   public:
-    explicit TQueryCollect(const TWordQuery& query) : Query(query) {}
+    // As the finder does, the query tests the hits unless the scan's bound
+    // decides them.
+    explicit TQueryCollect(const TWordQuery& query) : Query(query), Test(!query.ScanDecides()) {}
     void Hit(std::string_view word) override {
-        if (Query.Matches(word))
+        if (!Test || Query.Matches(word))
             hits.emplace_back(word);
     }
     const TWordQuery& Query;
+    const bool Test;
     std::vector<std::string> hits;
 };
 
