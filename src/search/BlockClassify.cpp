@@ -188,6 +188,22 @@ std::size_t CompressBlockVector(const std::uint8_t* HWY_RESTRICT block, std::uin
 #endif
 }
 
+std::size_t CompressLinesVector(const std::uint8_t* HWY_RESTRICT block, std::uint64_t lineFeed,
+                                std::uint64_t ends, std::uint64_t also,
+                                std::uint8_t* HWY_RESTRICT out) {
+#if HWY_TARGET == HWY_AVX3_DL
+    // Processors with this target have quick bit deposit and extract: the
+    // ends, numbered among the line feeds, pick the line starts (the bytes
+    // after the line feeds) one below, and each line is its end minus its
+    // start, plus the end.
+    const std::uint64_t starts = _pdep_u64(_pext_u64(ends, lineFeed) >> 1, lineFeed << 1);
+    const std::uint64_t lines = (ends - starts) | ends;
+#else
+    const std::uint64_t lines = LineBytesPlain(lineFeed, ends);
+#endif
+    return CompressBlockVector(block, lines | also, out);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace VectorPass
 HWY_AFTER_NAMESPACE();
@@ -216,6 +232,7 @@ namespace VectorPass {
 HWY_EXPORT(ClassifyBlocksVector);
 HWY_EXPORT(ClassifyBlocksRepeatsVector);
 HWY_EXPORT(CompressBlockVector);
+HWY_EXPORT(CompressLinesVector);
 
 void Classify(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
               TBlockMasks* out) {
@@ -229,17 +246,56 @@ void ClassifyRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSe
 
 // The entry of Highway's table for the chosen target (before the first
 // dispatch, the entry that chooses and then calls).
-TCompressBlock CompressFunction() {
-    return &HWY_DYNAMIC_DISPATCH(CompressBlockVector);
+TCompressLines CompressLinesFunction() {
+    return &HWY_DYNAMIC_DISPATCH(CompressLinesVector);
+}
+
+std::size_t Compress(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
+    return HWY_DYNAMIC_DISPATCH(CompressBlockVector)(block, keep, out);
 }
 } // namespace VectorPass
 
-std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
-    return CompressBlockFunction()(block, keep, out);
+namespace {
+
+std::size_t CompressLinesPlain(const std::uint8_t* block, std::uint64_t lineFeed,
+                               std::uint64_t ends, std::uint64_t also, std::uint8_t* out) {
+    return CompressBlockPlain(block, LineBytesPlain(lineFeed, ends) | also, out);
 }
 
-TCompressBlock CompressBlockFunction() {
-    return PlainScanForced() ? &CompressBlockPlain : VectorPass::CompressFunction();
+// x with its bits in reverse order.
+std::uint64_t ReverseBits(std::uint64_t x) {
+    x = __builtin_bswap64(x);
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+} // namespace
+
+std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
+    return PlainScanForced() ? CompressBlockPlain(block, keep, out)
+                             : VectorPass::Compress(block, keep, out);
+}
+
+// Seen from the block's end (bits reversed), each end's line runs from just
+// past the end up to the next line feed, and adding a bit just past each end
+// clears the run it starts. With line feeds at 2, 5 and 8 and ends at 5 and
+// 8, the runs are bits 3 to 4 and 6 to 7, which with the ends make 3 to 8.
+std::uint64_t LineBytesPlain(std::uint64_t lineFeed, std::uint64_t ends) {
+    const std::uint64_t notLf = ~ReverseBits(lineFeed);
+    const std::uint64_t endsReversed = ReverseBits(ends);
+    // Every end has a line feed before it, so no run reaches past bit 63.
+    const std::uint64_t runs = notLf & ~(notLf + (endsReversed << 1));
+    return ReverseBits(runs | endsReversed);
+}
+
+std::size_t CompressLines(const std::uint8_t* block, std::uint64_t lineFeed, std::uint64_t ends,
+                          std::uint64_t also, std::uint8_t* out) {
+    return CompressLinesFunction()(block, lineFeed, ends, also, out);
+}
+
+TCompressLines CompressLinesFunction() {
+    return PlainScanForced() ? &CompressLinesPlain : VectorPass::CompressLinesFunction();
 }
 
 std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {

@@ -88,10 +88,21 @@ void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
 // write up to 64 bytes at out, whatever keep holds.
 std::size_t CompressBlock(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
 std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out);
-// The code CompressBlock runs now, for a caller that calls it per block.
-using TCompressBlock = std::size_t (*)(const std::uint8_t* block, std::uint64_t keep,
-                                       std::uint8_t* out);
-TCompressBlock CompressBlockFunction();
+
+// The bytes of whole lines of a 64-byte block: for each line feed in ends
+// (a bit of lineFeed, but not its lowest), the bytes after the line feed of
+// lineFeed before it up to and with it. Bytes "ab\ncd\nef\n" (line feeds
+// at 2, 5 and 8) with ends at 5 and 8 give bits 3 to 8, "cd\nef\n".
+std::uint64_t LineBytesPlain(std::uint64_t lineFeed, std::uint64_t ends);
+
+// CompressBlock of the bytes of LineBytes(lineFeed, ends) and of also: the
+// hit lines of a block in one step.
+std::size_t CompressLines(const std::uint8_t* block, std::uint64_t lineFeed, std::uint64_t ends,
+                          std::uint64_t also, std::uint8_t* out);
+// The code CompressLines runs now, for a caller that calls it per block.
+using TCompressLines = std::size_t (*)(const std::uint8_t* block, std::uint64_t lineFeed,
+                                       std::uint64_t ends, std::uint64_t also, std::uint8_t* out);
+TCompressLines CompressLinesFunction();
 
 // Whether the environment variable VORTELLO_PLAIN_SCAN is 1: then
 // ClassifyBlocks and ClassifyBlocksRepeats run the plain code on every

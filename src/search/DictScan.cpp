@@ -41,14 +41,6 @@ inline std::uint64_t LowBits(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-// x with its bits in reverse order.
-inline std::uint64_t ReverseBits(std::uint64_t x) {
-    x = __builtin_bswap64(x);
-    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
-    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
-    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
-}
-
 // The number of bits set, without a library call on processors where the
 // compiler may not assume an instruction for it.
 inline std::uint64_t PopCount(std::uint64_t x) {
@@ -601,12 +593,6 @@ inline std::size_t TLineEngine::TestCandidates(const std::uint8_t* data, std::si
 // written to a sink that takes line bytes as one compressed copy of the
 // block's bytes; the first line starts at lineStart, perhaps in an earlier
 // block, and the others after a line feed of the block.
-//
-// The bytes to keep are those whose next line feed is a hit. Seen from the
-// block's end (bits reversed), each inner hit's line runs from just past the
-// hit up to the next line feed, and adding a bit just past each hit clears
-// the run it starts. Bytes "ab\ncd\nef\n" with the line feeds at 5 and 8 as
-// hits: keep 0 0 0 1 1 1 1 1 1, that is "cd\nef\n".
 void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, std::size_t lineStart,
                                   std::uint64_t lineFeed, std::uint64_t hits,
                                   std::size_t roomNeeded, THitSink& sink) {
@@ -616,12 +602,7 @@ void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, st
     if (!Room)
         Room = sink.LineRoom(roomNeeded);
     const std::uint64_t first = lineFeed & (0 - lineFeed);
-    const std::uint64_t inner = hits & ~first;
-    const std::uint64_t notLf = ~ReverseBits(lineFeed);
-    const std::uint64_t innerReversed = ReverseBits(inner);
-    // Every inner hit has a line feed before it, so no run reaches past bit 63.
-    const std::uint64_t runs = notLf & ~(notLf + (innerReversed << 1));
-    std::uint64_t keep = ReverseBits(runs | innerReversed);
+    std::uint64_t firstLine = 0;
     char* to = Room + RoomUsed;
     if (hits & first) {
         // A judged line is shorter than ShortLine: its bytes in earlier
@@ -630,9 +611,10 @@ void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, st
         std::memcpy(to, data + lineStart, ShortLine);
         to += before;
         const std::size_t from = lineStart < base ? 0 : lineStart - base;
-        keep |= (first | (first - 1)) & ~LowBits(static_cast<unsigned>(from));
+        firstLine = (first | (first - 1)) & ~LowBits(static_cast<unsigned>(from));
     }
-    to += Compress(data + base, keep, reinterpret_cast<std::uint8_t*>(to));
+    to += Compress(data + base, lineFeed, hits & ~first, firstLine,
+                   reinterpret_cast<std::uint8_t*>(to));
     RoomUsed = static_cast<std::size_t>(to - Room);
     HitCount += PopCount(hits);
 }
@@ -660,7 +642,7 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     TLineCarries carry;
     const bool lineBytes = repeatMasks && sink.TakesLineBytes();
     if (lineBytes && !Compress)
-        Compress = CompressBlockFunction();
+        Compress = CompressLinesFunction();
     // Written lines never hold more than the bytes scanned, plus the fixed
     // copy of a first line and a compressed block's slack.
     const std::size_t roomNeeded = size - pos + ShortLine + 2 * BlockBytes;

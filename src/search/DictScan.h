@@ -242,7 +242,7 @@ class TLineEngine {
     // handed back to the sink before any other hit goes to it.
     char* Room = nullptr;
     std::size_t RoomUsed = 0;
-    TCompressBlock Compress = nullptr;
+    TCompressLines Compress = nullptr;
     // A line begun in an earlier buffer, fed byte by byte. Its text is kept
     // only while it can still be a hit, so it never outgrows the source word.
     bool InLine = false;

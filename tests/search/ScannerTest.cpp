@@ -449,6 +449,49 @@ TEST(BlockClassifyTest, CompressKeepsTheMarkedBytesInOrder) {
     });
 }
 
+// The hit lines of a block: for each end, the bytes back to the line feed
+// before it, found one by one.
+TEST(BlockClassifyTest, CompressLinesKeepsTheWholeLines) {
+    std::mt19937_64 rng(5);
+    std::uint8_t block[64];
+    for (std::size_t i = 0; i < 64; ++i)
+        block[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    struct TMasks {
+        std::uint64_t lineFeed, ends, also;
+    };
+    std::vector<TMasks> cases = {{0b100100100, 0b100100000, 0},
+                                 {0b100100100, 0b100000000, 0b11},
+                                 {~std::uint64_t{0}, ~std::uint64_t{1}, 0},
+                                 {(std::uint64_t{1} << 63) | 1, std::uint64_t{1} << 63, 0},
+                                 {1, 0, ~std::uint64_t{0}}};
+    for (int i = 0; i < 200; ++i) {
+        const std::uint64_t lineFeed = rng() & rng() & rng();
+        const std::uint64_t first = lineFeed & (0 - lineFeed);
+        cases.push_back({lineFeed, lineFeed & ~first & rng(), rng() & rng() & rng() & rng()});
+    }
+    ForEachVectorTarget([&](const char* target) {
+        for (const TMasks& m : cases) {
+            std::uint64_t keep = m.also;
+            for (int j = 0; j < 64; ++j) {
+                if (!((m.ends >> j) & 1))
+                    continue;
+                for (int k = j; k == j || !((m.lineFeed >> k) & 1); --k)
+                    keep |= std::uint64_t{1} << k;
+            }
+            ASSERT_EQ(LineBytesPlain(m.lineFeed, m.ends) | m.also, keep);
+            std::vector<std::uint8_t> expected;
+            for (std::size_t i = 0; i < 64; ++i) {
+                if ((keep >> i) & 1)
+                    expected.push_back(block[i]);
+            }
+            std::uint8_t out[64 + 64];
+            const std::size_t n = CompressLines(block, m.lineFeed, m.ends, m.also, out);
+            ASSERT_EQ(std::vector<std::uint8_t>(out, out + n), expected)
+                << target << " " << m.lineFeed << " " << m.ends;
+        }
+    });
+}
+
 TEST(BlockClassifyTest, PlainScanVariableChoosesThePlainCode) {
     const char* value = std::getenv("VORTELLO_PLAIN_SCAN");
     const bool forced = value && std::string(value) == "1";
