@@ -107,9 +107,11 @@ class TOutput {
     void Append(std::string_view bytes) {
         if (bytes.empty())
             return; // its data may be null, which memcpy must not see
-        if (bytes.size() > Capacity - Used) {
+        // A large piece (a segment's hits) goes out as it stands rather
+        // than through a copy.
+        if (bytes.size() > Capacity - Used || bytes.size() >= Capacity / 4) {
             Flush();
-            if (bytes.size() > Capacity) {
+            if (bytes.size() >= Capacity / 4) {
                 WriteAll(bytes);
                 return;
             }
