@@ -11,10 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include <hwy/targets.h>
+
 #include "search/DictScan.h"
 #include "search/HitList.h"
 #include "search/HitTally.h"
 #include "search/LetterPool.h"
+#include "search/ScanConstants.h"
 
 namespace {
 
@@ -92,6 +95,37 @@ void BM_Scan(benchmark::State& state) {
     state.SetLabel(source);
 }
 BENCHMARK(BM_Scan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The repeat pass alone over one scan buffer of the dictionary, in the
+// cache, for the word with every letter: on the best vector target of the
+// machine (0), and with the best one taken out (1), which shows what a
+// target of its own gains.
+void BM_RepeatPass(benchmark::State& state) {
+    std::vector<std::uint8_t> data(64);
+    for (const std::string& w : Words()) {
+        data.insert(data.end(), w.begin(), w.end());
+        data.push_back('\n');
+        if (data.size() >= 64 + TWordScanner::BufferSize)
+            break;
+    }
+    const std::size_t blocks = (data.size() - 64) / BlockBytes;
+    data.resize(64 + blocks * BlockBytes + 64);
+    const TLineEngine engine(kSources[2]);
+    std::vector<TBlockMasks> masks(blocks);
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    if (state.range(0) == 1 && targets.size() > 1)
+        hwy::SetSupportedTargetsForTest(targets[1]);
+    for (auto _ : state) {
+        ClassifyBlocksRepeats(data.data() + 64, blocks, engine.Allowed(), engine.RepeatSets(),
+                              masks.data());
+        benchmark::DoNotOptimize(masks.data());
+    }
+    hwy::SetSupportedTargetsForTest(0);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(blocks * BlockBytes));
+    state.SetLabel(state.range(0) == 0 ? hwy::TargetName(targets[0])
+                                       : hwy::TargetName(targets.size() > 1 ? targets[1] : 0));
+}
+BENCHMARK(BM_RepeatPass)->DenseRange(0, 1);
 
 // Hits as `vortello-find --sort` gets them from a split scan, as lines:
 // 3 M lowercase words, either 16384 distinct words in order over and over

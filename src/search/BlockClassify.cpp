@@ -88,11 +88,111 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
 #endif
 }
 
+#if HWY_TARGET == HWY_AVX3_DL
+// Row k - 1 holds k in every byte.
+struct TLookBacks {
+    alignas(64) std::uint8_t Rows[LookBack][64];
+    TLookBacks() {
+        for (int k = 1; k <= LookBack; ++k)
+            std::memset(Rows[k - 1], k, sizeof Rows[k - 1]);
+    }
+};
+const TLookBacks kLookBacks;
+
+// The repeat pass where bytes can be permuted across the whole vector
+// (AVX-512 VBMI): each byte's position in its line is worked out in the
+// vector, so the byte k before it is on the same line when that position
+// is at least k, and the 15 comparisons stay in vector registers instead of
+// taking a mask of line feeds shifted by k each.
+//
+// The position comes from the last line feed up to each byte: line feed
+// lanes hold their index plus 64, the others 0, and a running maximum over
+// the lanes spreads each line feed's value to the bytes after it. The block
+// before contributes the value of its last line feed (its index there, 64
+// less than here), so a line that goes on from it keeps counting. Only
+// positions up to 15 matter, so four steps (shifting by 1, 2, 4 and 8
+// lanes) do: a byte with no line feed among the 15 before it may get an
+// older one, which only makes its position larger than 15 too.
+void RepeatMasksByPosition(const std::uint8_t* HWY_RESTRICT data, std::size_t blocks,
+                           const TByteSet& allowed, const TRepeatSets& sets,
+                           TBlockMasks* HWY_RESTRICT out) {
+    const hn::ScalableTag<std::uint8_t> d;
+    const auto bitOfHigh = BitOfHighNibble(d);
+    const auto allowedLow = hn::LoadDup128(d, allowed.Low);
+    const auto allowedHigh = hn::LoadDup128(d, allowed.High);
+    const auto onceLow = hn::LoadDup128(d, sets.Once.Low);
+    const auto onceHigh = hn::LoadDup128(d, sets.Once.High);
+    const auto moreLow = hn::LoadDup128(d, sets.More.Low);
+    const auto moreHigh = hn::LoadDup128(d, sets.More.High);
+    const auto zero = hn::Zero(d);
+    const __m512i lineFeed = _mm512_set1_epi8(static_cast<char>(LineFeed));
+    const __m512i ctrlZ = _mm512_set1_epi8(static_cast<char>(CtrlZ));
+    const __m512i carriageReturn = _mm512_set1_epi8(static_cast<char>(CarriageReturn));
+    const __m512i lanePlus64 = hn::Iota(d, 64).raw;
+    const __m512i lanePlus63 = hn::Iota(d, 63).raw;
+    // Lane i of shiftUp[j] picks lane i - 2^j; the lanes below 2^j get 0.
+    constexpr int Steps = 4;
+    static_assert((1 << Steps) > LookBack, "the steps must reach every byte looked back to");
+    __m512i shiftUp[Steps];
+    __mmask64 shiftKeep[Steps];
+    for (int j = 0; j < Steps; ++j) {
+        shiftUp[j] =
+            _mm512_sub_epi8(lanePlus64, _mm512_set1_epi8(static_cast<char>(64 + (1 << j))));
+        shiftKeep[j] = ~((__mmask64{1} << (1 << j)) - 1);
+    }
+    const __m512i deepFrom = _mm512_set1_epi8(static_cast<char>(LookBack));
+    // data starts a line: as if a line feed came just before it.
+    int lastLf = 63;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint8_t* at = data + BlockBytes * b;
+        const auto x = hn::LoadU(d, at);
+        TBlockMasks m;
+        m.Bad = hn::Eq(SetBits(d, x, allowedLow, allowedHigh, bitOfHigh), zero).raw;
+        const std::uint64_t onceBits =
+            hn::Ne(SetBits(d, x, onceLow, onceHigh, bitOfHigh), zero).raw;
+        const std::uint64_t moreBits =
+            hn::Ne(SetBits(d, x, moreLow, moreHigh, bitOfHigh), zero).raw;
+        const __mmask64 lf = _mm512_cmpeq_epi8_mask(x.raw, lineFeed);
+        m.LineFeed = lf;
+        m.CtrlZ = _mm512_cmpeq_epi8_mask(x.raw, ctrlZ);
+        const std::uint64_t crBits = _mm512_cmpeq_epi8_mask(x.raw, carriageReturn);
+
+        __m512i last = _mm512_max_epu8(_mm512_maskz_mov_epi8(lf, lanePlus64),
+                                       _mm512_set1_epi8(static_cast<char>(lastLf)));
+        for (int j = 0; j < Steps; ++j)
+            last = _mm512_max_epu8(last,
+                                   _mm512_maskz_permutexvar_epi8(shiftKeep[j], shiftUp[j], last));
+        // Bytes before each one on its line (255 on a line feed, which is
+        // no letter and never counts).
+        const __m512i position = _mm512_sub_epi8(lanePlus63, last);
+        // Zero where a byte equals the one k before it on its line: their
+        // difference, or-ed with how far short of k the position falls.
+        __m512i least = _mm512_set1_epi8(-1);
+        for (int k = 1; k <= LookBack; ++k) {
+            // k in every lane, read from memory: no register to keep it in.
+            const __m512i shortBy =
+                _mm512_subs_epu8(_mm512_load_si512(kLookBacks.Rows[k - 1]), position);
+            least = _mm512_min_epu8(
+                least, _mm512_ternarylogic_epi32(_mm512_loadu_si512(at - k), x.raw, shortBy, 0xBE));
+        }
+        const std::uint64_t repeated = _mm512_testn_epi8_mask(least, least);
+        const std::uint64_t deep = _mm512_cmpge_epu8_mask(position, deepFrom) & ~m.LineFeed;
+        m.Bad |= repeated & onceBits;
+        m.Unsure = ((repeated & moreBits) | deep | crBits | m.CtrlZ) & ~m.LineFeed;
+        m.LineFeeds = hwy::PopCount(m.LineFeed);
+        out[b] = m;
+        lastLf = m.LineFeed ? 63 - __builtin_clzll(m.LineFeed) : 0;
+    }
+}
+#endif
+
 void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blocks,
                                  const TByteSet& allowed, const TRepeatSets& sets,
                                  TBlockMasks* HWY_RESTRICT out) {
 #if VORTELLO_PLAIN_TARGET
     ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
+#elif HWY_TARGET == HWY_AVX3_DL
+    RepeatMasksByPosition(data, blocks, allowed, sets, out);
 #else
     const hn::ScalableTag<std::uint8_t> d;
     if (!TilesBlock(d)) {
