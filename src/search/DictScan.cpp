@@ -12,6 +12,17 @@
 #include "search/InOutError.h"
 #include "search/ScanConstants.h"
 
+// The line engine's loops over masks and lines gain from the bit
+// instructions x86 processors have had since about 2013 (BMI1 and 2,
+// POPCNT, LZCNT: the x86-64-v3 level), which the default build may not
+// assume: they are compiled once more for that level, and the loader picks
+// the copy the processor can run.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VORTELLO_ALSO_NEWER_X86 __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define VORTELLO_ALSO_NEWER_X86
+#endif
+
 namespace {
 
 // Bytes past the data the scanner may read (never use).
@@ -246,7 +257,8 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
 // A whole line (without its line feed) that passed the block filter: the
 // packed sum when the source word's counts fit in one word, in fixed steps
 // for a short line, else the counters.
-void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
+VORTELLO_ALSO_NEWER_X86 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n,
+                                                   THitSink& sink) {
     if (OutsideCounted && n <= TPackedExcess::MaxLine)
         TestExcess(p, n, sink);
     else if (OutsideSet)
@@ -444,15 +456,6 @@ void TLineEngine::EndFedLine(THitSink& sink) {
     InLine = Started = Failed = Truncated = false;
 }
 
-std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
-                             std::size_t pos, std::uint64_t maxLines, THitSink& sink,
-                             bool repeatMasks) {
-    // The batch points into data, which the caller may overwrite afterwards.
-    const std::size_t end = RunLines(data, size, masks, pos, maxLines, sink, repeatMasks);
-    FlushHits(sink);
-    return end;
-}
-
 namespace {
 
 // TestCandidates found no Ctrl-Z that ends the input.
@@ -621,9 +624,9 @@ void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, st
 
 // Whole lines, a block at a time: the block masks pick the candidate lines,
 // and only those are tested.
-std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
-                                  const TBlockMasks* masks, std::size_t pos, std::uint64_t maxLines,
-                                  THitSink& sink, bool repeatMasks) {
+VORTELLO_ALSO_NEWER_X86 std::size_t
+TLineEngine::RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
+                      std::size_t pos, std::uint64_t maxLines, THitSink& sink, bool repeatMasks) {
     if (HasEnded || maxLines == 0 || pos >= size)
         return pos;
     if (!masks) {
@@ -677,6 +680,15 @@ std::size_t TLineEngine::RunLines(const std::uint8_t* data, std::size_t size,
     if (lineStart < size)
         Feed(data + lineStart, size - lineStart);
     return size;
+}
+
+std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
+                             std::size_t pos, std::uint64_t maxLines, THitSink& sink,
+                             bool repeatMasks) {
+    // The batch points into data, which the caller may overwrite afterwards.
+    const std::size_t end = RunLines(data, size, masks, pos, maxLines, sink, repeatMasks);
+    FlushHits(sink);
+    return end;
 }
 
 void TLineEngine::Finish(THitSink& sink) {
