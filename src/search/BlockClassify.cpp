@@ -46,6 +46,14 @@ template <class D, class V> HWY_INLINE V SetBits(D d, V x, V low, V high, V bitO
     return hn::And(row, hn::TableLookupBytes(bitOfHigh, hn::ShiftRight<4>(x)));
 }
 
+// The lanes of x that are in the set. The set's rows are loaded where they
+// are used; in a loop the compiler loads them once.
+template <class D, class V>
+HWY_INLINE auto InSet(D d, V x, const TByteSet& set, V bitOfHigh) -> decltype(hn::Eq(x, x)) {
+    return hn::Ne(SetBits(d, x, hn::LoadDup128(d, set.Low), hn::LoadDup128(d, set.High), bitOfHigh),
+                  hn::Zero(d));
+}
+
 // Whether this vector length tiles a block: 8 or more lanes, so that each
 // store of mask bits fills whole bytes.
 template <class D> HWY_INLINE bool TilesBlock(D d) {
@@ -118,13 +126,6 @@ void RepeatMasksByPosition(const std::uint8_t* HWY_RESTRICT data, std::size_t bl
                            TBlockMasks* HWY_RESTRICT out) {
     const hn::ScalableTag<std::uint8_t> d;
     const auto bitOfHigh = BitOfHighNibble(d);
-    const auto allowedLow = hn::LoadDup128(d, allowed.Low);
-    const auto allowedHigh = hn::LoadDup128(d, allowed.High);
-    const auto onceLow = hn::LoadDup128(d, sets.Once.Low);
-    const auto onceHigh = hn::LoadDup128(d, sets.Once.High);
-    const auto moreLow = hn::LoadDup128(d, sets.More.Low);
-    const auto moreHigh = hn::LoadDup128(d, sets.More.High);
-    const auto zero = hn::Zero(d);
     const __m512i lineFeed = _mm512_set1_epi8(static_cast<char>(LineFeed));
     const __m512i ctrlZ = _mm512_set1_epi8(static_cast<char>(CtrlZ));
     const __m512i carriageReturn = _mm512_set1_epi8(static_cast<char>(CarriageReturn));
@@ -147,11 +148,9 @@ void RepeatMasksByPosition(const std::uint8_t* HWY_RESTRICT data, std::size_t bl
         const std::uint8_t* at = data + BlockBytes * b;
         const auto x = hn::LoadU(d, at);
         TBlockMasks m;
-        m.Bad = hn::Eq(SetBits(d, x, allowedLow, allowedHigh, bitOfHigh), zero).raw;
-        const std::uint64_t onceBits =
-            hn::Ne(SetBits(d, x, onceLow, onceHigh, bitOfHigh), zero).raw;
-        const std::uint64_t moreBits =
-            hn::Ne(SetBits(d, x, moreLow, moreHigh, bitOfHigh), zero).raw;
+        m.Bad = hn::Not(InSet(d, x, allowed, bitOfHigh)).raw;
+        const std::uint64_t onceBits = InSet(d, x, sets.Once, bitOfHigh).raw;
+        const std::uint64_t moreBits = InSet(d, x, sets.More, bitOfHigh).raw;
         const __mmask64 lf = _mm512_cmpeq_epi8_mask(x.raw, lineFeed);
         m.LineFeed = lf;
         m.CtrlZ = _mm512_cmpeq_epi8_mask(x.raw, ctrlZ);
@@ -201,16 +200,9 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
     }
     const std::size_t lanes = hn::Lanes(d);
     const auto bitOfHigh = BitOfHighNibble(d);
-    const auto allowedLow = hn::LoadDup128(d, allowed.Low);
-    const auto allowedHigh = hn::LoadDup128(d, allowed.High);
-    const auto onceLow = hn::LoadDup128(d, sets.Once.Low);
-    const auto onceHigh = hn::LoadDup128(d, sets.Once.High);
-    const auto moreLow = hn::LoadDup128(d, sets.More.Low);
-    const auto moreHigh = hn::LoadDup128(d, sets.More.High);
     const auto lineFeed = hn::Set(d, LineFeed);
     const auto ctrlZ = hn::Set(d, CtrlZ);
     const auto carriageReturn = hn::Set(d, CarriageReturn);
-    const auto zero = hn::Zero(d);
     // data starts a line: as if a line feed came just before it.
     std::uint64_t previousLf = std::uint64_t{1} << 63;
     for (std::size_t b = 0; b < blocks; ++b) {
@@ -219,12 +211,9 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
         for (std::size_t o = 0; o < BlockBytes; o += lanes) {
             const std::uint8_t* at = data + BlockBytes * b + o;
             const auto x = hn::LoadU(d, at);
-            hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, allowedLow, allowedHigh, bitOfHigh), zero),
-                              bad + o / 8);
-            hn::StoreMaskBits(d, hn::Ne(SetBits(d, x, onceLow, onceHigh, bitOfHigh), zero),
-                              once + o / 8);
-            hn::StoreMaskBits(d, hn::Ne(SetBits(d, x, moreLow, moreHigh, bitOfHigh), zero),
-                              more + o / 8);
+            hn::StoreMaskBits(d, hn::Not(InSet(d, x, allowed, bitOfHigh)), bad + o / 8);
+            hn::StoreMaskBits(d, InSet(d, x, sets.Once, bitOfHigh), once + o / 8);
+            hn::StoreMaskBits(d, InSet(d, x, sets.More, bitOfHigh), more + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, carriageReturn), cr + o / 8);

@@ -272,22 +272,28 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     ::close(fd);
 }
 
+// Random text made of pieces: letters, line breaks, runs.
+struct TRandomPieces {
+    std::mt19937 Random;
+    std::vector<std::string> Pieces;
+    std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
+    std::string Text(std::size_t count) {
+        std::string s;
+        for (std::size_t i = 0; i < count; ++i)
+            s += Pieces[Pick(Pieces.size())];
+        return s;
+    }
+};
+
 // Every mode, alone and combined, on random dictionaries.
 TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
-    std::mt19937 random(12);
-    const std::string alphabet[] = {"a",        "b",    "B",    "c",        "\xC3\xA9",
-                                    "\xC3\x89", "\xC3", "\xA9", "\r",       "\n",
-                                    "\n",       "\x1a", "?",    "\xCF\x82", "\xCE\xA3"};
-    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const auto text = [&](std::size_t pieces) {
-        std::string s;
-        for (std::size_t i = 0; i < pieces; ++i)
-            s += alphabet[pick(std::size(alphabet))];
-        return s;
-    };
+    TRandomPieces random{std::mt19937(12),
+                         {"a", "b", "B", "c", "\xC3\xA9", "\xC3\x89", "\xC3", "\xA9", "\r", "\n",
+                          "\n", "\x1a", "?", "\xCF\x82", "\xCE\xA3"}};
+    const auto pick = [&](std::size_t n) { return random.Pick(n); };
     const char* globs[] = {"*", "?*", "*a*", "[!a]*", "[a-c]?*", "\\?*", "*\xC3\xA9"};
     for (int round = 0; round < 400; ++round) {
-        std::string word = text(pick(6));
+        std::string word = random.Text(pick(6));
         word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
         plain::TModes m;
         m.blanks = static_cast<unsigned>(pick(3));
@@ -298,7 +304,7 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         m.pattern = globs[pick(std::size(globs))];
         m.chars = pick(2) == 0;
         m.ignoreCase = pick(2) == 0;
-        ExpectScansFindWhatTheModelFinds(text(pick(200)), word, m,
+        ExpectScansFindWhatTheModelFinds(random.Text(pick(200)), word, m,
                                          "round " + std::to_string(round));
     }
 }
@@ -309,31 +315,11 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
 // lines with carriage returns and Ctrl-Z, and lines of more than 128 bytes,
 // some of which their carriage returns bring back under it.
 TEST(WordModesTest, ScanAloneDecidesBlanksInByteMode) {
-    std::mt19937 random(7);
-    const std::string alphabet[] = {"l",
-                                    "i",
-                                    "s",
-                                    "t",
-                                    "e",
-                                    "n",
-                                    "N",
-                                    "x",
-                                    "\xC3",
-                                    "\0",
-                                    "\n",
-                                    "\n",
-                                    "\n",
-                                    "\r",
-                                    "\x1a",
-                                    std::string(70, 'e'),
-                                    std::string(60, '\r')};
-    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-    const auto text = [&](std::size_t pieces) {
-        std::string s;
-        for (std::size_t i = 0; i < pieces; ++i)
-            s += alphabet[pick(std::size(alphabet))];
-        return s;
-    };
+    TRandomPieces random{std::mt19937(7),
+                         {"l", "i", "s", "t", "e", "n", "N", "x", "\xC3", std::string(1, '\0'),
+                          "\n", "\n", "\n", "\r", "\x1a", std::string(70, 'e'),
+                          std::string(60, '\r')}};
+    const auto pick = [&](std::size_t n) { return random.Pick(n); };
     const char* words[] = {"listen", "ee", "lisTENxyz\xC3", "n"};
     for (int round = 0; round < 120; ++round) {
         plain::TModes m;
@@ -341,7 +327,7 @@ TEST(WordModesTest, ScanAloneDecidesBlanksInByteMode) {
         m.ignoreCase = pick(2) == 0;
         const std::string word = words[round % std::size(words)];
         ASSERT_TRUE(TWordQuery(word, ToModes(m)).ScanDecides()) << word;
-        ExpectScansFindWhatTheModelFinds(text(pick(400)), word, m,
+        ExpectScansFindWhatTheModelFinds(random.Text(pick(400)), word, m,
                                          word + " with " + std::to_string(m.blanks) + " blanks");
     }
     // Other modes, letters as characters, or more blanks than the masks
