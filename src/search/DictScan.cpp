@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -719,20 +720,19 @@ void TLineEngine::Restart() {
 
 // ------------------------------------------------------------- TWordScanner
 
+// The bytes before the buffer, the buffer with the bytes the scan may read
+// past it, and its masks, in one allocation (one huge page for a buffer of
+// the usual size).
 TWordScanner::TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize)
     : File(&file), Engine(sourceWord),
       Capacity((std::max<std::size_t>(bufferSize, 1) + BlockBytes - 1) & ~(BlockBytes - 1)),
-      Allocation(static_cast<std::uint8_t*>(
-          std::aligned_alloc(BlockBytes, BlockBytes + Capacity + ReadPastEnd))),
-      Buffer(Allocation ? Allocation + BlockBytes : nullptr),
-      Masks(new TBlockMasks[Capacity / BlockBytes]) {
-    if (!Allocation)
-        throw std::bad_alloc();
-    std::memset(Allocation, 0, BlockBytes);
-}
-
-TWordScanner::~TWordScanner() {
-    std::free(Allocation);
+      Allocation(AllocateLarge(BlockBytes + Capacity + ReadPastEnd +
+                               Capacity / BlockBytes * sizeof(TBlockMasks))),
+      Buffer(Allocation.get() + BlockBytes),
+      Masks(reinterpret_cast<TBlockMasks*>(Buffer + Capacity + ReadPastEnd)) {
+    static_assert((BlockBytes + ReadPastEnd) % alignof(TBlockMasks) == 0);
+    std::uninitialized_default_construct_n(Masks, Capacity / BlockBytes);
+    std::memset(Allocation.get(), 0, BlockBytes);
 }
 
 void TWordScanner::Restart(TDictFile& file) {
@@ -786,12 +786,11 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             // outside limit replaces.
             RepeatMasks = WantRepeats && !Engine.OutsideLimited();
             if (RepeatMasks)
-                ClassifyBlocksRepeats(Buffer, blocks, Engine.Allowed(), Engine.RepeatSets(),
-                                      Masks.get());
+                ClassifyBlocksRepeats(Buffer, blocks, Engine.Allowed(), Engine.RepeatSets(), Masks);
             else
-                ClassifyBlocks(Buffer, blocks, Engine.MaskLetters(), Masks.get());
+                ClassifyBlocks(Buffer, blocks, Engine.MaskLetters(), Masks);
         }
-        Pos = Engine.Run(Buffer, ByteSize, LineFeedFree ? nullptr : Masks.get(), Pos,
+        Pos = Engine.Run(Buffer, ByteSize, LineFeedFree ? nullptr : Masks, Pos,
                          limit - Engine.Lines(), sink, RepeatMasks);
     }
     return false;

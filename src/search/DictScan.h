@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "search/BlockClassify.h"
+#include "search/LargeBuffer.h"
 #include "search/PackedExcess.h"
 
 // Receives the hits of a scan, in dictionary order.
@@ -258,7 +259,6 @@ class TWordScanner {
     // bufferSize is rounded up to a multiple of 64; small sizes are for
     // tests that want many buffer boundaries.
     TWordScanner(std::string_view sourceWord, TDictFile& file, std::size_t bufferSize = BufferSize);
-    ~TWordScanner();
     TWordScanner(const TWordScanner&) = delete;
     TWordScanner& operator=(const TWordScanner&) = delete;
 
@@ -284,15 +284,16 @@ class TWordScanner {
     TDictFile* File;
     TLineEngine Engine;
     std::size_t Capacity;
-    std::uint8_t* Allocation;
+    // The buffer with room around it, and the masks after it.
+    TLargeBuffer Allocation;
     std::uint8_t* Buffer; // allocation_ + 64: the repeat pass reads before it
+    TBlockMasks* Masks;
     bool RepeatMasks = false;
     bool LineFeedFree = false; // the buffer holds no line feed
     // The last buffer read: its blocks, and the candidates they held.
     std::uint64_t CandidatesBefore = 0;
     std::uint64_t BlocksBefore = 0;
     bool WantRepeats = false;
-    std::unique_ptr<TBlockMasks[]> Masks;
     std::size_t ByteSize = 0;
     std::size_t Pos = 0;
     std::uint64_t ReadByteCount = 0;

@@ -1,5 +1,7 @@
 #include "search/ParallelScan.h"
 
+#include "search/LargeBuffer.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -32,10 +34,10 @@ class TAppendSink : public THitSink {
     char* LineRoom(std::size_t n) override {
         if (Capacity - Used < n)
             Grow(std::max(2 * Capacity, Used + n));
-        return Buffer.get() + Used;
+        return Data() + Used;
     }
     void LinesWritten(std::size_t k) override { Used += k; }
-    std::string_view Text() const { return std::string_view(Buffer.get(), Used); }
+    std::string_view Text() const { return std::string_view(Data(), Used); }
 
   private:
     // padded: 16 bytes past the word are readable, so a short word (most
@@ -44,7 +46,7 @@ class TAppendSink : public THitSink {
         const std::size_t n = word.size();
         if (Capacity - Used < n + 16)
             Grow(std::max(2 * Capacity, Used + n + 16));
-        char* to = Buffer.get() + Used;
+        char* to = Data() + Used;
         if (padded && n <= 16)
             std::memcpy(to, word.data(), 16);
         else
@@ -52,14 +54,18 @@ class TAppendSink : public THitSink {
         to[n] = '\n';
         Used += n + 1;
     }
+    // A segment with many hits gets a large buffer (huge pages), one with
+    // few keeps a small one: the buffers of the segments in flight are not
+    // held at the size of their largest possible need.
     void Grow(std::size_t capacity) {
-        std::unique_ptr<char[]> bigger(new char[capacity]);
+        TLargeBuffer bigger = AllocateLarge(capacity, &capacity);
         if (Used > 0)
             std::memcpy(bigger.get(), Buffer.get(), Used);
         Buffer = std::move(bigger);
         Capacity = capacity;
     }
-    std::unique_ptr<char[]> Buffer;
+    char* Data() const { return reinterpret_cast<char*>(Buffer.get()); }
+    TLargeBuffer Buffer;
     std::size_t Capacity = 0;
     std::size_t Used = 0;
 };
@@ -235,10 +241,8 @@ std::int64_t TScanRun::FirstLineStart(std::int64_t nominal, std::int64_t cut,
 
 // A hit buffer, a spare one when there is one.
 std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
-    // Room for the hits of a segment of short lines; a longer line's hit is
-    // no longer than the source word.
-    const auto expected =
-        static_cast<std::size_t>(std::min<std::int64_t>(SegmentBytes, 4 << 20)) + 1;
+    // A start: the buffer grows with the segment's hits.
+    const std::size_t expected = 64 * 1024;
     std::unique_ptr<TAppendSink> hits;
     {
         std::lock_guard<std::mutex> lock(Mutex);
