@@ -109,13 +109,13 @@ class TOutput {
             return; // its data may be null, which memcpy must not see
         // A large piece (a segment's hits) goes out as it stands rather
         // than through a copy.
-        if (bytes.size() > Capacity - Used || bytes.size() >= Capacity / 4) {
+        if (bytes.size() >= Capacity / 4) {
             Flush();
-            if (bytes.size() >= Capacity / 4) {
-                WriteAll(bytes);
-                return;
-            }
+            WriteAll(bytes);
+            return;
         }
+        if (bytes.size() > Capacity - Used)
+            Flush();
         std::memcpy(Buffer.get() + Used, bytes.data(), bytes.size());
         Used += bytes.size();
     }
@@ -569,7 +569,7 @@ int main(int argc, char** argv) {
         // already is the whole test.
         const std::optional<TOutsideLimit> limit =
             anyMode ? query->OutsideLimit() : std::optional<TOutsideLimit>();
-        const bool filtered = anyMode && !query->ScanDecides();
+        const bool filtered = anyMode && !(limit && limit->Decides);
         TFilterSink querySink([&query](std::string_view w) { return query->Matches(w); }, outSink);
         THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : outSink;
         const unsigned cores = std::thread::hardware_concurrency();

@@ -436,15 +436,16 @@ void TLineEngine::FlushHits(THitSink& sink) {
     Batched = 0;
 }
 
+// Under a deciding outside limit, whether the fed line's text (which holds
+// no carriage return or Ctrl-Z) needs no more blanks than the limit allows.
+bool TLineEngine::TextWithinLimit() const {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(Text.data());
+    return Text.size() <= TPackedExcess::MaxLine &&
+           TPackedExcess::Excess(ExcessSum.Sum(p, Text.size())) <= OutsideMost;
+}
+
 void TLineEngine::EndFedLine(THitSink& sink) {
-    // A deciding outside limit is the test of this line too; its text holds
-    // no carriage return or Ctrl-Z.
-    const bool limitPassed =
-        !OutsideDecides ||
-        (Text.size() <= TPackedExcess::MaxLine &&
-         TPackedExcess::Excess(ExcessSum.Sum(reinterpret_cast<const std::uint8_t*>(Text.data()),
-                                             Text.size())) <= OutsideMost);
-    if (!Failed && !Text.empty() && limitPassed) {
+    if (!Failed && !Text.empty() && (!OutsideDecides || TextWithinLimit())) {
         // text_ changes with the next line: earlier hits go first, this one
         // at once.
         FlushHits(sink);

@@ -206,6 +206,7 @@ class TLineEngine {
                          THitSink& sink);
     void Feed(const std::uint8_t* p, std::size_t n);
     void EndFedLine(THitSink& sink);
+    bool TextWithinLimit() const;
 
     std::int32_t Counts[256];
     TByteSet AllowedBytes;

@@ -41,9 +41,6 @@ class TPackedExcess {
     bool Build(const std::int32_t (&counts)[256], const unsigned char (&letterOf)[256],
                std::string_view flagged = {});
 
-    TSum Start() const { return StartSum; }
-    TSum Weight(std::uint8_t c) const { return Weights[c]; }
-
     // The sum of a line of at most MaxLine bytes.
     TSum Sum(const std::uint8_t* p, std::size_t n) const {
         TSum sum = StartSum;

@@ -1,7 +1,5 @@
 #include "search/ParallelScan.h"
 
-#include "search/LargeBuffer.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +10,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "search/LargeBuffer.h"
 
 namespace {
 

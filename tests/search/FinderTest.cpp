@@ -323,6 +323,10 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     const TRun modeRun = RunFinder({"--blanks", "2", "--pattern", "*b??", "zea", path});
     EXPECT_EQ(modeRun.status, 0) << modeRun.err;
     EXPECT_TRUE(modeRun.out == expectedBlanks) << "output with a mode differs";
+    // Blanks alone: the scan's own count decides, with no query after it.
+    const TRun aloneRun = RunFinder({"--blanks", "2", "zea", path});
+    EXPECT_EQ(aloneRun.status, 0) << aloneRun.err;
+    EXPECT_TRUE(aloneRun.out == expectedBlanks) << "output with blanks alone differs";
     const TRun countRun = RunFinder({"--count", "--min", "6", "--chars", "listen", path});
     EXPECT_EQ(countRun.out, std::to_string(3 * repeats) + "\n");
 }

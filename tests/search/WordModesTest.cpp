@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -233,6 +234,8 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
                                       const plain::TModes& m, const std::string& what) {
     const plain::TScanResult expected = plain::Scan(dict, word, m);
     const TWordQuery query(word, ToModes(m));
+    const std::optional<TOutsideLimit> limit = query.OutsideLimit();
+    const bool decides = limit && limit->Decides;
     const int fd = ::memfd_create("dict", 0);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
@@ -240,23 +243,23 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     {
         TDictFile file(fd, "dict");
         TWordScanner scanner(query.ScanSource(), file, 64);
-        if (const auto limit = query.OutsideLimit())
+        if (limit)
             scanner.LimitOutside(*limit);
         TQueryCollect sink(query);
         while (scanner.Scan(3, sink)) {
         }
         EXPECT_EQ(sink.hits, expected.hits) << what;
         EXPECT_EQ(scanner.Lines(), expected.lines) << what;
-        if (!sink.Test) {
+        if (decides) {
             EXPECT_EQ(scanner.Hits(), expected.hits.size()) << what;
         }
     }
     ::lseek(fd, 0, SEEK_SET);
     TDictFile whole(fd, "dict");
     TParallelScan split(query.ScanSource(), whole, {2, 16, true});
-    if (const auto limit = query.OutsideLimit())
+    if (limit)
         split.LimitOutside(*limit);
-    if (!query.ScanDecides()) {
+    if (!decides) {
         split.SetFilter([&query]() -> TParallelScan::TFilter {
             return [own = query](std::string_view w) { return own.Matches(w); };
         });
