@@ -97,15 +97,20 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
 }
 
 #if HWY_TARGET == HWY_AVX3_DL
-// Row k - 1 holds k in every byte.
+// Row k - 1 holds k in every byte. Filled at compile time: a constructor
+// run at start-up would be compiled for this target's instruction set and
+// stop a processor without AVX-512 before Highway's dispatch gets a say.
 struct TLookBacks {
     alignas(64) std::uint8_t Rows[LookBack][64];
-    TLookBacks() {
-        for (int k = 1; k <= LookBack; ++k)
-            std::memset(Rows[k - 1], k, sizeof Rows[k - 1]);
-    }
 };
-const TLookBacks kLookBacks;
+constexpr TLookBacks MakeLookBacks() {
+    TLookBacks rows{};
+    for (int k = 1; k <= LookBack; ++k)
+        for (auto& byte : rows.Rows[k - 1])
+            byte = static_cast<std::uint8_t>(k);
+    return rows;
+}
+constexpr TLookBacks LookBackRows = MakeLookBacks();
 
 // The repeat pass where bytes can be permuted across the whole vector
 // (AVX-512 VBMI): each byte's position in its line is worked out in the
@@ -170,7 +175,7 @@ void RepeatMasksByPosition(const std::uint8_t* HWY_RESTRICT data, std::size_t bl
         for (int k = 1; k <= LookBack; ++k) {
             // k in every lane, read from memory: no register to keep it in.
             const __m512i shortBy =
-                _mm512_subs_epu8(_mm512_load_si512(kLookBacks.Rows[k - 1]), position);
+                _mm512_subs_epu8(_mm512_load_si512(LookBackRows.Rows[k - 1]), position);
             least = _mm512_min_epu8(
                 least, _mm512_ternarylogic_epi32(_mm512_loadu_si512(at - k), x.raw, shortBy, 0xBE));
         }
