@@ -23,6 +23,12 @@ void DecodeLetters(std::string_view text, bool chars, std::vector<TLetter>& out)
 // Unicode simple case folding of a character (not of an invalid byte).
 TLetter FoldCharacter(TLetter c);
 
+// The letters that members of low..high other than themselves fold to
+// (sorted, once each): with them, a letter's fold lies in the folds of the
+// range when the letter or one of the same folded case lies in the range.
+// Empty without ignoreCase.
+std::vector<TLetter> FoldsOfRange(TLetter low, TLetter high, bool chars, bool ignoreCase);
+
 // The letter c stands for under the folding: itself without ignoreCase.
 inline TLetter FoldLetter(TLetter c, bool chars, bool ignoreCase) {
     if (!ignoreCase)

@@ -230,7 +230,8 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
                     ++i;
                     high = literal(i);
                 }
-                token.Ranges.push_back({low, high});
+                token.Ranges.push_back(
+                    {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
             }
         } else {
             token.Value = Fold(literal(i));
@@ -240,12 +241,16 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
 }
 
 bool TWordQuery::InSet(const TToken& token, TLetter c) const {
+    // Under the folding a letter is in the range when it or a letter of the
+    // same folded case is: [W-e] takes w (W is in it) and _ only as itself,
+    // [5-Z] takes no _ (it has no case). Folded letters fold to themselves,
+    // so the letter's fold is in the range, or is the fold of a member.
     const TLetter f = Fold(c);
     bool in = false;
     for (const TRange& r : token.Ranges) {
         if ((c >= r.Low && c <= r.High) ||
-            (Options.IgnoreCase &&
-             ((f >= r.Low && f <= r.High) || (f >= Fold(r.Low) && f <= Fold(r.High))))) {
+            (Options.IgnoreCase && ((f >= r.Low && f <= r.High) ||
+                                    std::binary_search(r.Folds.begin(), r.Folds.end(), f)))) {
             in = true;
             break;
         }

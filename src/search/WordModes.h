@@ -75,6 +75,9 @@ class TWordQuery {
     struct TRange {
         TLetter Low;
         TLetter High;
+        // Under the folding: what the range's members fold to besides
+        // themselves (FoldsOfRange).
+        std::vector<TLetter> Folds;
     };
     struct TToken {
         TTokenKind Kind = TTokenKind::Letter;

@@ -130,6 +130,46 @@ TEST(WordModesTest, Patterns) {
     });
 }
 
+// Under the folding a letter is in a range when it, or a letter of the same
+// folded case, is: the range as written, not its folded ends.
+TEST(WordModesTest, RangesUnderCaseFolding) {
+    const auto folded = [](std::string glob, bool chars) {
+        plain::TModes m = Pattern(std::move(glob), 1);
+        m.ignoreCase = true;
+        m.chars = chars;
+        return m;
+    };
+    const std::string division = "\xC3\xB7", aGrave = "\xC3\xA0", thorn = "\xC3\xBE";
+    const std::string kelvin = "\xE2\x84\xAA", longS = "\xC5\xBF";
+    for (const bool chars : {false, true}) {
+        SCOPED_TRACE(chars ? "characters" : "bytes");
+        CheckCases({
+            {"W is in [W-e]", "", folded("[W-e]", chars), "w", true},
+            {"W is in [W-e]", "", folded("[W-e]", chars), "W", true},
+            {"E is in [W-e]", "", folded("[W-e]", chars), "E", true},
+            {"no case of V is in [W-e]", "", folded("[W-e]", chars), "v", false},
+            {"Z is in [Y-b]", "", folded("[Y-b]", chars), "z", true},
+            {"c is not in [Y-b]", "", folded("[Y-b]", chars), "C", false},
+            {"E is in [A-_]", "", folded("[A-_]", chars), "e", true},
+            {"_ has no case", "", folded("[5-Z]", chars), "_", false},
+            {"^ has no case", "", folded("[5-Z]", chars), "^", false},
+            {"z is in [5-Z] as Z", "", folded("[5-Z]", chars), "z", true},
+            {"negated", "", folded("[!W-e]", chars), "w", false},
+            {"negated", "", folded("[!W-e]", chars), "v", true},
+        });
+    }
+    CheckCases({
+        {"division sign has no case", "", folded("[\xC3\x80-\xC3\x9E]", true), division, false},
+        {"a grave is in [\xC3\x80-\xC3\x9E]", "", folded("[\xC3\x80-\xC3\x9E]", true), aGrave,
+         true},
+        {"thorn is in [\xC3\x80-\xC3\x9E]", "", folded("[\xC3\x80-\xC3\x9E]", true), thorn, true},
+        {"Kelvin sign folds onto k", "", folded("[j-l]", true), kelvin, true},
+        {"k is in a range of the Kelvin sign", "", folded("[" + kelvin + "]", true), "K", true},
+        {"long s is in [r-t]", "", folded("[r-t]", true), longS, true},
+        {"S is in a range of long s", "", folded("[" + longS + "]", true), "S", true},
+    });
+}
+
 TEST(WordModesTest, CharactersAndInvalidBytes) {
     plain::TModes chars;
     chars.chars = true;

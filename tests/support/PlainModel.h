@@ -3,6 +3,7 @@
 // per statement: what the fast scanner is checked against.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,6 +103,32 @@ inline std::int32_t FoldLetter(std::int32_t value, const TModes& modes) {
     return value >= 0x110000 ? value : static_cast<std::int32_t>(u_foldCase(value, 0));
 }
 
+// Every letter whose fold is f (f among them), from one walk over all
+// letters: a letter matches a range under the folding when one of these
+// lies in it.
+inline std::vector<std::int32_t> SameFold(std::int32_t f, const TModes& modes) {
+    // The letters each fold takes in besides itself.
+    static const auto others = [] {
+        std::array<std::map<std::int32_t, std::vector<std::int32_t>>, 2> byMode;
+        for (int chars = 0; chars < 2; ++chars) {
+            TModes folding;
+            folding.ignoreCase = true;
+            folding.chars = chars != 0;
+            const std::int32_t end = folding.chars ? 0x110000 + 256 : 256;
+            for (std::int32_t c = 0; c < end; ++c) {
+                if (FoldLetter(c, folding) != c)
+                    byMode[chars][FoldLetter(c, folding)].push_back(c);
+            }
+        }
+        return byMode;
+    }();
+    std::vector<std::int32_t> same{f};
+    const auto& byFold = others[modes.chars ? 1 : 0];
+    if (const auto it = byFold.find(f); it != byFold.end())
+        same.insert(same.end(), it->second.begin(), it->second.end());
+    return same;
+}
+
 // Whether the glob pattern[p..] matches letters[l..], one rule at a time
 // and by plain recursion. The pattern must be well formed.
 inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
@@ -142,9 +169,11 @@ inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
                 high = pattern[k++];
             }
             const bool plainIn = c >= low && c <= high;
-            const bool foldedIn =
-                modes.ignoreCase && ((f >= low && f <= high) ||
-                                     (f >= FoldLetter(low, modes) && f <= FoldLetter(high, modes)));
+            bool foldedIn = false;
+            if (modes.ignoreCase) {
+                for (std::int32_t other : SameFold(f, modes))
+                    foldedIn = foldedIn || (other >= low && other <= high);
+            }
             in = in || plainIn || foldedIn;
         }
         return in != negated && GlobMatches(pattern, k + 1, letters, l + 1, modes);
