@@ -12,7 +12,7 @@ namespace {
 
 std::string ToUtf8(std::int32_t c) {
     std::string text;
-    icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(text);
+    AppendUtf8(c, text);
     return text;
 }
 
@@ -58,8 +58,20 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
         Folds[u_toupper(c)] = Upper(to);
     }
     FoldTable.resize(TableSize);
-    for (std::int32_t c = 0; c < TableSize; ++c)
+    DirectTile.assign(TableSize, -1);
+    for (std::int32_t c = 0; c < TableSize; ++c) {
         FoldTable[c] = FoldUncached(c);
+        const auto tile = TileOf.find(FoldTable[c]);
+        if (tile == TileOf.end())
+            continue;
+        const bool beginsLonger =
+            std::any_of(TileTexts.begin(), TileTexts.end(), [&](const std::string& t) {
+                return t.size() > tile->first.size() &&
+                       t.compare(0, tile->first.size(), tile->first) == 0;
+            });
+        if (!beginsLonger)
+            DirectTile[c] = tile->second;
+    }
     // Only now can the folds be tried: each must end in tiles.
     for (const auto& [from, to] : spec.Folds) {
         if (!Cut(from, scratch))
@@ -100,8 +112,11 @@ std::string TAlphabet::FoldWithoutAccents(std::int32_t c) const {
     return letters ? folded : std::string();
 }
 
-std::string TAlphabet::FoldCharacter(std::int32_t c) const {
-    return c < TableSize ? FoldTable[c] : FoldUncached(c);
+const std::string& TAlphabet::FoldCharacter(std::int32_t c, std::string& uncached) const {
+    if (c < TableSize)
+        return FoldTable[c];
+    uncached = FoldUncached(c);
+    return uncached;
 }
 
 std::string TAlphabet::FoldUncached(std::int32_t c) const {
@@ -113,14 +128,27 @@ std::string TAlphabet::FoldUncached(std::int32_t c) const {
 
 bool TAlphabet::Cut(std::string_view word, std::vector<TTile>& tiles) const {
     tiles.clear();
-    std::string folded;
+    // Most words of a word list are made of characters that each make one
+    // tile by themselves: those need no folded text.
     std::size_t i = 0;
+    while (i < word.size()) {
+        const auto b = static_cast<unsigned char>(word[i]);
+        if (b >= 0x80 || DirectTile[b] < 0)
+            break;
+        tiles.push_back(DirectTile[b]);
+        ++i;
+    }
+    if (i == word.size())
+        return true;
+    tiles.clear();
+    std::string folded, uncached;
+    i = 0;
     while (i < word.size()) {
         std::int32_t c = 0;
         const std::size_t length = Utf8SequenceLength(word, i, c);
         if (length == 0)
             return false;
-        const std::string part = FoldCharacter(c);
+        const std::string& part = FoldCharacter(c, uncached);
         if (part.empty())
             return false;
         folded += part;
@@ -141,6 +169,42 @@ bool TAlphabet::Cut(std::string_view word, std::vector<TTile>& tiles) const {
         at += length;
     }
     return true;
+}
+
+void TAlphabet::BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]) const {
+    std::fill(std::begin(bytes), std::end(bytes), false);
+    // The characters the tiles are written with.
+    std::string allowed;
+    for (TTile t : tiles)
+        allowed += TileTexts[t];
+    const auto within = [&](const std::string& folded) {
+        if (folded.empty())
+            return false;
+        if (tiles.empty())
+            return true;
+        std::size_t i = 0;
+        while (i < folded.size()) {
+            std::int32_t c = 0;
+            const std::size_t length = Utf8SequenceLength(folded, i, c);
+            if (allowed.find(folded.substr(i, length)) == std::string::npos)
+                return false;
+            i += length;
+        }
+        return true;
+    };
+    for (std::int32_t c = 0; c < TableSize; ++c) {
+        if (within(FoldTable[c])) {
+            const std::string text = ToUtf8(c);
+            for (unsigned char b : text)
+                bytes[b] = true;
+        }
+    }
+    // Characters past the table are rare in word lists and not worth a walk
+    // over every code point: all their bytes may take part.
+    for (int b = 0x80; b < 0xC0; ++b)
+        bytes[b] = true;
+    for (int b = 0xE2; b < 0xF5; ++b)
+        bytes[b] = true;
 }
 
 int TAlphabet::Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const {

@@ -52,10 +52,17 @@ class TAlphabet {
     // In upper case, as a player reads it.
     const std::string& TileText(TTile tile) const { return TileTexts[tile]; }
     int TileValue(TTile tile) const { return TileValues[tile]; }
+    // The bytes of the longest tile's text.
+    std::size_t LongestTileText() const { return LongestTile; }
 
     // The tiles of a word, in order, into tiles (cleared first); false when
     // the word cannot be played. Invalid UTF-8 cannot be played either.
     bool Cut(std::string_view word, std::vector<TTile>& tiles) const;
+
+    // Whether byte b may be part of a character that folds into text made
+    // only of the characters of these tiles (any tile when empty): a bound
+    // for a scan that rejects lines by their bytes.
+    void BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]) const;
 
     // What the rack's tiles score of a word's tiles: each tile the rack
     // holds counts its value, as often as the rack holds it; the tiles left
@@ -64,7 +71,7 @@ class TAlphabet {
 
   private:
     // The upper-case text a character folds to, empty when none.
-    std::string FoldCharacter(std::int32_t c) const;
+    const std::string& FoldCharacter(std::int32_t c, std::string& uncached) const;
     std::string FoldUncached(std::int32_t c) const;
     std::string FoldWithoutAccents(std::int32_t c) const;
     std::string FoldDirect(std::int32_t c) const;
@@ -80,4 +87,8 @@ class TAlphabet {
     // Every character below this folds through a table made once.
     static constexpr std::int32_t TableSize = 0x2000;
     std::vector<std::string> FoldTable;
+    // For a character below TableSize that always makes one and the same
+    // tile (it folds to one tile that begins no longer tile), that tile;
+    // else -1.
+    std::vector<TTile> DirectTile;
 };

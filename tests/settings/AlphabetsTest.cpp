@@ -3,12 +3,14 @@
 // cannot be played, scores), and malformed files refused with a clear text.
 
 #include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "search/WordModes.h"
 
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,105 @@ TEST(AlphabetsTest, AMalformedListedFileIsSkippedAndAnUnknownNameExplained) {
         EXPECT_EQ(std::string(e.what()), "no alphabet named Klingon (installed: Good)");
     }
     EXPECT_EQ(FindAlphabet(dir, dir + "Good.ini").Name, "Good");
+}
+
+struct TQueryCase {
+    const char* alphabet;
+    std::string word;
+    std::string modes;
+    std::string line;
+    bool hit;
+    int score;
+};
+
+// Options as words: "blanks=N", "exact", "min=N", "max=N", "pattern=GLOB".
+TWordModes ModesOf(const std::string& text, const TAlphabetSpec& spec) {
+    TWordModes modes;
+    modes.Alphabet = std::make_shared<TAlphabet>(spec);
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        if (name == "blanks") {
+            modes.Blanks = static_cast<unsigned>(std::stoul(value));
+        } else if (name == "exact") {
+            modes.Exact = true;
+        } else if (name == "min") {
+            modes.MinLetters = std::stoul(value);
+        } else if (name == "max") {
+            modes.MaxLetters = std::stoul(value);
+        } else {
+            EXPECT_EQ(name, "pattern");
+            modes.HasPattern = true;
+            modes.Pattern = value;
+        }
+    }
+    return modes;
+}
+
+// The word modes count tiles: blanks stand for any tile, lengths and ? count
+// tiles, and the pattern's letters fold as a word's do.
+TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
+    const std::vector<TQueryCase> cases = {
+        {"English", "aeinrst", "", "Retains", true, 7},
+        {"English", "aeinrst", "", "strange", false, 0},
+        {"English", "aeinrst", "blanks=1", "strange", true, 6},
+        {"English", "aeinrst", "blanks=1", "strangle", false, 0},
+        {"English", "aeinrst", "blanks=1", "zest", true, 3},
+        {"English", "aeinrst", "", "rétain", true, 6},
+        {"English", "aeinrst", "", "it's", false, 0},
+        {"Français", "etre", "", "être", true, 4},
+        {"Français", "etre", "exact", "être", true, 4},
+        {"Français", "etre", "exact", "tête", false, 0},
+        {"Deutsch", "strasse", "", "Straße", true, 7},
+        {"Deutsch", "strasse", "max=6", "Straße", false, 0},
+        {"Deutsch", "strasse", "min=7", "Straße", true, 7},
+        {"Deutsch", "arger", "", "Ärger", false, 0},
+        {"Deutsch", "ärger", "", "ÄRGER", true, 11},
+        {"Español", "perro", "exact", "perro", true, 13},
+        {"Español", "perro", "max=4", "perro", true, 13},
+        {"Español", "perro", "max=3", "perro", false, 0},
+        {"Español", "pero", "", "perro", false, 0},
+        {"Español", "perro", "", "pero", false, 0},
+        {"Español", "perro", "blanks=1", "pero", true, 5},
+        {"Español", "nino", "", "niño", false, 0},
+        {"Español", "oco", "blanks=1", "ocho", true, 2},
+        {"Español", "ilo", "blanks=2", "kilo", false, 0},
+        {"Español", "perro", "pattern=?e?o", "perro", true, 13},
+        {"Español", "perro", "pattern=??o", "perro", false, 0},
+        {"Español", "perro", "pattern=*RR*", "perro", true, 13},
+        {"Español", "ochenta", "pattern=[c-d]*", "chateo", true, 9},
+        {"Español", "ochenta", "pattern=[D-E]*", "chateo", false, 0},
+        {"Русский", "ёлка", "", "Ёлка", true, 8},
+        {"Русский", "скала", "", "Ёлка", false, 0},
+    };
+    std::map<std::string, TAlphabetSpec> specs;
+    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
+        specs.emplace(spec.Name, spec);
+    for (const TQueryCase& c : cases) {
+        const TWordQuery query(c.word, ModesOf(c.modes, specs.at(c.alphabet)));
+        const std::string& line = c.line;
+        EXPECT_EQ(query.Matches(line), c.hit)
+            << c.alphabet << " " << c.word << " " << c.modes << ": " << c.line;
+        if (c.hit) {
+            EXPECT_EQ(query.Score(line), c.score) << c.alphabet << " " << c.word << ": " << c.line;
+        }
+    }
+}
+
+TEST(AlphabetsTest, AWordOrPatternOfNoTilesIsRefused) {
+    const TAlphabetSpec spanish = FindAlphabet(LangDir, "Español");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"kiwi", ""},
+        {"perro", "pattern=[a-k]*"},
+        {"perro", "pattern=w*"},
+    };
+    for (const auto& [word, modes] : cases) {
+        EXPECT_THROW(TWordQuery(word, ModesOf(modes, spanish)), EWordQueryError)
+            << word << " " << modes;
+    }
 }
 
 } // namespace
