@@ -20,6 +20,13 @@ namespace {
 constexpr std::int64_t ParallelMinBytes = 16 * 1024 * 1024;
 constexpr unsigned MaxWorkers = 4;
 
+// What was read may be part old, part new: no result is better than one
+// that is silently wrong.
+void CheckUnchanged(const TDictFile& file) {
+    if (file.ChangedSinceOpened())
+        throw std::runtime_error("File changed while being read");
+}
+
 } // namespace
 
 std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
@@ -88,6 +95,7 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
             progress.Update(scanner.BytesRead());
         hits = filtered ? querySink.Passed() : scanner.Hits();
     }
+    CheckUnchanged(file);
     if (sortSink)
         sortSink->PrintSorted(out);
     if (countOnly)
@@ -99,6 +107,7 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
 std::uint64_t RunPhrases(TDictFile& file, const TSearchOptions& options) {
     TPhraseSearch search(options.Word, PhraseOptionsOf(options));
     search.ReadDictionary(file);
+    CheckUnchanged(file);
     TOutput out;
     // Flushed at the first phrase, then at least every 20 ms, so that a
     // reader sees phrases at once even while the search goes on. The coarse

@@ -1,6 +1,7 @@
 #pragma once
 // The percent of the dictionary read, on standard error when it is a
-// terminal, redrawn only when it changes and erased at the end.
+// terminal, redrawn only when it changes and erased at the end, also when
+// Ctrl-C ends the program.
 
 #include <cstdint>
 

@@ -51,6 +51,9 @@ int FailWithCurrentError(const std::string& dictionary, bool wordMode) {
     } catch (const EInOutError& e) {
         return Fail(e.what(), dictionary);
     } catch (const TOutputError& e) {
+        // A reader that goes away (a closed pipe) has all it wanted.
+        if (e.Text == OutputErrorText(EPIPE))
+            return 0;
         return Fail(e.Text, "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
@@ -91,26 +94,18 @@ int main(int argc, char** argv) {
     case TFindAction::Search:
         break;
     }
+    // A closed pipe is told by the write's error, not by a signal, whatever
+    // the disposition this process was started with: both searches then end
+    // alike.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string dictionary =
         args.Dictionary.empty() ? ExecutableFolder() + "Dict_eng.txt" : args.Dictionary;
     const TSearchOptions& search = args.Search;
     std::uint64_t found = 0;
     try {
         const std::unique_ptr<TDictFile> file = OpenDictionary(dictionary);
-        if (search.Phrases) {
-            // A reader that goes away (a closed pipe) ends the search
-            // without an error.
-            std::signal(SIGPIPE, SIG_IGN);
-            try {
-                found = RunPhrases(*file, search);
-            } catch (const TOutputError& e) {
-                if (e.Text != OutputErrorText(EPIPE))
-                    throw;
-                return 0; // the reader has all it wanted
-            }
-        } else {
-            found = RunWords(*file, dictionary == "-", search);
-        }
+        found =
+            search.Phrases ? RunPhrases(*file, search) : RunWords(*file, dictionary == "-", search);
     } catch (...) {
         return FailWithCurrentError(dictionary, !search.Phrases);
     }

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -304,43 +309,236 @@ TEST_F(FinderTest, PhrasesUsageErrors) {
     });
 }
 
-// A reader that takes the first phrase and goes away ends the search: no
-// error, status 0, long before the phrases would run out.
-TEST_F(FinderTest, PhrasesEndQuietlyAtAClosedPipe) {
-    std::string words;
+// A reader that takes the first line and goes away ends the search, in
+// word and phrase mode alike, whether the finder was started with SIGPIPE
+// ignored or not: no error, status 0, long before the output would end.
+TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
+    std::string as;
     for (int n = 1; n <= 60; ++n)
-        words += std::string(static_cast<std::size_t>(n), 'a') + "\n";
-    const std::string path = folder.Write("as.txt", words);
-    const std::string err = folder.Path() + "/stderr";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fds[1], 1);
-        ::dup2(e, 2);
-        ::alarm(120);
-        // Sixty a's: about a million phrases (the partitions of 60).
-        ::execl(VORTELLO_FIND, VORTELLO_FIND, "--phrases", std::string(60, 'a').c_str(),
-                path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string first;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        first.push_back(c);
-    ::close(fds[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
+        as += std::string(static_cast<std::size_t>(n), 'a') + "\n";
+    const std::string phrasesDict = folder.Write("as.txt", as);
+    std::string abs;
+    while (abs.size() < (8u << 20))
+        abs += "ab\n";
+    const std::string wordsDict = folder.Write("ab.txt", abs);
     std::string sixtyWords = "a";
     for (int n = 1; n < 60; ++n)
         sixtyWords += " a";
-    EXPECT_EQ(first, sixtyWords);
-    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
-    EXPECT_EQ(ReadFileBytes(err), "");
+    const struct {
+        std::vector<std::string> args;
+        std::string first;
+    } searches[] = {
+        // Sixty a's: about a million phrases (the partitions of 60).
+        {{"--phrases", std::string(60, 'a'), phrasesDict}, sixtyWords},
+        {{"ab", wordsDict}, "ab"},
+    };
+    const std::string err = folder.Path() + "/stderr";
+    for (const auto& search : searches) {
+        for (const bool ignored : {false, true}) {
+            const std::string what =
+                testing::PrintToString(search.args) + (ignored ? " with SIGPIPE ignored" : "");
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            std::vector<std::string> copies = search.args;
+            std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
+            for (std::string& a : copies)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fds[1], 1);
+                ::dup2(e, 2);
+                ::alarm(120);
+                if (ignored)
+                    ::signal(SIGPIPE, SIG_IGN); // kept across exec
+                ::execv(VORTELLO_FIND, argv.data());
+                ::_exit(127);
+            }
+            ::close(fds[1]);
+            std::string first;
+            char c = 0;
+            while (::read(fds[0], &c, 1) == 1 && c != '\n')
+                first.push_back(c);
+            ::close(fds[0]);
+            int wstatus = 0;
+            ::waitpid(pid, &wstatus, 0);
+            EXPECT_EQ(first, search.first) << what;
+            ASSERT_TRUE(WIFEXITED(wstatus)) << what << ": ended by signal " << WTERMSIG(wstatus);
+            EXPECT_EQ(WEXITSTATUS(wstatus), 0) << what;
+            EXPECT_EQ(ReadFileBytes(err), "") << what;
+        }
+    }
+}
+
+// A regular file that changes while it is read gives no result that is
+// part old, part new: the finder says so and ends with status 2. A file
+// replaced by a rename is read whole as it was.
+TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
+    std::string abs;
+    while (abs.size() < (8u << 20))
+        abs += "ab\n";
+    const std::string path = folder.Path() + "/changing.txt";
+    const std::string err = folder.Path() + "/stderr";
+    const std::string changed = "vortello-find: File changed while being read: " + path + "\n";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"truncated to half", [&] { ASSERT_EQ(::truncate(path.c_str(), 4 << 20), 0); }, 2, changed},
+        {"truncated to nothing", [&] { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, 2, changed},
+        {"overwritten in place",
+         [&] {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "zz\n", 3, 0), 3);
+             ::close(fd);
+         },
+         2, changed},
+        {"replaced by a rename",
+         [&] {
+             const std::string other = folder.Write("other.txt", "zz\n");
+             ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+         },
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        folder.Write("changing.txt", abs);
+        // A modification time of its own, so that a write in the same clock
+        // tick as the file's making still changes it.
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fds[1], 1);
+            ::dup2(e, 2);
+            ::alarm(120);
+            ::execl(VORTELLO_FIND, VORTELLO_FIND, "ab", path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Once the first byte is here, the finder waits on the pipe with a
+        // buffer of hits far larger than the pipe takes: the file changes
+        // while the search is under way.
+        char buffer[1 << 16];
+        std::size_t received =
+            static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fds[0], buffer, 1)));
+        c.change();
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            received += static_cast<std::size_t>(n);
+        ::close(fds[0]);
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        ASSERT_TRUE(WIFEXITED(wstatus)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << c.what;
+        EXPECT_EQ(ReadFileBytes(err), c.err) << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(received, abs.size()) << c.what;
+        }
+    }
+}
+
+// Standard error on a pseudo-terminal: what the terminal shows.
+struct TTerminalRun {
+    int WaitStatus = 0;
+    std::string Shown;
+};
+
+// Runs the finder with standard error on a new pseudo-terminal; atFirstLine
+// is called once the first progress figure is there.
+TTerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                           const std::function<void(pid_t)>& atFirstLine) {
+    TTerminalRun run;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
+    const std::string side = ::ptsname(terminal);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int e = ::open(side.c_str(), O_RDWR | O_NOCTTY);
+        const int o = ::open("/dev/null", O_WRONLY);
+        ::dup2(e, 2);
+        ::dup2(o, 1);
+        ::close(terminal);
+        ::alarm(120);
+        ::execv(VORTELLO_FIND, argv.data());
+        ::_exit(127);
+    }
+    bool told = false;
+    char buffer[4096];
+    // The terminal reports an error once its last user has closed it.
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+        run.Shown.append(buffer, static_cast<std::size_t>(n));
+        if (!told && run.Shown.find('%') != std::string::npos) {
+            told = true;
+            atFirstLine(pid);
+        }
+    }
+    ::close(terminal);
+    ::waitpid(pid, &run.WaitStatus, 0);
+    return run;
+}
+
+class FinderTerminalTest : public FinderTest {
+  protected:
+    // Large enough for the progress line.
+    std::string BigDictionary() {
+        std::string big;
+        while (big.size() < (48u << 20))
+            big += "zebra\nsilent\n";
+        return folder.Write("big.txt", big);
+    }
+    static constexpr char EraseLine[] = "\r                        \r";
+};
+
+TEST_F(FinderTerminalTest, ProgressLineIsDrawnAndErased) {
+    const std::string path = BigDictionary();
+    const TTerminalRun run = RunOnTerminal({"--count", "listen", path}, [](pid_t) {});
+    ASSERT_TRUE(WIFEXITED(run.WaitStatus));
+    EXPECT_EQ(WEXITSTATUS(run.WaitStatus), 0);
+    // Figures that only grow, each drawn over the last, then spaces over
+    // the line.
+    const std::regex shape(R"((\rvortello-find: \d{1,3}%)+\r {24}\r)");
+    EXPECT_TRUE(std::regex_match(run.Shown, shape)) << testing::PrintToString(run.Shown);
+    int last = -1;
+    const std::regex figure(R"((\d+)%)");
+    for (auto it = std::sregex_iterator(run.Shown.begin(), run.Shown.end(), figure);
+         it != std::sregex_iterator(); ++it) {
+        const int percent = std::stoi((*it)[1].str());
+        EXPECT_GT(percent, last);
+        EXPECT_LE(percent, 100);
+        last = percent;
+    }
+}
+
+TEST_F(FinderTerminalTest, CtrlCErasesTheProgressLine) {
+    const std::string path = BigDictionary();
+    // Stopped first, so that the search is still under way when Ctrl-C
+    // comes; the signal is handled as soon as it goes on.
+    const TTerminalRun run =
+        RunOnTerminal({"--chars", "--ignore-case", "--blanks", "1", "listen", path}, [](pid_t pid) {
+            ::kill(pid, SIGSTOP);
+            ::kill(pid, SIGINT);
+            ::kill(pid, SIGCONT);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.WaitStatus)) << "the search ended before Ctrl-C";
+    EXPECT_EQ(WTERMSIG(run.WaitStatus), SIGINT);
+    ASSERT_GE(run.Shown.size(), sizeof EraseLine - 1);
+    EXPECT_EQ(run.Shown.substr(run.Shown.size() - (sizeof EraseLine - 1)), EraseLine)
+        << testing::PrintToString(run.Shown);
 }
 
 } // namespace
