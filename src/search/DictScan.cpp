@@ -101,6 +101,7 @@ TDictFile::TDictFile(const std::string& path) : Owned(true), PathName(path) {
     }
     if (S_ISREG(st.st_mode)) {
         ByteSize = st.st_size;
+        NoteOpened(st);
         ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 }
@@ -115,7 +116,25 @@ TDictFile::TDictFile(int fd, std::string name) : Fd(fd), PathName(std::move(name
         // What is left to read: the descriptor may have been read from.
         const off_t at = ::lseek(Fd, 0, SEEK_CUR);
         ByteSize = at >= 0 && at <= st.st_size ? st.st_size - at : -1;
+        NoteOpened(st);
     }
+}
+
+void TDictFile::NoteOpened(const struct stat& st) {
+    Regular = true;
+    OpenedSize = st.st_size;
+    OpenedSeconds = st.st_mtim.tv_sec;
+    OpenedNanoseconds = st.st_mtim.tv_nsec;
+}
+
+bool TDictFile::ChangedSinceOpened() const {
+    if (!Regular)
+        return false;
+    struct stat st {};
+    if (::fstat(Fd, &st) != 0)
+        RaiseFromErrno(errno, PathName);
+    return st.st_size != OpenedSize || st.st_mtim.tv_sec != OpenedSeconds ||
+           st.st_mtim.tv_nsec != OpenedNanoseconds;
 }
 
 TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t end, bool throughLine)

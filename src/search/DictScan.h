@@ -21,6 +21,8 @@
 #include "search/LargeBuffer.h"
 #include "search/PackedExcess.h"
 
+struct stat;
+
 // Receives the hits of a scan, in dictionary order.
 class THitSink {
   public:
@@ -121,12 +123,24 @@ class TDictFile {
     // The size in bytes for a regular file, else -1.
     std::int64_t Size() const { return ByteSize; }
     const std::string& Name() const { return PathName; }
+    // Whether a regular file's size or modification time differs from when
+    // it was opened: it was truncated, grown or written in place while read,
+    // so what was read may be part old, part new. A file replaced by a
+    // rename is not changed: the descriptor still reads the old one whole.
+    bool ChangedSinceOpened() const;
 
   private:
+    void NoteOpened(const struct stat& st);
+
     int Fd = -1;
     bool Owned = false;
     std::int64_t ByteSize = -1;
     std::string PathName;
+    // A regular file's size and modification time when it was opened.
+    bool Regular = false;
+    std::int64_t OpenedSize = 0;
+    std::int64_t OpenedSeconds = 0;
+    std::int64_t OpenedNanoseconds = 0;
     bool Ranged = false;
     std::int64_t Offset = 0;
     std::int64_t End = 0;

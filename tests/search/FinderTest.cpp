@@ -3,82 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "Version.h"
+#include "support/FinderRun.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"
 
 namespace {
-
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs vortello-find with the given arguments and standard input; standard
-// output goes to outPath (a scratch file unless given).
-// addressSpace, when set, limits the finder's address space (bytes), with
-// one malloc arena so that the limit does not depend on the number of cores.
-TRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
-               const std::string& outPath = "", rlim_t addressSpace = 0) {
-    TSandbox folder;
-    const std::string in = folder.Write("stdin", input);
-    const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
-    const std::string err = folder.Path() + "/stderr";
-    std::vector<char*> argv;
-    std::string program = VORTELLO_FIND;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int i = ::open(in.c_str(), O_RDONLY);
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (i < 0 || o < 0 || e < 0)
-            ::_exit(127);
-        ::dup2(i, 0);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        // A finder that hangs is killed and the test fails instead of waiting.
-        ::alarm(120);
-        if (addressSpace != 0) {
-            const rlimit limit{addressSpace, addressSpace};
-            ::setenv("MALLOC_ARENA_MAX", "1", 1);
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
-                ::_exit(127);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    TRun run;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    if (outPath.empty())
-        run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    return run;
-}
 
 class FinderTest : public testing::Test {
   protected:
@@ -89,13 +34,7 @@ class FinderTest : public testing::Test {
 
 TEST_F(FinderTest, OutputsAndExitStatus) {
     const std::string missing = folder.Path() + "/missing.txt";
-    const struct {
-        std::vector<std::string> args;
-        std::string input;
-        int status;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    ExpectFinderRuns({
         {{"listen", dict}, "", 0, "tinsel\nsilent\nlens\nsilent\n", ""},
         {{"--count", "listen", dict}, "", 0, "4\n", ""},
         {{"--sort", "listen", dict}, "", 0, "lens\nsilent\nsilent\ntinsel\n", ""},
@@ -114,40 +53,29 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
         // Reading the first page of its own memory fails with EIO, which is 5.
         {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
         {{"--version"}, "", 0, "vortello-find " VORTELLO_VERSION "\n", ""},
-    };
-    for (const auto& c : cases) {
-        const TRun run = RunFinder(c.args, c.input);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(run.status, c.status) << what;
-        EXPECT_EQ(run.out, c.out) << what;
-        EXPECT_EQ(run.err, c.err) << what;
-    }
+    });
 }
 
 TEST_F(FinderTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"--frobnicate", "listen", dict}, {"listen", dict, "extra"}};
     for (const auto& args : cases) {
-        const TRun run = RunFinder(args);
-        EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("Usage: vortello-find"), std::string::npos);
+        const TFinderRun run = RunFinder(args);
+        EXPECT_EQ(run.Status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("Usage: vortello-find"), std::string::npos);
     }
-    const TRun help = RunFinder({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: vortello-find [options] WORD [DICTIONARY]\n", 0), 0u);
+    const TFinderRun help = RunFinder({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: vortello-find [options] WORD [DICTIONARY]\n", 0), 0u);
 }
 
 TEST_F(FinderTest, WordModes) {
     const std::string words =
         folder.Write("words.txt", "listen\ntinsels\nglisten\nglistens\nSilent\nStra\xc3\x9f"
                                   "e\nSTRASSE\nenlist\r\nlist\n");
-    const struct {
-        std::vector<std::string> args;
-        std::string input;
-        int status;
-        std::string out;
-    } cases[] = {
+    const std::string byLength = "\xc3\xa9\xc3\xa9\nst\nt\xc3\xa9s\n\xc3\xa9t\xc3\xa9s\n";
+    ExpectFinderRuns({
         {{"--blanks", "1", "listen", words},
          "",
          0,
@@ -179,36 +107,38 @@ TEST_F(FinderTest, WordModes) {
          0,
          "t\xc3\xa9\n"},
         {{"--exact", "qq", words}, "", 1, ""},
-    };
-    for (const auto& c : cases) {
-        const TRun run = RunFinder(c.args, c.input);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(run.status, c.status) << what << run.err;
-        EXPECT_EQ(run.out, c.out) << what;
-        EXPECT_EQ(run.err, "") << what;
-    }
-    const std::vector<std::vector<std::string>> usageErrors = {
-        {"--blanks", "256", "listen", words},  {"--blanks", "-1", "listen", words},
-        {"--blanks", "x", "listen", words},    {"--blanks"},
-        {"--min", "", "listen", words},        {"--min", "5", "--max", "3", "listen", words},
-        {"--pattern", "[ab", "listen", words}, {"--pattern", "ab\\", "listen", words},
-        {"--sort=size", "listen", words},
-    };
-    for (const auto& args : usageErrors) {
-        const TRun run = RunFinder(args);
-        EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("vortello-find: ", 0), 0u) << run.err;
-    }
+        // Longest first counts letters: with --chars "\xc3\xa9\xc3\xa9" is two
+        // letters and goes after "st" (ties in the list's order), as bytes
+        // it is four and goes before.
+        {{"--sort=length", "--chars", "\xc3\xa9\xc3\xa9ts", "-"},
+         byLength,
+         0,
+         "\xc3\xa9t\xc3\xa9s\nt\xc3\xa9s\nst\n\xc3\xa9\xc3\xa9\n"},
+        {{"--sort=length", "\xc3\xa9\xc3\xa9ts", "-"},
+         byLength,
+         0,
+         "\xc3\xa9t\xc3\xa9s\nt\xc3\xa9s\n\xc3\xa9\xc3\xa9\nst\n"},
+    });
+    ExpectUsageErrors({
+        {{"--blanks", "256", "listen", words}, "--blanks takes a number from 0 to 255, not '256'"},
+        {{"--blanks", "-1", "listen", words}, "--blanks takes a number from 0 to 255, not '-1'"},
+        {{"--blanks", "x", "listen", words}, "--blanks takes a number from 0 to 255, not 'x'"},
+        {{"--blanks"}, "--blanks needs a value"},
+        {{"--min", "", "listen", words}, "--min takes a number of letters, not ''"},
+        {{"--min", "5", "--max", "3", "listen", words}, "--min is more than --max"},
+        {{"--pattern", "[ab", "listen", words}, "pattern has a [ without its ]"},
+        {{"--pattern", "ab\\", "listen", words}, "pattern ends in a backslash"},
+        {{"--sort=size", "listen", words}, "--sort takes no value or 'length', not 'size'"},
+    });
 }
 
 TEST_F(FinderTest, FailedWriteIsAnError) {
     // /dev/full fails with ENOSPC; the process's own memory takes no byte at
     // its first page, without an error.
     for (const char* output : {"/dev/full", "/proc/self/mem"}) {
-        const TRun run = RunFinder({"listen", dict}, "", output);
-        EXPECT_EQ(run.status, 2) << output;
-        EXPECT_EQ(run.err, "vortello-find: Disk full: standard output\n") << output;
+        const TFinderRun run = RunFinder({"listen", dict}, "", output);
+        EXPECT_EQ(run.Status, 2) << output;
+        EXPECT_EQ(run.Err, "vortello-find: Disk full: standard output\n") << output;
     }
 }
 
@@ -240,19 +170,19 @@ TEST_F(FinderTest, MemoryDoesNotGrowWithLinesOrFile) {
                         static_cast<long long>(c.size));
             continue;
         }
-        const TRun run = RunFinder({"ab", path}, "", "", rlim_t{150} << 20);
-        EXPECT_EQ(run.status, c.head.empty() ? 1 : 0) << c.what << ": " << run.err;
-        EXPECT_EQ(run.err, "") << c.what;
-        EXPECT_EQ(run.out, c.head.empty() ? "" : "ab\n") << c.what;
+        const TFinderRun run = RunFinder({"ab", path}, "", "", rlim_t{150} << 20);
+        EXPECT_EQ(run.Status, c.head.empty() ? 1 : 0) << c.what << ": " << run.Err;
+        EXPECT_EQ(run.Err, "") << c.what;
+        EXPECT_EQ(run.Out, c.head.empty() ? "" : "ab\n") << c.what;
         ::unlink(path.c_str());
     }
 }
 
 TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
-    const TRun run = RunFinder({"listen"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const TFinderRun run = RunFinder({"listen"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     std::vector<std::string> words;
-    std::istringstream lines(run.out);
+    std::istringstream lines(run.Out);
     for (std::string w; std::getline(lines, w);) {
         EXPECT_TRUE(plain::CanBuild("listen", w)) << w;
         words.push_back(w);
@@ -260,7 +190,7 @@ TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
     for (const char* expected : {"enlist", "inlets", "listen", "silent", "tinsel"})
         EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected;
     // Possessive forms are left out of the list.
-    const std::string dictText = ReadAll(std::string(VORTELLO_DICT));
+    const std::string dictText = ReadFileBytes(std::string(VORTELLO_DICT));
     EXPECT_EQ(dictText.find("'s\n"), std::string::npos);
     EXPECT_NE(dictText.find("\nsilent\n"), std::string::npos);
 }
@@ -271,10 +201,10 @@ TEST_F(FinderTest, NoProgressLineWhenStandardErrorIsAFile) {
     while (big.size() < (40u << 20))
         big += "zebra\nsilent\n";
     const std::string path = folder.Write("big.txt", big);
-    const TRun run = RunFinder({"--count", "listen", path});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, std::to_string(big.size() / 13) + "\n");
-    EXPECT_EQ(run.err, "");
+    const TFinderRun run = RunFinder({"--count", "listen", path});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, std::to_string(big.size() / 13) + "\n");
+    EXPECT_EQ(run.Err, "");
 }
 
 // From 16 MiB on the file is scanned in segments on several threads; the
@@ -303,131 +233,312 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
             expectedSorted += w + "\n";
     const std::string path = folder.Write("big.txt", big);
 
-    const TRun plainRun = RunFinder({"listen", path});
-    EXPECT_EQ(plainRun.status, 0) << plainRun.err;
-    EXPECT_TRUE(plainRun.out == expected) << "output differs from the dictionary's order";
+    const TFinderRun plainRun = RunFinder({"listen", path});
+    EXPECT_EQ(plainRun.Status, 0) << plainRun.Err;
+    EXPECT_TRUE(plainRun.Out == expected) << "output differs from the dictionary's order";
     // Read from standard input, on one thread straight into the output buffer.
-    const TRun pipedRun = RunFinder({"listen", "-"}, big);
-    EXPECT_EQ(pipedRun.status, 0) << pipedRun.err;
-    EXPECT_TRUE(pipedRun.out == expected) << "output from standard input differs";
-    const TRun sortedRun = RunFinder({"--sort", "listen", path});
-    EXPECT_EQ(sortedRun.status, 0) << sortedRun.err;
-    EXPECT_TRUE(sortedRun.out == expectedSorted) << "sorted output differs";
+    const TFinderRun pipedRun = RunFinder({"listen", "-"}, big);
+    EXPECT_EQ(pipedRun.Status, 0) << pipedRun.Err;
+    EXPECT_TRUE(pipedRun.Out == expected) << "output from standard input differs";
+    const TFinderRun sortedRun = RunFinder({"--sort", "listen", path});
+    EXPECT_EQ(sortedRun.Status, 0) << sortedRun.Err;
+    EXPECT_TRUE(sortedRun.Out == expectedSorted) << "sorted output differs";
 
     // With a mode, as a scan of the model would.
     std::string expectedBlanks;
     for (std::size_t i = 0; i < repeats; ++i)
         expectedBlanks += "zebra\n";
-    const TRun blanksRun = RunFinder({"--blanks", "2", "--exact", "zeal", path});
-    EXPECT_EQ(blanksRun.status, 1) << blanksRun.err;
-    const TRun modeRun = RunFinder({"--blanks", "2", "--pattern", "*b??", "zea", path});
-    EXPECT_EQ(modeRun.status, 0) << modeRun.err;
-    EXPECT_TRUE(modeRun.out == expectedBlanks) << "output with a mode differs";
+    const TFinderRun blanksRun = RunFinder({"--blanks", "2", "--exact", "zeal", path});
+    EXPECT_EQ(blanksRun.Status, 1) << blanksRun.Err;
+    const TFinderRun modeRun = RunFinder({"--blanks", "2", "--pattern", "*b??", "zea", path});
+    EXPECT_EQ(modeRun.Status, 0) << modeRun.Err;
+    EXPECT_TRUE(modeRun.Out == expectedBlanks) << "output with a mode differs";
     // Blanks alone: the scan's own count decides, with no query after it.
-    const TRun aloneRun = RunFinder({"--blanks", "2", "zea", path});
-    EXPECT_EQ(aloneRun.status, 0) << aloneRun.err;
-    EXPECT_TRUE(aloneRun.out == expectedBlanks) << "output with blanks alone differs";
-    const TRun countRun = RunFinder({"--count", "--min", "6", "--chars", "listen", path});
-    EXPECT_EQ(countRun.out, std::to_string(3 * repeats) + "\n");
+    const TFinderRun aloneRun = RunFinder({"--blanks", "2", "zea", path});
+    EXPECT_EQ(aloneRun.Status, 0) << aloneRun.Err;
+    EXPECT_TRUE(aloneRun.Out == expectedBlanks) << "output with blanks alone differs";
+    const TFinderRun countRun = RunFinder({"--count", "--min", "6", "--chars", "listen", path});
+    EXPECT_EQ(countRun.Out, std::to_string(3 * repeats) + "\n");
 }
 
 // Phrase mode as a user runs it: options, output, exit status.
 TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
     const std::string words =
         folder.Write("words.txt", "lens\ntin\nsilent\na\nin\nsent\nil\nlens\n");
-    const struct {
-        std::vector<std::string> args;
-        int status;
-        std::string out;
-    } cases[] = {
-        {{"--phrases", "listen", words}, 0, "silent\nsent il\n"},
-        {{"--phrases", "--max-words", "1", "listen", words}, 0, "silent\n"},
-        {{"--phrases", "--max-words=1", "--count", "listen", words}, 0, "1\n"},
-        {{"--phrases", "--min", "4", "lis ten", words}, 0, "silent\n"},
-        {{"--phrases", "--count", "listen", words}, 0, "2\n"},
-        {{"--phrases", "--ignore-case", "LISTEN", words}, 0, "silent\nsent il\n"},
-        {{"--phrases", "a a", words}, 0, "a a\n"},
-        {{"--phrases", "   ", words}, 1, ""},
-        {{"--phrases", "--count", " ", words}, 1, "0\n"},
-        {{"--phrases", "zz", words}, 1, ""},
-        {{"--phrases", "in", "-"}, 0, "in\n"},
-    };
-    for (const auto& c : cases) {
-        const TRun run = RunFinder(c.args, "in\nin\n");
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(run.status, c.status) << what;
-        EXPECT_EQ(run.out, c.out) << what;
-        EXPECT_EQ(run.err, "") << what;
-    }
-    const TRun missing = RunFinder({"--phrases", "listen", folder.Path() + "/missing.txt"});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "vortello-find: File not found: " + folder.Path() + "/missing.txt\n");
+    const std::string in = "in\nin\n";
+    const std::string halves = "\xc3\n\xa9\nt\n\xc3\xa9\n";
+    ExpectFinderRuns({
+        {{"--phrases", "listen", words}, in, 0, "silent\nsent il\n"},
+        {{"--phrases", "--max-words", "1", "listen", words}, in, 0, "silent\n"},
+        {{"--phrases", "--max", "4", "listen", words}, in, 0, "sent il\n"},
+        {{"--phrases", "--max", "3", "listen", words}, in, 1, ""},
+        {{"--phrases", "--max-words=1", "--count", "listen", words}, in, 0, "1\n"},
+        {{"--phrases", "--min", "4", "lis ten", words}, in, 0, "silent\n"},
+        {{"--phrases", "--count", "listen", words}, in, 0, "2\n"},
+        {{"--phrases", "--ignore-case", "LISTEN", words}, in, 0, "silent\nsent il\n"},
+        {{"--phrases", "a a", words}, in, 0, "a a\n"},
+        {{"--phrases", "   ", words}, in, 1, ""},
+        {{"--phrases", "--count", " ", words}, in, 1, "0\n"},
+        {{"--phrases", "zz", words}, in, 1, ""},
+        {{"--phrases", "in", "-"}, in, 0, "in\n"},
+        // As bytes the halves of "\xc3\xa9" are letters a phrase can use; as
+        // characters they are letters of their own that the source lacks.
+        {{"--phrases", "\xc3\xa9t", "-"}, halves, 0, "\xc3 \xa9 t\nt \xc3\xa9\n"},
+        {{"--phrases", "--chars", "\xc3\xa9t", "-"}, halves, 0, "t \xc3\xa9\n"},
+        {{"--phrases", "--chars", "--ignore-case", "\xc3\x89T", "-"}, halves, 0, "t \xc3\xa9\n"},
+    });
+    const TFinderRun missing = RunFinder({"--phrases", "listen", folder.Path() + "/missing.txt"});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Err, "vortello-find: File not found: " + folder.Path() + "/missing.txt\n");
 }
 
 TEST_F(FinderTest, PhrasesUsageErrors) {
-    const struct {
-        std::vector<std::string> args;
-        std::string first;
-    } cases[] = {
+    ExpectUsageErrors({
         {{"--phrases", "--blanks", "1", "listen", dict}, "--blanks cannot be used with --phrases"},
         {{"--phrases", "--pattern", "?a*", "listen", dict},
          "--pattern cannot be used with --phrases"},
         {{"--exact", "--phrases", "listen", dict}, "--exact cannot be used with --phrases"},
         {{"--phrases", "--sort", "listen", dict}, "--sort cannot be used with --phrases"},
+        {{"--sort=length", "--phrases", "listen", dict}, "--sort cannot be used with --phrases"},
         {{"--max-words", "2", "listen", dict}, "--max-words needs --phrases"},
         {{"--phrases", "--max-words", "0", "listen", dict},
          "--max-words needs a number from 1 on: 0"},
         {{"--phrases", "--max-words", "x", "listen", dict},
          "--max-words needs a number from 1 on: x"},
         {{"--phrases", "--min", "-1", "listen", dict}, "--min takes a number of letters, not '-1'"},
-    };
-    for (const auto& c : cases) {
-        const TRun run = RunFinder(c.args);
-        const std::string what = testing::PrintToString(c.args);
-        EXPECT_EQ(run.status, 2) << what;
-        EXPECT_EQ(run.out, "") << what;
-        EXPECT_EQ(run.err.rfind("vortello-find: " + c.first, 0), 0u) << what << ": " << run.err;
-        EXPECT_NE(run.err.find("Try 'vortello-find --help'"), std::string::npos) << what;
-    }
+    });
 }
 
-// A reader that takes the first phrase and goes away ends the search: no
-// error, status 0, long before the phrases would run out.
-TEST_F(FinderTest, PhrasesEndQuietlyAtAClosedPipe) {
-    std::string words;
+// A reader that takes the first line and goes away ends the search, in
+// word and phrase mode alike, whether the finder was started with SIGPIPE
+// ignored or not: no error, status 0, long before the output would end.
+TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
+    std::string as;
     for (int n = 1; n <= 60; ++n)
-        words += std::string(static_cast<std::size_t>(n), 'a') + "\n";
-    const std::string path = folder.Write("as.txt", words);
-    const std::string err = folder.Path() + "/stderr";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fds[1], 1);
-        ::dup2(e, 2);
-        ::alarm(120);
-        // Sixty a's: about a million phrases (the partitions of 60).
-        ::execl(VORTELLO_FIND, VORTELLO_FIND, "--phrases", std::string(60, 'a').c_str(),
-                path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string first;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        first.push_back(c);
-    ::close(fds[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
+        as += std::string(static_cast<std::size_t>(n), 'a') + "\n";
+    const std::string phrasesDict = folder.Write("as.txt", as);
+    std::string abs;
+    while (abs.size() < (8u << 20))
+        abs += "ab\n";
+    const std::string wordsDict = folder.Write("ab.txt", abs);
     std::string sixtyWords = "a";
     for (int n = 1; n < 60; ++n)
         sixtyWords += " a";
-    EXPECT_EQ(first, sixtyWords);
-    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
-    EXPECT_EQ(ReadAll(err), "");
+    const struct {
+        std::vector<std::string> args;
+        std::string first;
+    } searches[] = {
+        // Sixty a's: about a million phrases (the partitions of 60).
+        {{"--phrases", std::string(60, 'a'), phrasesDict}, sixtyWords},
+        {{"ab", wordsDict}, "ab"},
+    };
+    const std::string err = folder.Path() + "/stderr";
+    for (const auto& search : searches) {
+        for (const bool ignored : {false, true}) {
+            const std::string what =
+                testing::PrintToString(search.args) + (ignored ? " with SIGPIPE ignored" : "");
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            std::vector<std::string> copies = search.args;
+            std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
+            for (std::string& a : copies)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(fds[1], 1);
+                ::dup2(e, 2);
+                ::alarm(120);
+                if (ignored)
+                    ::signal(SIGPIPE, SIG_IGN); // kept across exec
+                ::execv(VORTELLO_FIND, argv.data());
+                ::_exit(127);
+            }
+            ::close(fds[1]);
+            std::string first;
+            char c = 0;
+            while (::read(fds[0], &c, 1) == 1 && c != '\n')
+                first.push_back(c);
+            ::close(fds[0]);
+            int wstatus = 0;
+            ::waitpid(pid, &wstatus, 0);
+            EXPECT_EQ(first, search.first) << what;
+            ASSERT_TRUE(WIFEXITED(wstatus)) << what << ": ended by signal " << WTERMSIG(wstatus);
+            EXPECT_EQ(WEXITSTATUS(wstatus), 0) << what;
+            EXPECT_EQ(ReadFileBytes(err), "") << what;
+        }
+    }
+}
+
+// A regular file that changes while it is read gives no result that is
+// part old, part new: the finder says so and ends with status 2. A file
+// replaced by a rename is read whole as it was.
+TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
+    std::string abs;
+    while (abs.size() < (8u << 20))
+        abs += "ab\n";
+    const std::string path = folder.Path() + "/changing.txt";
+    const std::string err = folder.Path() + "/stderr";
+    const std::string changed = "vortello-find: File changed while being read: " + path + "\n";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"truncated to half", [&] { ASSERT_EQ(::truncate(path.c_str(), 4 << 20), 0); }, 2, changed},
+        {"truncated to nothing", [&] { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, 2, changed},
+        {"overwritten in place",
+         [&] {
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "zz\n", 3, 0), 3);
+             ::close(fd);
+         },
+         2, changed},
+        {"replaced by a rename",
+         [&] {
+             const std::string other = folder.Write("other.txt", "zz\n");
+             ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+         },
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        folder.Write("changing.txt", abs);
+        // A modification time of its own, so that a write in the same clock
+        // tick as the file's making still changes it.
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fds[1], 1);
+            ::dup2(e, 2);
+            ::alarm(120);
+            ::execl(VORTELLO_FIND, VORTELLO_FIND, "ab", path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Once the first byte is here, the finder waits on the pipe with a
+        // buffer of hits far larger than the pipe takes: the file changes
+        // while the search is under way.
+        char buffer[1 << 16];
+        std::size_t received =
+            static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fds[0], buffer, 1)));
+        c.change();
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            received += static_cast<std::size_t>(n);
+        ::close(fds[0]);
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        ASSERT_TRUE(WIFEXITED(wstatus)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << c.what;
+        EXPECT_EQ(ReadFileBytes(err), c.err) << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(received, abs.size()) << c.what;
+        }
+    }
+}
+
+// Standard error on a pseudo-terminal: what the terminal shows.
+struct TTerminalRun {
+    int WaitStatus = 0;
+    std::string Shown;
+};
+
+// Runs the finder with standard error on a new pseudo-terminal; atFirstLine
+// is called once the first progress figure is there.
+TTerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                           const std::function<void(pid_t)>& atFirstLine) {
+    TTerminalRun run;
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return run;
+    }
+    const std::string side = ::ptsname(terminal);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int e = ::open(side.c_str(), O_RDWR | O_NOCTTY);
+        const int o = ::open("/dev/null", O_WRONLY);
+        ::dup2(e, 2);
+        ::dup2(o, 1);
+        ::close(terminal);
+        ::alarm(120);
+        ::execv(VORTELLO_FIND, argv.data());
+        ::_exit(127);
+    }
+    bool told = false;
+    char buffer[4096];
+    // The terminal reports an error once its last user has closed it.
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+        run.Shown.append(buffer, static_cast<std::size_t>(n));
+        if (!told && run.Shown.find('%') != std::string::npos) {
+            told = true;
+            atFirstLine(pid);
+        }
+    }
+    ::close(terminal);
+    ::waitpid(pid, &run.WaitStatus, 0);
+    return run;
+}
+
+class FinderTerminalTest : public FinderTest {
+  protected:
+    // Large enough for the progress line.
+    std::string BigDictionary() {
+        std::string big;
+        while (big.size() < (48u << 20))
+            big += "zebra\nsilent\n";
+        return folder.Write("big.txt", big);
+    }
+    static constexpr char EraseLine[] = "\r                        \r";
+};
+
+TEST_F(FinderTerminalTest, ProgressLineIsDrawnAndErased) {
+    const std::string path = BigDictionary();
+    const TTerminalRun run = RunOnTerminal({"--count", "listen", path}, [](pid_t) {});
+    ASSERT_TRUE(WIFEXITED(run.WaitStatus));
+    EXPECT_EQ(WEXITSTATUS(run.WaitStatus), 0);
+    // Figures that only grow, each drawn over the last, then spaces over
+    // the line.
+    const std::regex shape(R"((\rvortello-find: \d{1,3}%)+\r {24}\r)");
+    EXPECT_TRUE(std::regex_match(run.Shown, shape)) << testing::PrintToString(run.Shown);
+    int last = -1;
+    const std::regex figure(R"((\d+)%)");
+    for (auto it = std::sregex_iterator(run.Shown.begin(), run.Shown.end(), figure);
+         it != std::sregex_iterator(); ++it) {
+        const int percent = std::stoi((*it)[1].str());
+        EXPECT_GT(percent, last);
+        EXPECT_LE(percent, 100);
+        last = percent;
+    }
+}
+
+TEST_F(FinderTerminalTest, CtrlCErasesTheProgressLine) {
+    const std::string path = BigDictionary();
+    // Stopped first, so that the search is still under way when Ctrl-C
+    // comes; the signal is handled as soon as it goes on.
+    const TTerminalRun run =
+        RunOnTerminal({"--chars", "--ignore-case", "--blanks", "1", "listen", path}, [](pid_t pid) {
+            ::kill(pid, SIGSTOP);
+            ::kill(pid, SIGINT);
+            ::kill(pid, SIGCONT);
+        });
+    ASSERT_TRUE(WIFSIGNALED(run.WaitStatus)) << "the search ended before Ctrl-C";
+    EXPECT_EQ(WTERMSIG(run.WaitStatus), SIGINT);
+    ASSERT_GE(run.Shown.size(), sizeof EraseLine - 1);
+    EXPECT_EQ(run.Shown.substr(run.Shown.size() - (sizeof EraseLine - 1)), EraseLine)
+        << testing::PrintToString(run.Shown);
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+// vortello-find's command line read without running the program: argument
+// lists against the search they describe or the usage error they give, and
+// the one table of options against the usage text and the manual page.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/FindArgs.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+bool SameSearch(const TSearchOptions& a, const TSearchOptions& b) {
+    return a.Word == b.Word && a.Letters == b.Letters && a.IgnoreCase == b.IgnoreCase &&
+           a.Blanks == b.Blanks && a.MinLetters == b.MinLetters && a.MaxLetters == b.MaxLetters &&
+           a.Exact == b.Exact && a.Pattern == b.Pattern && a.Sort == b.Sort &&
+           a.Phrases == b.Phrases && a.MaxWords == b.MaxWords && a.CountOnly == b.CountOnly &&
+           a.Unique == b.Unique;
+}
+
+TEST(FindArgsTest, ArgumentsMakeTheSearch) {
+    const struct {
+        std::vector<std::string> args;
+        std::function<void(TSearchOptions&)> set;
+        std::string dictionary;
+    } cases[] = {
+        {{"listen"}, [](TSearchOptions&) {}, ""},
+        {{"listen", "words.txt"}, [](TSearchOptions&) {}, "words.txt"},
+        {{"--sort", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Words; }, ""},
+        {{"--sort=length", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Length; }, ""},
+        // The order by length stays whichever comes first.
+        {{"--sort=length", "--sort", "listen"},
+         [](TSearchOptions& o) { o.Sort = TSortOrder::Length; },
+         ""},
+        {{"--blanks", "2", "--min=3", "--max", "18446744073709551615", "listen", "-"},
+         [](TSearchOptions& o) {
+             o.Blanks = 2;
+             o.MinLetters = 3;
+             o.MaxLetters = ~std::size_t{0};
+         },
+         "-"},
+        {{"--exact", "--pattern", "", "--chars", "--ignore-case", "--count", "listen"},
+         [](TSearchOptions& o) {
+             o.Exact = true;
+             o.Pattern = "";
+             o.Letters = TLetterMode::Chars;
+             o.IgnoreCase = true;
+             o.CountOnly = true;
+         },
+         ""},
+        // A value may look like an option; "--" ends the options.
+        {{"--pattern", "--exact", "--", "--sort", "-"},
+         [](TSearchOptions& o) {
+             o.Pattern = "--exact";
+             o.Word = "--sort";
+         },
+         "-"},
+        {{"listen", "--phrases", "--max-words=3"},
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.MaxWords = 3;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        TSearchOptions expected;
+        expected.Word = "listen";
+        c.set(expected);
+        const TFindArgs args = ParseFindArgs(c.args);
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(args.Action, TFindAction::Search) << what << ": " << args.Error;
+        EXPECT_TRUE(SameSearch(args.Search, expected)) << what;
+        EXPECT_EQ(args.Dictionary, c.dictionary) << what;
+    }
+}
+
+TEST(FindArgsTest, UsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+        bool showUsage;
+    } cases[] = {
+        {{}, "", true},
+        {{"a", "b", "c"}, "", true},
+        {{"--frobnicate", "listen"}, "unknown option: --frobnicate", true},
+        {{"-c", "listen"}, "unknown option: -c", true},
+        {{"--count=yes", "listen"}, "--count takes no value", false},
+        {{"--sort=size", "listen"}, "--sort takes no value or 'length', not 'size'", false},
+        {{"listen", "--min"}, "--min needs a value", false},
+        {{"--min", "+3", "listen"}, "--min takes a number of letters, not '+3'", false},
+        {{"--max", " 3", "listen"}, "--max takes a number of letters, not ' 3'", false},
+        {{"--max", "18446744073709551616", "listen"},
+         "--max takes a number of letters, not '18446744073709551616'",
+         false},
+        {{"--blanks=0256", "listen"}, "--blanks takes a number from 0 to 255, not '0256'", false},
+        {{"--blanks", "4294967296", "listen"},
+         "--blanks takes a number from 0 to 255, not '4294967296'",
+         false},
+        {{"--phrases", "--max-words", "3x", "listen"},
+         "--max-words needs a number from 1 on: 3x",
+         false},
+        {{"--phrases", "--max-words", "100000001", "listen"},
+         "--max-words needs a number from 1 on: 100000001",
+         false},
+        // The options' own check, before a missing word.
+        {{"--min", "5", "--max", "4"}, "--min is more than --max", false},
+        {{"--exact", "--phrases", "listen"}, "--exact cannot be used with --phrases", false},
+        {{"--pattern", "[", "listen"}, "pattern has a [ without its ]", false},
+    };
+    for (const auto& c : cases) {
+        const TFindArgs args = ParseFindArgs(c.args);
+        const std::string what = testing::PrintToString(c.args);
+        EXPECT_EQ(args.Action, TFindAction::UsageError) << what;
+        EXPECT_EQ(args.Error, c.error) << what;
+        EXPECT_EQ(args.ShowUsage, c.showUsage) << what;
+    }
+    // Help and version end the reading where they stand.
+    EXPECT_EQ(ParseFindArgs({"--help", "--frobnicate"}).Action, TFindAction::Help);
+    EXPECT_EQ(ParseFindArgs({"--version"}).Action, TFindAction::Version);
+    EXPECT_EQ(ParseFindArgs({"--frobnicate", "--help"}).Action, TFindAction::UsageError);
+}
+
+// The long options a text names: "--max-words" in "--max-words K".
+std::set<std::string> OptionsNamedIn(const std::string& text) {
+    // In a manual page a hyphen is written "\-".
+    const std::string plain = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    std::set<std::string> names;
+    const std::regex option(R"(--[a-z][a-z-]*[a-z])");
+    for (auto it = std::sregex_iterator(plain.begin(), plain.end(), option);
+         it != std::sregex_iterator(); ++it)
+        names.insert(it->str());
+    return names;
+}
+
+TEST(FindArgsTest, UsageAndManualNameEveryOptionOfTheTable) {
+    const std::vector<std::string> table = FindOptionNames();
+    const std::set<std::string> declared(table.begin(), table.end());
+    EXPECT_EQ(declared.size(), table.size()) << "an option declared twice";
+    EXPECT_EQ(OptionsNamedIn(FindUsageText()), declared);
+    const std::string manual = ReadFileBytes(VORTELLO_FIND_MANUAL);
+    ASSERT_FALSE(manual.empty());
+    // The manual's synopsis and option list; its other sections may name
+    // options of other programs.
+    const std::size_t end = manual.find(".SH EXIT STATUS");
+    EXPECT_EQ(OptionsNamedIn(manual.substr(0, end)), declared);
+}
+
+} // namespace
