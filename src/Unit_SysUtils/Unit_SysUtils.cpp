@@ -10,7 +10,8 @@ std::string GetInstallDir() {
     // The user's own value wins, even when empty; an installation may leave
     // a default for everyone in the system folders.
     {
-        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        // Only read: a store the user may not write still names the folder.
+        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         if (key.ValueExists(name))
             return key.ReadString(name);
     }
