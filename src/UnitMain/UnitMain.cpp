@@ -30,9 +30,11 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 
 std::string AppDir;
 std::string DictFileName;
@@ -125,6 +127,9 @@ TFormMain::TFormMain(QWidget* parent)
     } catch (const std::exception& error) {
         ShowException(error);
     }
+    // Start-up could not store the language: said once the window is up,
+    // where the user can see what it belongs to.
+    QTimer::singleShot(0, this, &TFormMain::TellStoreNotice);
 }
 
 TFormMain::~TFormMain() {
@@ -584,6 +589,17 @@ void TFormMain::ActionMainMenuBar1Popup() {
 void TFormMain::SetLanguagesClick(QAction* sender) {
     LanguageEngine->SetLanguage(sender->data().toInt());
     RefreshLanguage();
+    TellStoreNotice();
+}
+
+// The choice of language stays in force for this run; the user learns that
+// the next start will not know it, and why.
+void TFormMain::TellStoreNotice() {
+    if (!LanguageEngine)
+        return;
+    const std::string notice = LanguageEngine->TakeStoreNotice();
+    if (!notice.empty())
+        ShowException(std::runtime_error(notice));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "Version.h"
 #include "platform/Application.h"
+#include "support/StoreFile.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 
 class TestCopyAndMenus : public QObject {
     Q_OBJECT
@@ -182,26 +184,107 @@ class TestCopyAndMenus : public QObject {
         VerifyNoStrayLanguageActions();
     }
 
-    void failedLanguageSwitchEndsInTheErrorBox() {
+    // A store that cannot keep the choice: the switch is done in full, then
+    // the user is told, once, which file could not be written and why.
+    void languageSwitchWithAStoreThatCannotKeepIt_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("below a plain file") << "below a file"
+                                            << "Not a directory";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+        QTest::newRow("over the size limit") << "huge"
+                                             << "File too large";
+    }
+
+    void languageSwitchWithAStoreThatCannotKeepIt() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
-        // From now on the settings store lies below a plain file: the switch
-        // cannot even read the remembered language.
-        Fx->WriteFile(QStringLiteral("blocker"), "");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+        QCOMPARE(Fx->Boxes.size(), size_t(0));
+        QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        if (state == QLatin1String("below a file")) {
+            Fx->WriteFile(QStringLiteral("blocker"), "");
+            qputenv("XDG_CONFIG_HOME",
+                    QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+            store = Fx->Path(QStringLiteral("blocker/config/Zembrava/VORTELLO.reg"));
+        } else if (state == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(store));
+            QVERIFY(QDir().mkpath(store));
+        } else {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(2 << 20, ';')) == (2 << 20));
+        }
         OpenAndClose(Fx->Ui().ViewMenu);
-        // Through the menu, so that the error travels the event loop.
+        // Through the menu, as the user chooses it.
         Fx->Ui().LanguagesMenu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().LanguagesMenu->isVisible(); }));
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Return);
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Beta DicCaption"));
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
-        // The handler stopped at the error: the captions were not refreshed.
-        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Alpha DicCaption"));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
         QVERIFY(Form->isVisible());
+    }
+
+    // The window starts whatever state the store is in; when the choice
+    // cannot be kept, one box says so once the window is up.
+    void startWithAStoreThatCannotKeepTheChoice_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason"); // empty: no box
+        QTest::newRow("read-only, holding the choice") << "read-only"
+                                                       << "";
+        QTest::newRow("a FIFO in its place") << "fifo"
+                                             << "Not a regular file";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+    }
+
+    void startWithAStoreThatCannotKeepTheChoice() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
+        Fx->InstallLanguages({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        // The folder comes from a system store; the user's is spoiled.
+        const QString system = Fx->Path(QStringLiteral("sys1/Zembrava"));
+        QVERIFY(QDir().mkpath(system));
+        Fx->WriteFile(
+            QStringLiteral("sys1/Zembrava/VORTELLO.reg"),
+            QByteArray::fromStdString(StoreFileText(
+                "\"InstallDir\"=\"" + QFile::encodeName(Fx->InstallDir()).toStdString() + "\"\n")));
+        const QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        QVERIFY(QDir().mkpath(Fx->Path(QStringLiteral("config/Zembrava"))));
+        if (state == QLatin1String("read-only")) {
+            Fx->WriteFile(
+                QStringLiteral("config/Zembrava/VORTELLO.reg"),
+                QByteArray::fromStdString(StoreFileText("\"DefaultLangID\"=dword:00000002\n")));
+            QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner));
+        } else if (state == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(store));
+        }
+        Form = Fx->Start();
+        QTest::qWait(50);
+        QCOMPARE(Fx->Ui().StaticText1->text(), reason.isEmpty()
+                                                   ? QStringLiteral("Beta DicCaption")
+                                                   : QStringLiteral("Alpha DicCaption"));
+        if (reason.isEmpty()) {
+            QCOMPARE(Fx->Boxes.size(), size_t(0));
+            return;
+        }
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
     }
 
     // The real boxes behind the seam: modal over the whole program, with the
