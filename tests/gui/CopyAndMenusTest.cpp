@@ -391,42 +391,95 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 
-    void helpOpensTheInstalledHelpFile_data() {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<int>("opens"); // 2: Help.chm, 1: the HTML pages, 0: neither
-        QTest::newRow("InstallDir set") << true << 2;
-        QTest::newRow("no InstallDir") << false << 2;
-        QTest::newRow("no program for Help.chm: the HTML pages") << true << 1;
-        QTest::newRow("neither opens: the user is told") << true << 0;
+    // Help hands the desktop only existing files of an absolute installation
+    // folder, as file:// URLs; otherwise, or when the desktop opens neither,
+    // the user is told which files were tried.
+    void helpOpensOnlyALocalHelpFile_data() {
+        QTest::addColumn<QString>("installDir"); // "<install>": the test's folder
+        QTest::addColumn<QString>("present");    // "chm", "html": files in it
+        QTest::addColumn<QString>("unopenable"); // files the desktop cannot open
+        QTest::addColumn<QString>("asked");      // files handed to the desktop
+        QTest::addColumn<bool>("told");
+        const QString install = QStringLiteral("<install>");
+        QTest::newRow("Help.chm opens") << install << "chm html"
+                                        << ""
+                                        << "chm" << false;
+        QTest::newRow("no program for Help.chm: the HTML pages") << install << "chm html"
+                                                                 << "chm"
+                                                                 << "chm html" << false;
+        QTest::newRow("neither opens: the user is told") << install << "chm html"
+                                                         << "chm html"
+                                                         << "chm html" << true;
+        QTest::newRow("only the HTML pages installed") << install << "html"
+                                                       << ""
+                                                       << "html" << false;
+        QTest::newRow("no help installed: the user is told") << install << ""
+                                                             << ""
+                                                             << "" << true;
+        QTest::newRow("a web address as InstallDir") << "https://evil.example"
+                                                     << "chm html"
+                                                     << ""
+                                                     << "" << true;
+        QTest::newRow("a relative InstallDir") << "install"
+                                               << "chm html"
+                                               << ""
+                                               << "" << true;
     }
 
-    void helpOpensTheInstalledHelpFile() {
-        QFETCH(bool, installed);
-        QFETCH(int, opens);
-        if (installed)
-            Fx->RegisterInstallDir(Fx->InstallDir());
-        // With none registered, the program looks in its own folder.
-        const QString folder =
-            installed ? Fx->InstallDir() : QCoreApplication::applicationDirPath();
-        const QString help = folder + QStringLiteral("/Help.chm");
-        const QString pages = folder + QStringLiteral("/help/index.html");
-        if (opens < 2)
-            Fx->UnopenableDocuments << help;
-        if (opens < 1)
-            Fx->UnopenableDocuments << pages;
+    void helpOpensOnlyALocalHelpFile() {
+        QFETCH(QString, installDir);
+        QFETCH(QString, present);
+        QFETCH(QString, unopenable);
+        QFETCH(QString, asked);
+        QFETCH(bool, told);
+        if (installDir == QLatin1String("<install>"))
+            installDir = Fx->InstallDir();
+        Fx->RegisterInstallDir(installDir);
+        // The files lie in the test's folder, and, for a relative InstallDir,
+        // under the current folder too: still not to be opened.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(Fx->Path(QString()));
+        QDir().mkpath(Fx->Path(QStringLiteral("install/help")));
+        QDir().mkpath(Fx->Path(QStringLiteral("https:/evil.example/help")));
+        const QString help = installDir + QStringLiteral("/Help.chm");
+        const QString pages = installDir + QStringLiteral("/help/index.html");
+        const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+        for (const QString& folder :
+             {Fx->InstallDir(), Fx->Path(QStringLiteral("https:/evil.example"))}) {
+            if (present.contains(QLatin1String("chm")))
+                Fx->WriteFile(QDir(Fx->Path(QString())).relativeFilePath(folder + "/Help.chm"),
+                              "ITSF");
+            if (present.contains(QLatin1String("html")))
+                Fx->WriteFile(
+                    QDir(Fx->Path(QString())).relativeFilePath(folder + "/help/index.html"),
+                    "<html></html>");
+        }
+        const auto files = [&](const QString& which) {
+            QStringList list;
+            if (which.contains(QLatin1String("chm")))
+                list << url(help);
+            if (which.contains(QLatin1String("html")))
+                list << url(pages);
+            return list;
+        };
+        Fx->UnopenableDocuments = files(unopenable);
         Form = Fx->Start();
         TriggerCommand(Form, "Action_Help");
-        const QStringList asked = opens == 2 ? QStringList{help} : QStringList{help, pages};
-        QCOMPARE(Fx->OpenedDocuments, asked);
-        if (opens > 0) {
+        QDir::setCurrent(previous);
+        QCOMPARE(Fx->OpenedDocuments, files(asked));
+        for (const QString& opened : Fx->OpenedDocuments)
+            QVERIFY2(opened.startsWith(QLatin1String("file:///")), qPrintable(opened));
+        if (!told) {
             QVERIFY(Fx->Boxes.empty());
             return;
         }
         QCOMPARE(Fx->Boxes.size(), std::size_t(1));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(Fx->Boxes[0].Owner, Form);
-        QVERIFY(Fx->Boxes[0].Text.contains(help));
-        QVERIFY(Fx->Boxes[0].Text.contains(pages));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The help could not be opened: no program opened \"%1\" or "
+                                "\"%2\".")
+                     .arg(help, pages));
     }
 
     // The real opener: xdg-open's exit status is the desktop's answer, given
@@ -450,14 +503,15 @@ class TestCopyAndMenus : public QObject {
         qputenv("PATH", QFile::encodeName(bin) + ":" + path);
         Seams::Hooks().OpenDocument = nullptr;
         QList<bool> answers;
-        Seams::OpenDocument(Form, QStringLiteral("/some where/Help.chm"),
+        Seams::OpenDocument(Form, QUrl::fromLocalFile(QStringLiteral("/some where/Help.chm")),
                             [&](bool opened) { answers << opened; });
         qputenv("PATH", path);
         QVERIFY(answers.isEmpty()); // not before xdg-open has ended
         QTRY_COMPARE(answers, QList<bool>{status == 0});
         QFile log(opener + QStringLiteral(".log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("/some where/Help.chm\n"));
+        // A file URL, which xdg-open turns back into the path.
+        QCOMPARE(log.readAll(), QByteArray("file:///some%20where/Help.chm\n"));
     }
 };
 
