@@ -30,9 +30,11 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 
 std::string AppDir;
 std::string DictFileName;
@@ -125,6 +127,9 @@ TFormMain::TFormMain(QWidget* parent)
     } catch (const std::exception& error) {
         ShowException(error);
     }
+    // Start-up could not store the language: said once the window is up,
+    // where the user can see what it belongs to.
+    QTimer::singleShot(0, this, &TFormMain::TellStoreNotice);
 }
 
 TFormMain::~TFormMain() {
@@ -584,6 +589,17 @@ void TFormMain::ActionMainMenuBar1Popup() {
 void TFormMain::SetLanguagesClick(QAction* sender) {
     LanguageEngine->SetLanguage(sender->data().toInt());
     RefreshLanguage();
+    TellStoreNotice();
+}
+
+// The choice of language stays in force for this run; the user learns that
+// the next start will not know it, and why.
+void TFormMain::TellStoreNotice() {
+    if (!LanguageEngine)
+        return;
+    const std::string notice = LanguageEngine->TakeStoreNotice();
+    if (!notice.empty())
+        ShowException(std::runtime_error(notice));
 }
 
 // ---------------------------------------------------------------------------
@@ -592,23 +608,42 @@ void TFormMain::SetLanguagesClick(QAction* sender) {
 // Few Linux desktops have a program for compiled help. When the desktop says
 // it could not open Help.chm, the same pages open as HTML in the browser;
 // when that fails too, the user is told which files could not be opened.
+// Only existing files of an absolute folder are handed over, as file://
+// URLs: an InstallDir such as "https://evil.example" must never reach the
+// desktop as a web address.
 void TFormMain::Help1Click() {
     const std::string folder = GetInstallDir();
     const QString help = PathText(folder + "/Help.chm");
     const QString pages = PathText(folder + "/help/index.html");
-    Seams::OpenDocument(this, help, [this, help, pages](bool opened) {
-        if (opened)
+    const bool absolute = !folder.empty() && folder[0] == '/';
+    const auto openable = [absolute](const QString& path) {
+        return absolute && QFileInfo(path).isFile();
+    };
+    const auto tell = [this, help, pages] {
+        Seams::TMessageBoxRequest box;
+        box.Kind = Seams::TBoxKind::Information;
+        box.Owner = this;
+        box.Caption = DisplayText(ApplicationTitle());
+        box.Text = HelpNotOpenedText.arg(help, pages);
+        Seams::ShowMessageBox(box);
+    };
+    const auto openPages = [this, pages, openable, tell] {
+        if (!openable(pages)) {
+            tell();
             return;
-        Seams::OpenDocument(this, pages, [this, help, pages](bool opened) {
-            if (opened)
-                return;
-            Seams::TMessageBoxRequest box;
-            box.Kind = Seams::TBoxKind::Information;
-            box.Owner = this;
-            box.Caption = DisplayText(ApplicationTitle());
-            box.Text = HelpNotOpenedText.arg(help, pages);
-            Seams::ShowMessageBox(box);
+        }
+        Seams::OpenDocument(this, QUrl::fromLocalFile(pages), [tell](bool opened) {
+            if (!opened)
+                tell();
         });
+    };
+    if (!openable(help)) {
+        openPages();
+        return;
+    }
+    Seams::OpenDocument(this, QUrl::fromLocalFile(help), [openPages](bool opened) {
+        if (!opened)
+            openPages();
     });
 }
 

@@ -68,6 +68,8 @@ class TFormMain : public QWidget, public TSearchHost {
   private:
     void FormCreate();
     void RefreshLanguage();
+    // Shows, once, why the language choice could not be stored.
+    void TellStoreNotice();
     void CreateMenuBar();
     void CreateSearchArea();
     void CreateDictionaryArea();

@@ -6,6 +6,7 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "Version.h"
 #include "platform/Application.h"
+#include "support/StoreFile.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 
 class TestCopyAndMenus : public QObject {
     Q_OBJECT
@@ -182,26 +184,107 @@ class TestCopyAndMenus : public QObject {
         VerifyNoStrayLanguageActions();
     }
 
-    void failedLanguageSwitchEndsInTheErrorBox() {
+    // A store that cannot keep the choice: the switch is done in full, then
+    // the user is told, once, which file could not be written and why.
+    void languageSwitchWithAStoreThatCannotKeepIt_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("below a plain file") << "below a file"
+                                            << "Not a directory";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+        QTest::newRow("over the size limit") << "huge"
+                                             << "File too large";
+    }
+
+    void languageSwitchWithAStoreThatCannotKeepIt() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
-        // From now on the settings store lies below a plain file: the switch
-        // cannot even read the remembered language.
-        Fx->WriteFile(QStringLiteral("blocker"), "");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+        QCOMPARE(Fx->Boxes.size(), size_t(0));
+        QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        if (state == QLatin1String("below a file")) {
+            Fx->WriteFile(QStringLiteral("blocker"), "");
+            qputenv("XDG_CONFIG_HOME",
+                    QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+            store = Fx->Path(QStringLiteral("blocker/config/Zembrava/VORTELLO.reg"));
+        } else if (state == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(store));
+            QVERIFY(QDir().mkpath(store));
+        } else {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(2 << 20, ';')) == (2 << 20));
+        }
         OpenAndClose(Fx->Ui().ViewMenu);
-        // Through the menu, so that the error travels the event loop.
+        // Through the menu, as the user chooses it.
         Fx->Ui().LanguagesMenu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().LanguagesMenu->isVisible(); }));
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Return);
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Beta DicCaption"));
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
-        // The handler stopped at the error: the captions were not refreshed.
-        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Alpha DicCaption"));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
         QVERIFY(Form->isVisible());
+    }
+
+    // The window starts whatever state the store is in; when the choice
+    // cannot be kept, one box says so once the window is up.
+    void startWithAStoreThatCannotKeepTheChoice_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason"); // empty: no box
+        QTest::newRow("read-only, holding the choice") << "read-only"
+                                                       << "";
+        QTest::newRow("a FIFO in its place") << "fifo"
+                                             << "Not a regular file";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+    }
+
+    void startWithAStoreThatCannotKeepTheChoice() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
+        Fx->InstallLanguages({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        // The folder comes from a system store; the user's is spoiled.
+        const QString system = Fx->Path(QStringLiteral("sys1/Zembrava"));
+        QVERIFY(QDir().mkpath(system));
+        Fx->WriteFile(
+            QStringLiteral("sys1/Zembrava/VORTELLO.reg"),
+            QByteArray::fromStdString(StoreFileText(
+                "\"InstallDir\"=\"" + QFile::encodeName(Fx->InstallDir()).toStdString() + "\"\n")));
+        const QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        QVERIFY(QDir().mkpath(Fx->Path(QStringLiteral("config/Zembrava"))));
+        if (state == QLatin1String("read-only")) {
+            Fx->WriteFile(
+                QStringLiteral("config/Zembrava/VORTELLO.reg"),
+                QByteArray::fromStdString(StoreFileText("\"DefaultLangID\"=dword:00000002\n")));
+            QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner));
+        } else if (state == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(store));
+        }
+        Form = Fx->Start();
+        QTest::qWait(50);
+        QCOMPARE(Fx->Ui().StaticText1->text(), reason.isEmpty()
+                                                   ? QStringLiteral("Beta DicCaption")
+                                                   : QStringLiteral("Alpha DicCaption"));
+        if (reason.isEmpty()) {
+            QCOMPARE(Fx->Boxes.size(), size_t(0));
+            return;
+        }
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
     }
 
     // The real boxes behind the seam: modal over the whole program, with the
@@ -308,40 +391,95 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 
-    void helpOpensTheInstalledHelpFile_data() {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<int>("opens"); // 2: Help.chm, 1: the HTML pages, 0: neither
-        QTest::newRow("InstallDir set") << true << 2;
-        QTest::newRow("no InstallDir") << false << 2;
-        QTest::newRow("no program for Help.chm: the HTML pages") << true << 1;
-        QTest::newRow("neither opens: the user is told") << true << 0;
+    // Help hands the desktop only existing files of an absolute installation
+    // folder, as file:// URLs; otherwise, or when the desktop opens neither,
+    // the user is told which files were tried.
+    void helpOpensOnlyALocalHelpFile_data() {
+        QTest::addColumn<QString>("installDir"); // "<install>": the test's folder
+        QTest::addColumn<QString>("present");    // "chm", "html": files in it
+        QTest::addColumn<QString>("unopenable"); // files the desktop cannot open
+        QTest::addColumn<QString>("asked");      // files handed to the desktop
+        QTest::addColumn<bool>("told");
+        const QString install = QStringLiteral("<install>");
+        QTest::newRow("Help.chm opens") << install << "chm html"
+                                        << ""
+                                        << "chm" << false;
+        QTest::newRow("no program for Help.chm: the HTML pages") << install << "chm html"
+                                                                 << "chm"
+                                                                 << "chm html" << false;
+        QTest::newRow("neither opens: the user is told") << install << "chm html"
+                                                         << "chm html"
+                                                         << "chm html" << true;
+        QTest::newRow("only the HTML pages installed") << install << "html"
+                                                       << ""
+                                                       << "html" << false;
+        QTest::newRow("no help installed: the user is told") << install << ""
+                                                             << ""
+                                                             << "" << true;
+        QTest::newRow("a web address as InstallDir") << "https://evil.example"
+                                                     << "chm html"
+                                                     << ""
+                                                     << "" << true;
+        QTest::newRow("a relative InstallDir") << "install"
+                                               << "chm html"
+                                               << ""
+                                               << "" << true;
     }
 
-    void helpOpensTheInstalledHelpFile() {
-        QFETCH(bool, installed);
-        QFETCH(int, opens);
-        if (installed)
-            Fx->RegisterInstallDir(Fx->InstallDir());
-        const QString folder = installed ? Fx->InstallDir() : QString();
-        const QString help = folder + QStringLiteral("/Help.chm");
-        const QString pages = folder + QStringLiteral("/help/index.html");
-        if (opens < 2)
-            Fx->UnopenableDocuments << help;
-        if (opens < 1)
-            Fx->UnopenableDocuments << pages;
+    void helpOpensOnlyALocalHelpFile() {
+        QFETCH(QString, installDir);
+        QFETCH(QString, present);
+        QFETCH(QString, unopenable);
+        QFETCH(QString, asked);
+        QFETCH(bool, told);
+        if (installDir == QLatin1String("<install>"))
+            installDir = Fx->InstallDir();
+        Fx->RegisterInstallDir(installDir);
+        // The files lie in the test's folder, and, for a relative InstallDir,
+        // under the current folder too: still not to be opened.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(Fx->Path(QString()));
+        QDir().mkpath(Fx->Path(QStringLiteral("install/help")));
+        QDir().mkpath(Fx->Path(QStringLiteral("https:/evil.example/help")));
+        const QString help = installDir + QStringLiteral("/Help.chm");
+        const QString pages = installDir + QStringLiteral("/help/index.html");
+        const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+        for (const QString& folder :
+             {Fx->InstallDir(), Fx->Path(QStringLiteral("https:/evil.example"))}) {
+            if (present.contains(QLatin1String("chm")))
+                Fx->WriteFile(QDir(Fx->Path(QString())).relativeFilePath(folder + "/Help.chm"),
+                              "ITSF");
+            if (present.contains(QLatin1String("html")))
+                Fx->WriteFile(
+                    QDir(Fx->Path(QString())).relativeFilePath(folder + "/help/index.html"),
+                    "<html></html>");
+        }
+        const auto files = [&](const QString& which) {
+            QStringList list;
+            if (which.contains(QLatin1String("chm")))
+                list << url(help);
+            if (which.contains(QLatin1String("html")))
+                list << url(pages);
+            return list;
+        };
+        Fx->UnopenableDocuments = files(unopenable);
         Form = Fx->Start();
         TriggerCommand(Form, "Action_Help");
-        const QStringList asked = opens == 2 ? QStringList{help} : QStringList{help, pages};
-        QCOMPARE(Fx->OpenedDocuments, asked);
-        if (opens > 0) {
+        QDir::setCurrent(previous);
+        QCOMPARE(Fx->OpenedDocuments, files(asked));
+        for (const QString& opened : Fx->OpenedDocuments)
+            QVERIFY2(opened.startsWith(QLatin1String("file:///")), qPrintable(opened));
+        if (!told) {
             QVERIFY(Fx->Boxes.empty());
             return;
         }
         QCOMPARE(Fx->Boxes.size(), std::size_t(1));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(Fx->Boxes[0].Owner, Form);
-        QVERIFY(Fx->Boxes[0].Text.contains(help));
-        QVERIFY(Fx->Boxes[0].Text.contains(pages));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The help could not be opened: no program opened \"%1\" or "
+                                "\"%2\".")
+                     .arg(help, pages));
     }
 
     // The real opener: xdg-open's exit status is the desktop's answer, given
@@ -365,14 +503,15 @@ class TestCopyAndMenus : public QObject {
         qputenv("PATH", QFile::encodeName(bin) + ":" + path);
         Seams::Hooks().OpenDocument = nullptr;
         QList<bool> answers;
-        Seams::OpenDocument(Form, QStringLiteral("/some where/Help.chm"),
+        Seams::OpenDocument(Form, QUrl::fromLocalFile(QStringLiteral("/some where/Help.chm")),
                             [&](bool opened) { answers << opened; });
         qputenv("PATH", path);
         QVERIFY(answers.isEmpty()); // not before xdg-open has ended
         QTRY_COMPARE(answers, QList<bool>{status == 0});
         QFile log(opener + QStringLiteral(".log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("/some where/Help.chm\n"));
+        // A file URL, which xdg-open turns back into the path.
+        QCOMPARE(log.readAll(), QByteArray("file:///some%20where/Help.chm\n"));
     }
 };
 

@@ -43,9 +43,9 @@ TGuiFixture::TGuiFixture() {
         return NextAnswer;
     };
     Seams::Hooks().OpenUrl = [this](const QUrl& url) { OpenedUrls.append(url); };
-    Seams::Hooks().OpenDocument = [this](const QString& path) {
-        OpenedDocuments.append(path);
-        return !UnopenableDocuments.contains(path);
+    Seams::Hooks().OpenDocument = [this](const QUrl& file) {
+        OpenedDocuments.append(file.toString());
+        return !UnopenableDocuments.contains(file.toString());
     };
 }
 

@@ -19,8 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -96,7 +101,9 @@ TEST_P(SaveShortWrite, RaisesWriteErrorAndKeepsTheOldFile) {
         SaveListToFile(path, NumberedWords(words));
         ADD_FAILURE() << "a short write was reported as success";
     } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" +
+                                             QFile::encodeName(path).toStdString() +
+                                             "\". File too large");
     }
     EXPECT_EQ(ReadAll(path), old);
     // No half-written temporary file is left beside it.
@@ -120,11 +127,59 @@ TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
         SaveListToFile(device, {"ab", "ba"});
         ADD_FAILURE() << "writing to a full device was reported as success";
     } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" +
+                                             QFile::encodeName(device).toStdString() +
+                                             "\". No space left on device");
     }
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced by a file";
+}
+
+// A FIFO is written in place, never waited for: without a reader it is
+// refused at once, and a reader that goes away early ends the save with the
+// system's reason instead of a SIGPIPE or a window that hangs.
+TEST(SaveList, FifoWithoutAReaderIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        SaveListToFile(fifo, {"ab"});
+        ADD_FAILURE() << "saving to a FIFO nobody reads succeeded";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" +
+                                             QFile::encodeName(fifo).toStdString() +
+                                             "\". No such device or address");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced by a file";
+}
+
+TEST(SaveList, FifoWhoseReaderGoesAwayIsAWriteError) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QByteArray name = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN); // as the window does
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader takes a little, then leaves while the list is far from written.
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char some[16];
+        (void)!::read(reader, some, sizeof some);
+        ::close(reader);
+    });
+    try {
+        SaveListToFile(fifo, NumberedWords(200000));
+        ADD_FAILURE() << "a save whose reader went away succeeded";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"" + name.toStdString() + "\". Broken pipe");
+    }
+    leaving.join();
+    std::signal(SIGPIPE, oldHandler);
 }
 
 TEST(SaveList, CannotCreateNamesTheFullPathAndTheReason) {
