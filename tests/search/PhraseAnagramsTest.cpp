@@ -238,4 +238,30 @@ TEST(PhraseAnagramsTest, ManyDistinctLetters) {
     EXPECT_EQ(phrases[0].size(), source.size() * 2 - 1);
 }
 
+// A phrase as long as the longest WORD the finder can be given (Linux
+// passes an argument of up to 128 KiB, its end included) ends normally,
+// found word by word without growing the call stack; so does a walk that
+// goes as deep only to find that one word too few is allowed.
+TEST(PhraseAnagramsTest, PhraseOfAnyLengthEnds) {
+    const std::size_t length = 128 * 1024 - 1;
+    for (const std::size_t maxWords : {std::size_t{0}, length - 1}) {
+        TPhraseOptions options;
+        options.MaxWords = maxWords;
+        TPhraseSearch search(std::string(length, 'a'), options);
+        search.AddEntry("a");
+        std::size_t words = 0;
+        bool allA = true;
+        const std::uint64_t found =
+            search.Run([&](const std::string_view* phrase, std::size_t count) {
+                words = count;
+                for (std::size_t i = 0; i < count; ++i)
+                    allA &= phrase[i] == "a";
+                return true;
+            });
+        EXPECT_EQ(found, maxWords == 0 ? 1u : 0u) << maxWords;
+        EXPECT_EQ(words, maxWords == 0 ? length : 0) << maxWords;
+        EXPECT_TRUE(allA) << maxWords;
+    }
+}
+
 } // namespace
