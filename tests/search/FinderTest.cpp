@@ -541,4 +541,23 @@ TEST_F(FinderTerminalTest, CtrlCErasesTheProgressLine) {
         << testing::PrintToString(run.Shown);
 }
 
+// The longest WORD Linux passes (128 KiB, its end included), as a phrase
+// of as many one-letter words: the search ends normally, counted or
+// printed.
+TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
+    const std::string as = folder.Write("a.txt", "a\n");
+    const std::string word(128 * 1024 - 1, 'a');
+    std::string phrase = "a";
+    for (std::size_t i = 1; i < word.size(); ++i)
+        phrase += " a";
+    const TRun count = RunFinder({"--phrases", "--count", word, as});
+    EXPECT_EQ(count.status, 0);
+    EXPECT_EQ(count.out, "1\n");
+    EXPECT_EQ(count.err, "");
+    const TRun print = RunFinder({"--phrases", word, as});
+    EXPECT_EQ(print.status, 0);
+    EXPECT_EQ(print.out, phrase + "\n");
+    EXPECT_EQ(print.err, "");
+}
+
 } // namespace
