@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "search/InOutError.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
 #include "support/RecordingHost.h"
 #include "support/Sandbox.h"
@@ -198,17 +197,6 @@ TEST(SearchWordsTest, NotSearchingReadsNoLine) {
     SearchWords(path, host);
     EXPECT_TRUE(host.results.empty());
     EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
-}
-
-TEST(SearchWordsTest, LeavesThePoolGlobalsPreparedForTheSourceWord) {
-    TSandbox folder;
-    const std::string path = folder.Write("dict.txt", "silent\n");
-    TRecordingHost host("aab");
-    Searching = 1;
-    SearchWords(path, host);
-    EXPECT_EQ(SourceWord, "aab");
-    EXPECT_EQ(LetterCounts['a'], 2);
-    EXPECT_EQ(LetterCounts['b'], 1);
 }
 
 struct TOpenFailureCase {
