@@ -9,7 +9,6 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
-#include "search/LetterPool.h"
 
 #include <QActionGroup>
 #include <QBitmap>
@@ -88,7 +87,6 @@ class THintTimingStyle : public QProxyStyle {
 } // namespace
 
 void UnitMain_Stop() {
-    std::string().swap(SourceWord);
     std::string().swap(DictFileName);
     std::string().swap(AppDir);
 }

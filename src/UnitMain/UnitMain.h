@@ -126,5 +126,5 @@ class TFormMain : public QWidget, public TSearchHost {
 // The program's main window, between its creation and destruction.
 extern TFormMain* FormMain;
 
-// Unit stop: releases SourceWord, DictFileName and AppDir.
+// Unit stop: releases DictFileName and AppDir.
 void UnitMain_Stop();

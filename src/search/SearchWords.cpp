@@ -3,24 +3,18 @@
 #include <memory>
 
 #include "search/DictScan.h"
-#include "search/LetterPool.h"
 
 std::uint8_t Searching = 0;
 
 void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
-    SourceWord = host.ReadSourceWord();
-    ClearLetterCounts();
-    CountSourceLetters();
+    const std::string sourceWord = host.ReadSourceWord();
 
-    // The scanner keeps its own copy of the pool and restores only the
-    // counters a candidate touched, so a line costs the same whatever the
-    // size of the counter table.
     TForwardSink sink([&host](std::string_view word) { host.AddResult(word); });
     std::int64_t hits = 0;
     {
-        TWordScanner scanner(SourceWord, *file);
+        TWordScanner scanner(sourceWord, *file);
         std::uint64_t sinceReport = 0;
         std::uint64_t bytesSinceReport = 0;
         bool more = true;

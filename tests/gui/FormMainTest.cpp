@@ -7,7 +7,6 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "Version.h"
 #include "platform/Application.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
 
 #include <QClipboard>

@@ -4,7 +4,6 @@
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
 #include "support/StoreFile.h"
 

@@ -5,6 +5,7 @@
 #include "OutputFiles.h"
 #include "UnitMain/ListWriter.h"
 #include "UnitMain/PrintLayout.h"
+#include "support/NamedCase.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -51,8 +52,7 @@ QByteArray Joined(const std::vector<std::string>& entries) {
 
 // ---------------------------------------------------------------- saving
 
-struct SaveCase {
-    const char* name;
+struct SaveCase : TNamedCase {
     std::vector<std::string> entries;
     QByteArray expected;
 };
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                              QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
                     SaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
                     SaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 TEST(SaveList, ReplacesLongerOldFileCompletely) {
     QTemporaryDir dir;
@@ -355,8 +355,7 @@ TEST(PrintLayout, LinesGoDownFromTheTopLeftOneLineHeightApart) {
 
 // The page holds exactly five lines: after the fifth, the next line's top
 // (5 line heights) lies below the page height minus two line heights.
-struct PageCase {
-    const char* name;
+struct PageCase : TNamedCase {
     int entries;
     int pages;
 };
@@ -383,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, PageBreaks,
                                          PageCase{"SixLines", 6, 2},
                                          PageCase{"TwoFullPagesAndATrailingBlank", 10, 3},
                                          PageCase{"ElevenLines", 11, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TCaseNames());
 
 TEST(PrintLayout, BreakUsesStrictlyBelow) {
     const TMeasures m = Measure();
@@ -398,8 +397,7 @@ TEST(PrintLayout, BreakUsesStrictlyBelow) {
 }
 
 // Control bytes inside an entry.
-struct ControlCase {
-    const char* name;
+struct ControlCase : TNamedCase {
     std::string entry;
     // texts expected with (page, x in units of tab or of the width of the
     // text before, line index)
@@ -460,11 +458,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("b")},
                             {0, {0, m.Ascent + 2 * m.LineHeight}, QStringLiteral("next")}};
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 // Lines too wide for the page.
-struct WideCase {
-    const char* name;
+struct WideCase : TNamedCase {
     std::string fits; // exactly as wide as the page
     std::string entry;
     std::vector<QString> lines;
@@ -501,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              "abc",
                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
     const TMeasures m = Measure();

@@ -2,6 +2,7 @@
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
+#include "support/NamedCase.h"
 #include "support/Sandbox.h"
 #include "support/SkipIfRoot.h"
 
@@ -213,16 +214,11 @@ TEST_F(Engine, SetLanguageWithAnUnusableStoreSwitchesThenTellsWhyItIsNotRemember
 }
 
 // What LoadDefaultLanguage makes of the stored DefaultLangID.
-struct TDefaultCase {
-    const char* Name;
+struct TDefaultCase : TNamedCase {
     std::string StoredLine; // empty: no DefaultLangID
     std::int32_t WantApplied;
     std::string WantGo;
 };
-void PrintTo(const TDefaultCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TDefaultCase DefaultCases[] = {
     {"Missing", "", 1, "Go!"},
     {"Remembered", "\"DefaultLangID\"=dword:00000007\n", 7, "Los!"},
@@ -248,8 +244,7 @@ TEST_P(EngineDefault, LoadDefaultLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases), TCaseNames());
 
 TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     fs::remove(Sandbox.UserStore());
@@ -267,16 +262,11 @@ TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
 }
 
 // Errors travel up unchanged, with what was done before them kept.
-struct TErrorCase {
-    const char* Name;
+struct TErrorCase : TNamedCase {
     // Spoils the sandbox whose installation folder is given.
     std::function<void(const TSandbox&, const std::string&)> Prepare;
     std::string WantError; // "<install>" stands for the installation folder
 };
-void PrintTo(const TErrorCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TErrorCase ErrorCases[] = {
     {"WrongTypeOfDefaultLangID",
      [](const TSandbox& s, const std::string& install) {
@@ -315,8 +305,7 @@ TEST_P(EngineErrors, UnitStartRaisesAndLeavesNoEngine) {
     EXPECT_EQ(LanguageEngine, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, EngineErrors, ::testing::ValuesIn(ErrorCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Start, EngineErrors, ::testing::ValuesIn(ErrorCases), TCaseNames());
 
 TEST_F(Engine, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
     struct TCase {

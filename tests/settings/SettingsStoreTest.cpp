@@ -1,6 +1,7 @@
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
 
+#include "support/NamedCase.h"
 #include "support/Sandbox.h"
 #include "support/SkipIfRoot.h"
 
@@ -59,16 +60,11 @@ const std::u16string Header16 = u"Windows Registry Editor Version 5.00\r\n\r\n";
 
 // ---- parsing ------------------------------------------------------------------
 
-struct TParseCase {
-    const char* Name;
+struct TParseCase : TNamedCase {
     std::string Text;
     const char* Value;
     std::optional<TRegValue> Want;
 };
-void PrintTo(const TParseCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TParseCase ParseCases[] = {
     {"String", Key + "\"InstallDir\"=\"/opt/vortello\"\n", "InstallDir", Str("/opt/vortello")},
     {"StringEscapes", Key + "\"InstallDir\"=\"C:\\\\A \\\"B\\\"\"\n", "InstallDir",
@@ -142,21 +138,15 @@ TEST_P(StoreParse, Find) {
     EXPECT_EQ(TRegFile(c.Text).Find(c.Value), c.Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases), TCaseNames());
 
 // ---- rewriting ------------------------------------------------------------------
 
-struct TSetCase {
-    const char* Name;
+struct TSetCase : TNamedCase {
     std::string Before;
     std::int32_t Value;
     std::string After;
 };
-void PrintTo(const TSetCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TSetCase SetCases[] = {
     {"EmptyFileGetsHeaderAndKey", "", 1, Header + Key + "\"DefaultLangID\"=dword:00000001\n"},
     {"ReplacedInPlace",
@@ -225,8 +215,7 @@ TEST_P(StoreSet, SetDWord) {
               DWord(static_cast<std::uint32_t>(c.Value)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases), TCaseNames());
 
 TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
     const std::string text =
@@ -302,16 +291,11 @@ template <class F> auto Outcome(F read) -> TOutcome<decltype(read())> {
     }
 }
 
-struct TIntegerCase {
-    const char* Name;
+struct TIntegerCase : TNamedCase {
     std::string Line;
     bool Exists;
     TOutcome<std::int32_t> Want;
 };
-void PrintTo(const TIntegerCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const std::string GetFailed = "Failed to get data for 'DefaultLangID'";
 const std::string BadType = "Invalid data type for 'DefaultLangID'";
 
@@ -344,18 +328,12 @@ TEST_P(StoreReadInteger, ReadInteger) {
     EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }), GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases), TCaseNames());
 
-struct TStringCase {
-    const char* Name;
+struct TStringCase : TNamedCase {
     std::string Line;
     TOutcome<std::string> Want;
 };
-void PrintTo(const TStringCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const std::string BadStringType = "Invalid data type for 'InstallDir'";
 
 const TStringCase StringCases[] = {
@@ -387,8 +365,7 @@ TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
     EXPECT_EQ(Outcome([] { return GetInstallDir(); }), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases), TCaseNames());
 
 // ---- opening the key ------------------------------------------------------------
 
