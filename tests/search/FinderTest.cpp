@@ -550,14 +550,10 @@ TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
     std::string phrase = "a";
     for (std::size_t i = 1; i < word.size(); ++i)
         phrase += " a";
-    const TRun count = RunFinder({"--phrases", "--count", word, as});
-    EXPECT_EQ(count.status, 0);
-    EXPECT_EQ(count.out, "1\n");
-    EXPECT_EQ(count.err, "");
-    const TRun print = RunFinder({"--phrases", word, as});
-    EXPECT_EQ(print.status, 0);
-    EXPECT_EQ(print.out, phrase + "\n");
-    EXPECT_EQ(print.err, "");
+    ExpectFinderRuns({
+        {{"--phrases", "--count", word, as}, "", 0, "1\n"},
+        {{"--phrases", word, as}, "", 0, phrase + "\n"},
+    });
 }
 
 } // namespace
