@@ -322,7 +322,9 @@ class TestCopyAndMenus : public QObject {
         QFETCH(int, opens);
         if (installed)
             Fx->RegisterInstallDir(Fx->InstallDir());
-        const QString folder = installed ? Fx->InstallDir() : QString();
+        // With none registered, the program looks in its own folder.
+        const QString folder =
+            installed ? Fx->InstallDir() : QCoreApplication::applicationDirPath();
         const QString help = folder + QStringLiteral("/Help.chm");
         const QString pages = folder + QStringLiteral("/help/index.html");
         if (opens < 2)

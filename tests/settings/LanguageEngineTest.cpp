@@ -119,11 +119,18 @@ TEST_F(Engine, SeparatorAtTheEndOfInstallDirIsNotStripped) {
 }
 
 TEST_F(Engine, EmptyInstallDirLooksInTheRootFolder) {
-    SetStore("");
+    SetStore("\"InstallDir\"=\"\"\n");
     TLanguageEngine engine;
     EXPECT_EQ(engine.BaseDir, "");
     engine.LoadLanguageList(); // reads /LangSettings.ini, which a test machine does not have
     EXPECT_TRUE(engine.LangList.empty());
+}
+
+TEST_F(Engine, NoInstallDirInAnyStoreLooksBesideTheProgram) {
+    fs::remove(Sandbox.UserStore());
+    TLanguageEngine engine;
+    EXPECT_EQ(engine.BaseDir, ProgramFolder());
+    EXPECT_FALSE(engine.BaseDir.empty());
 }
 
 TEST_F(Engine, FindLanguageTakesTheFirstMatchOrAnEmptyLang) {
@@ -244,10 +251,12 @@ INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases
 
 TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     fs::remove(Sandbox.UserStore());
+    // An installation folder without languages, registered for everyone.
+    WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
     TLanguageEngine engine;
     engine.LoadLanguageList();
     engine.LoadDefaultLanguage();
-    EXPECT_EQ(engine.BaseDir, "");
+    EXPECT_EQ(engine.BaseDir, Install);
     EXPECT_EQ(engine.CurrentLangID, 1);
     EXPECT_EQ(StoreText(), TSandbox::Store("\"DefaultLangID\"=dword:00000001\n"));
     for (int i = 0; i < msgCount; ++i)

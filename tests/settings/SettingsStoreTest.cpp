@@ -462,7 +462,7 @@ TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
             TSettingsKey key(sandbox.UserStore().string(), mode);
             ExpectClosed(key);
         }
-        EXPECT_EQ(GetInstallDir(), "");
+        EXPECT_EQ(GetInstallDir(), ProgramFolder());
     }
 }
 
@@ -699,18 +699,19 @@ TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
     struct TCase {
         const char* Name;
         std::optional<std::string> User, System1, System2; // value lines of each store
-        std::string Want;
+        std::string Want;                                  // "<own>": the program's own folder
     };
     const std::string a = "\"InstallDir\"=\"/a\"\n", b = "\"InstallDir\"=\"/b\"\n",
                       c = "\"InstallDir\"=\"/c\"\n", none = "\"DefaultLangID\"=dword:1\n";
     const TCase cases[] = {
-        {"NoStores", {}, {}, {}, ""},
+        {"NoStores", {}, {}, {}, "<own>"},
         {"UserWins", a, b, c, "/a"},
         {"EmptyUserValueWins", std::string("\"InstallDir\"=\"\"\n"), b, c, ""},
         {"UserWithoutValue", none, b, c, "/b"},
         {"FirstSystemWithoutValue", none, none, c, "/c"},
         {"OnlySecondSystem", {}, {}, c, "/c"},
-        {"NoValueAnywhere", none, none, none, ""},
+        {"NoValueAnywhere", none, none, none, "<own>"},
+        {"EmptySystemValueWins", none, std::string("\"InstallDir\"=\"\"\n"), c, ""},
     };
     for (const TCase& tc : cases) {
         SCOPED_TRACE(tc.Name);
@@ -721,9 +722,17 @@ TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
             WriteFileBytes(sandbox.SystemStore(1), TSandbox::Store(*tc.System1));
         if (tc.System2)
             WriteFileBytes(sandbox.SystemStore(2), TSandbox::Store(*tc.System2));
-        EXPECT_EQ(GetInstallDir(), tc.Want);
+        EXPECT_EQ(GetInstallDir(), tc.Want == "<own>" ? ProgramFolder() : tc.Want);
         EXPECT_EQ(fs::exists(sandbox.UserStore()), tc.User.has_value()) << "GetInstallDir wrote";
     }
+}
+
+TEST(StorePaths, ProgramFolderIsTheFolderOfTheRunningFile) {
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_NE(folder.back(), '/');
+    EXPECT_TRUE(fs::equivalent(fs::path(folder), fs::read_symlink("/proc/self/exe").parent_path()));
 }
 
 } // namespace
