@@ -22,11 +22,15 @@ if(VORTELLO_WEB_URL)
     set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
 endif()
 
-# The staging install keeps the real prefix, so the files that belong under
-# /etc (the system-wide installation folder) land there too.
+# The staging install keeps the real prefix.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
+# Then what only the package gets: see PackageStage.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
+set(CPACK_VORTELLO_STRIP ${CMAKE_STRIP})
+set(CPACK_VORTELLO_PROGRAM_DIR ${VORTELLO_PROGRAM_DIR})
+set(CPACK_VORTELLO_LINTIAN_OVERRIDES ${VORTELLO_PACKAGING_DIR}/lintian-overrides)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -14,6 +14,9 @@ packages=(
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file
+    # the package stage's checks: lintian, the AppStream metadata's validator,
+    # and the MIME database of its test desktop
+    lintian appstream shared-mime-info
     xvfb dbus-daemon at-spi2-core python3-pyatspi python3-xlib
     # the package stage opens the help through the desktop: in the help
     # viewer, and as HTML pages in a browser where no viewer is known
