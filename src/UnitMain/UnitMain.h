@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -20,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QTableView;
 class QToolButton;
+class QTranslator;
 class TResultsModel;
 
 // The folder of the program's executable, with a final separator.
@@ -60,6 +62,7 @@ class TFormMain : public QWidget, public TSearchHost {
     void mmPrintListClick();
     void mmFileExitClick();
     void CopyItemClick();
+    void FindWordsItemClick();
     void ActionMainMenuBar1Popup();
     void SetLanguagesClick(QAction* sender);
     void Help1Click();
@@ -68,6 +71,7 @@ class TFormMain : public QWidget, public TSearchHost {
   private:
     void FormCreate();
     void RefreshLanguage();
+    void LoadQtTexts();
     void CreateMenuBar();
     void CreateSearchArea();
     void CreateDictionaryArea();
@@ -78,6 +82,8 @@ class TFormMain : public QWidget, public TSearchHost {
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
     void ShowCountLine(std::int64_t n);
+    // The word of the selected row, or nothing when no row is selected.
+    std::optional<QString> SelectedWord() const;
     // Runs the scan of the dictionary; afterwards shows every hit found and
     // carries out an end of the program asked for during the scan, also when
     // the scan fails.
@@ -104,6 +110,7 @@ class TFormMain : public QWidget, public TSearchHost {
     TImage* GS = nullptr;
     QMenu* PMResults = nullptr;
     QAction* CopyItem = nullptr;
+    QAction* FindWordsItem = nullptr;
 
     // The save-file and open-file dialogs, shown through Seams.
     struct TFileDialog {
@@ -117,6 +124,8 @@ class TFormMain : public QWidget, public TSearchHost {
     // The hits behind Results.
     TResultsModel* Model = nullptr;
     QActionGroup* LanguageGroup = nullptr;
+    // Qt's own texts in the interface's language, while it has them.
+    QTranslator* QtTexts = nullptr;
     TScanPacing Pacing;
     bool Centred = false;
 };

@@ -27,15 +27,28 @@ const TMessageEntry MessageEntries[msgCount] = {
 
 std::string MessageTable[msgCount];
 
+// Listed in TAddedMessage order.
+const TMessageEntry AddedMessageEntries[amsgCount] = {
+    {"FindWordsCaption", "Find words in this word"},
+};
+
+std::string AddedMessageTable[amsgCount];
+
 void Unit_ConstsAndStrings_Start() {
     for (int i = 0; i < msgCount; ++i) {
         const char* builtIn = MessageEntries[i].BuiltIn;
         MessageTable[i] = builtIn ? builtIn : "";
     }
+    for (int i = 0; i < amsgCount; ++i)
+        AddedMessageTable[i] = AddedMessageEntries[i].BuiltIn;
 }
 
 void Unit_ConstsAndStrings_Stop() {
     for (std::string& text : MessageTable) {
+        text.clear();
+        text.shrink_to_fit();
+    }
+    for (std::string& text : AddedMessageTable) {
         text.clear();
         text.shrink_to_fit();
     }

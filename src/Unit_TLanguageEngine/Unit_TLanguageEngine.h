@@ -25,7 +25,8 @@ class TLanguageEngine {
     // Applies the stored DefaultLangID, storing 1 first when it is missing or
     // names no installed language.
     void LoadDefaultLanguage();
-    // Every message-table entry := its key's first value, or empty.
+    // Every message-table entry := its key's first value, or empty; every
+    // added entry := its key's first value, or its built-in text.
     void ApplyMessages(const TIniValues& values);
 
     TLangList LangList;
