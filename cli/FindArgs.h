@@ -1,0 +1,39 @@
+#pragma once
+// vortello-find's command line: one table of its options, read into the
+// search's options (search/SearchOptions.h) and checked by their one check.
+
+#include <string>
+#include <vector>
+
+#include "search/SearchOptions.h"
+
+constexpr const char* FindProgram = "vortello-find";
+
+enum class TFindAction {
+    Search,
+    Help,
+    Version,
+    UsageError,
+};
+
+// What the command line asks for.
+struct TFindArgs {
+    TFindAction Action = TFindAction::Search;
+    TSearchOptions Search;
+    // Empty: the default dictionary beside the program; "-": standard input.
+    std::string Dictionary;
+    // With UsageError: what is wrong (empty when the usage says it all), and
+    // whether the whole usage follows it rather than a hint at --help.
+    std::string Error;
+    bool ShowUsage = false;
+};
+
+// Reads the arguments after the program's name.
+TFindArgs ParseFindArgs(const std::vector<std::string>& args);
+
+// The --help text.
+std::string FindUsageText();
+
+// Every option's name as it is typed ("--sort", "--max-words"), in the
+// table's order; the value an option takes is not part of its name.
+std::vector<std::string> FindOptionNames();

@@ -1,0 +1,127 @@
+#include "cli/FindSearch.h"
+
+#include <algorithm>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "cli/Output.h"
+#include "cli/Progress.h"
+#include "search/DictScan.h"
+#include "search/ParallelScan.h"
+#include "search/PhraseAnagrams.h"
+#include "search/WordModes.h"
+
+namespace {
+
+// From this size on a regular file is split across the processor's cores.
+constexpr std::int64_t ParallelMinBytes = 16 * 1024 * 1024;
+constexpr unsigned MaxWorkers = 4;
+
+} // namespace
+
+std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
+    // Without a mode the scan alone decides; with one, the scan runs on a
+    // word that lets every possible hit through and the query decides.
+    const bool anyMode = HasWordMode(options);
+    const TWordQuery query(options.Word, WordModesOf(options));
+    const std::string scanWord = anyMode ? query.ScanSource() : options.Word;
+    const bool countOnly = options.CountOnly;
+
+    TOutput out;
+    TPrintSink printSink(out);
+    TCountSink countSink;
+    std::optional<TSortSink> sortSink;
+    if (!countOnly && options.Sort == TSortOrder::Length)
+        sortSink.emplace([&query](std::string_view w) { return query.Letters(w); });
+    else if (!countOnly && options.Sort == TSortOrder::Words)
+        sortSink.emplace();
+    THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
+                        : sortSink ? static_cast<THitSink&>(*sortSink)
+                                   : static_cast<THitSink&>(printSink);
+    // The query tests the scan's hits unless the scan's bound on them
+    // already is the whole test.
+    const std::optional<TOutsideLimit> limit =
+        anyMode ? query.OutsideLimit() : std::optional<TOutsideLimit>();
+    const bool filtered = anyMode && !(limit && limit->Decides);
+    TFilterSink querySink([&query](std::string_view w) { return query.Matches(w); }, outSink);
+    THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : outSink;
+
+    std::uint64_t hits = 0;
+    const unsigned cores = std::thread::hardware_concurrency();
+    // Standard input is read from where it stands, so only a named file is
+    // split.
+    if (!fromStandardInput && file.Size() >= ParallelMinBytes && cores > 1) {
+        TParallelScan::TOptions scanOptions;
+        scanOptions.Workers = std::min(cores, MaxWorkers);
+        scanOptions.KeepHits = !countOnly;
+        TParallelScan scan(scanWord, file, scanOptions);
+        if (limit)
+            scan.LimitOutside(*limit);
+        if (filtered) {
+            // Each segment tests its hits on its own thread, with a copy of
+            // the query of its own.
+            scan.SetFilter([&query]() -> TParallelScan::TFilter {
+                return [own = query](std::string_view w) { return own.Matches(w); };
+            });
+        }
+        TProgress progress(file.Size());
+        hits = scan.Run(
+            [&](std::string_view segmentHits) {
+                if (!sortSink) {
+                    out.Append(segmentHits);
+                    return;
+                }
+                sortSink->HitLines(segmentHits);
+            },
+            [&](std::int64_t bytesDone) {
+                progress.Update(static_cast<std::uint64_t>(bytesDone));
+            });
+    } else {
+        TWordScanner scanner(scanWord, file);
+        if (limit)
+            scanner.LimitOutside(*limit);
+        TProgress progress(file.Size());
+        while (scanner.Scan(1 << 16, sink))
+            progress.Update(scanner.BytesRead());
+        hits = filtered ? querySink.Passed() : scanner.Hits();
+    }
+    if (sortSink)
+        sortSink->PrintSorted(out);
+    if (countOnly)
+        out.Append(std::to_string(hits) + "\n");
+    out.Flush();
+    return hits;
+}
+
+std::uint64_t RunPhrases(TDictFile& file, const TSearchOptions& options) {
+    TPhraseSearch search(options.Word, PhraseOptionsOf(options));
+    search.ReadDictionary(file);
+    TOutput out;
+    // Flushed at the first phrase, then at least every 20 ms, so that a
+    // reader sees phrases at once even while the search goes on. The coarse
+    // clock (a few ms apart) is enough for that and is read for every
+    // phrase at a fraction of the precise clock's cost.
+    timespec lastFlush{};
+    const auto millisSince = [](const timespec& then) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+    };
+    const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
+        if (options.CountOnly)
+            return true;
+        out.AppendPhrase(words, count);
+        if (lastFlush.tv_sec == 0 || millisSince(lastFlush) >= 20) {
+            out.Flush();
+            ::clock_gettime(CLOCK_MONOTONIC_COARSE, &lastFlush);
+        }
+        return true;
+    });
+    if (options.CountOnly)
+        out.Append(std::to_string(found) + "\n");
+    out.Flush();
+    return found;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// vortello-find's two searches over an open dictionary, their hits written
+// to standard output.
+
+#include <cstdint>
+
+#include "search/SearchOptions.h"
+
+class TDictFile;
+
+// Prints the single-word hits (or their number); returns how many there are.
+// Raises EInOutError for the dictionary, TOutputError for standard output.
+std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options);
+
+// Prints every phrase anagram (or their number) as each is found; returns
+// how many there are.
+std::uint64_t RunPhrases(TDictFile& file, const TSearchOptions& options);

@@ -1,0 +1,108 @@
+#include "cli/Output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "search/InOutError.h"
+
+void TOutput::Append(std::string_view bytes) {
+    if (bytes.empty())
+        return; // its data may be null, which memcpy must not see
+    // A large piece (a segment's hits) goes out as it stands rather than
+    // through a copy.
+    if (bytes.size() >= Capacity / 4) {
+        Flush();
+        WriteAll(bytes);
+        return;
+    }
+    if (bytes.size() > Capacity - Used)
+        Flush();
+    std::memcpy(Buffer.get() + Used, bytes.data(), bytes.size());
+    Used += bytes.size();
+}
+
+void TOutput::AppendPhrase(const std::string_view* words, std::size_t count) {
+    std::size_t size = count; // the spaces and the line feed
+    for (std::size_t w = 0; w < count; ++w)
+        size += words[w].size();
+    if (size > Capacity - Used) {
+        for (std::size_t w = 0; w < count; ++w) {
+            Append(words[w]);
+            Append(w + 1 < count ? " " : "\n");
+        }
+        return;
+    }
+    char* out = Buffer.get() + Used;
+    for (std::size_t w = 0; w < count; ++w) {
+        std::memcpy(out, words[w].data(), words[w].size());
+        out += words[w].size();
+        *out++ = w + 1 < count ? ' ' : '\n';
+    }
+    Used += size;
+}
+
+// The first line is written, the others copied from it in ever larger
+// pieces.
+void TOutput::AppendLines(std::string_view word, std::uint64_t count) {
+    const std::size_t line = word.size() + 1;
+    if (line > Capacity / 2) {
+        for (; count > 0; --count)
+            AppendLine(word);
+        return;
+    }
+    while (count > 0) {
+        if (line > Capacity - Used)
+            Flush();
+        char* start = Buffer.get() + Used;
+        std::memcpy(start, word.data(), word.size());
+        start[word.size()] = '\n';
+        const std::uint64_t fit = std::min<std::uint64_t>(count, (Capacity - Used) / line);
+        std::uint64_t done = 1;
+        while (done < fit) {
+            const std::uint64_t more = std::min(done, fit - done);
+            std::memcpy(start + done * line, start, more * line);
+            done += more;
+        }
+        Used += done * line;
+        count -= done;
+    }
+}
+
+void TOutput::Flush() {
+    WriteAll(std::string_view(Buffer.get(), Used));
+    Used = 0;
+}
+
+void TOutput::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw TOutputError{OutputErrorText(errno)};
+        }
+        // Taking nothing without an error: it would take nothing again.
+        if (n == 0)
+            throw TOutputError{InOutErrorText(DiskFullCode)};
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void TSortSink::PrintSorted(TOutput& out) {
+    Tally.Sort();
+    if (!LetterCount) {
+        for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
+            out.AppendLines(Tally.Word(i), Tally.Count(i));
+        return;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> byLength(Tally.GroupCount());
+    for (std::size_t i = 0; i < byLength.size(); ++i)
+        byLength[i] = {LetterCount(Tally.Word(i)), i};
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : byLength)
+        out.AppendLines(Tally.Word(entry.second), Tally.Count(entry.second));
+}

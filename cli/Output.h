@@ -1,0 +1,89 @@
+#pragma once
+// vortello-find's standard output: one large buffer written whole, the sink
+// that prints hits as they are found and the one that keeps them to print
+// sorted.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "search/DictScan.h"
+#include "search/HitTally.h"
+
+// Thrown when standard output cannot take what is written.
+struct TOutputError {
+    std::string Text;
+};
+
+// Writes to standard output through one large buffer.
+class TOutput {
+  public:
+    static constexpr std::size_t Capacity = 1 << 20;
+
+    void Append(std::string_view bytes);
+    // The word and a line feed.
+    void AppendLine(std::string_view word) {
+        if (word.size() >= Capacity - Used) {
+            Append(word);
+            Append("\n");
+            return;
+        }
+        std::memcpy(Buffer.get() + Used, word.data(), word.size());
+        Used += word.size();
+        Buffer[Used++] = '\n';
+    }
+    // Room for n bytes (at most Capacity), to be kept with Wrote.
+    char* Room(std::size_t n) {
+        if (n > Capacity - Used)
+            Flush();
+        return Buffer.get() + Used;
+    }
+    void Wrote(std::size_t k) { Used += k; }
+    // The words one space apart, and a line feed: a phrase.
+    void AppendPhrase(const std::string_view* words, std::size_t count);
+    // count lines of the word, each ended by a line feed.
+    void AppendLines(std::string_view word, std::uint64_t count);
+    void Flush();
+
+  private:
+    static void WriteAll(std::string_view bytes);
+    std::unique_ptr<char[]> Buffer{new char[Capacity]};
+    std::size_t Used = 0;
+};
+
+class TPrintSink : public THitSink {
+  public:
+    explicit TPrintSink(TOutput& out) : Out(out) {}
+    void Hit(std::string_view word) override { Out.AppendLine(word); }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i)
+            Out.AppendLine(words[i]);
+    }
+    bool TakesLineBytes() const override { return true; }
+    char* LineRoom(std::size_t n) override { return Out.Room(n); }
+    void LinesWritten(std::size_t k) override { Out.Wrote(k); }
+
+  private:
+    TOutput& Out;
+};
+
+// Keeps every hit in the window's list order, or with letters (a function
+// giving a word's number of letters) longest first, ties in that order.
+// Identical hits are counted rather than kept again (see THitTally).
+class TSortSink : public THitSink {
+  public:
+    using TLetterCount = std::function<std::size_t(std::string_view)>;
+    explicit TSortSink(TLetterCount letters = nullptr) : LetterCount(std::move(letters)) {}
+    void Hit(std::string_view word) override { Tally.Add(word); }
+    // Hits as lines, each followed by a line feed.
+    void HitLines(std::string_view lines) { Tally.AddLines(lines); }
+    void PrintSorted(TOutput& out);
+
+  private:
+    THitTally Tally;
+    TLetterCount LetterCount;
+};

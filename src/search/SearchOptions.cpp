@@ -1,0 +1,73 @@
+#include "search/SearchOptions.h"
+
+namespace {
+
+// The first option phrase mode cannot take, or null.
+const char* NotWithPhrases(const TSearchOptions& options) {
+    if (options.Blanks > 0)
+        return "--blanks";
+    if (options.Pattern)
+        return "--pattern";
+    if (options.Exact)
+        return "--exact";
+    if (options.Sort != TSortOrder::None)
+        return "--sort";
+    return nullptr;
+}
+
+} // namespace
+
+std::string SearchOptionsError(const TSearchOptions& options) {
+    if (options.Blanks > TSearchOptions::MaxBlanks)
+        return "--blanks takes a number from 0 to 255, not '" + std::to_string(options.Blanks) +
+               "'";
+    if (options.MaxWords &&
+        (*options.MaxWords == 0 || *options.MaxWords > TSearchOptions::MaxPhraseWords))
+        return "--max-words needs a number from 1 on: " + std::to_string(*options.MaxWords);
+    if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters)
+        return "--min is more than --max";
+    if (!options.Phrases) {
+        if (options.MaxWords)
+            return "--max-words needs --phrases";
+    } else if (const char* option = NotWithPhrases(options)) {
+        return std::string(option) + " cannot be used with --phrases";
+    }
+    if (options.Pattern) {
+        // The query compiles the pattern as the search will, letters and
+        // case as given, so its complaint is the one a search would raise.
+        try {
+            TWordQuery(std::string_view(), WordModesOf(options));
+        } catch (const EWordQueryError& e) {
+            return e.what();
+        }
+    }
+    return "";
+}
+
+bool HasWordMode(const TSearchOptions& options) {
+    return options.Blanks > 0 || options.MinLetters || options.MaxLetters || options.Exact ||
+           options.Pattern || options.Letters != TLetterMode::Bytes || options.IgnoreCase;
+}
+
+TWordModes WordModesOf(const TSearchOptions& options) {
+    TWordModes modes;
+    modes.Blanks = options.Blanks;
+    modes.MinLetters = options.MinLetters.value_or(modes.MinLetters);
+    modes.MaxLetters = options.MaxLetters.value_or(modes.MaxLetters);
+    modes.Exact = options.Exact;
+    modes.HasPattern = options.Pattern.has_value();
+    modes.Pattern = options.Pattern.value_or("");
+    modes.Chars = options.Letters == TLetterMode::Chars;
+    modes.IgnoreCase = options.IgnoreCase;
+    return modes;
+}
+
+TPhraseOptions PhraseOptionsOf(const TSearchOptions& options) {
+    TPhraseOptions phrases;
+    phrases.MaxWords = options.MaxWords.value_or(0);
+    phrases.MinLetters = options.MinLetters.value_or(phrases.MinLetters);
+    phrases.MaxLetters = options.MaxLetters.value_or(phrases.MaxLetters);
+    phrases.Chars = options.Letters == TLetterMode::Chars;
+    phrases.IgnoreCase = options.IgnoreCase;
+    return phrases;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// One search as a front end describes it: the word, how its letters are
+// read, every mode that narrows the hits, phrase mode and how the result is
+// given. vortello-find and the window fill the same type and check it with
+// SearchOptionsError, so both refuse the same searches with the same words.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "search/PhraseAnagrams.h"
+#include "search/WordModes.h"
+
+// What a letter is (search/Letters.h).
+enum class TLetterMode {
+    Bytes, // each byte
+    Chars, // each character of UTF-8 text; a stray byte is a letter of its own
+};
+
+// The order hits are given in.
+enum class TSortOrder {
+    None,   // the dictionary's, as found
+    Words,  // the window's list order
+    Length, // most letters first, ties in the window's list order
+};
+
+struct TSearchOptions {
+    // The source word; in phrase mode, spaces only separate its words.
+    std::string Word;
+    TLetterMode Letters = TLetterMode::Bytes;
+    // Upper and lower case are one letter (ASCII letters in byte mode;
+    // Unicode simple case folding with characters).
+    bool IgnoreCase = false;
+    // Letters of a hit that may be blank tiles, 0 to MaxBlanks.
+    unsigned Blanks = 0;
+    // Letters of a hit (in phrase mode, of each word); unset: no bound.
+    std::optional<std::size_t> MinLetters;
+    std::optional<std::size_t> MaxLetters;
+    // Only hits that use every letter of the word and every blank.
+    bool Exact = false;
+    // A pattern each hit matches as a whole (see TWordQuery); unset: none.
+    std::optional<std::string> Pattern;
+    TSortOrder Sort = TSortOrder::None;
+    // Phrase anagrams instead of single words, with at most MaxWords words
+    // each (unset: no limit; from 1 to MaxPhraseWords).
+    bool Phrases = false;
+    std::optional<std::size_t> MaxWords;
+    // Only the number of hits (or phrases), not the hits.
+    bool CountOnly = false;
+    // Each distinct hit once, however often the dictionary holds it.
+    bool Unique = false;
+
+    static constexpr unsigned MaxBlanks = 255;
+    static constexpr std::size_t MaxPhraseWords = 100000000;
+};
+
+// Why the search cannot run, in the words shown to the user (options named
+// as vortello-find spells them); empty when it can. Checks each value's
+// range, the rules between options and that the pattern compiles.
+std::string SearchOptionsError(const TSearchOptions& options);
+
+// Whether a word mode narrows the hits beyond the plain letter test, so that
+// the scan runs on TWordQuery::ScanSource and the query has its say.
+bool HasWordMode(const TSearchOptions& options);
+
+// The options of the single-word query and of the phrase search.
+TWordModes WordModesOf(const TSearchOptions& options);
+TPhraseOptions PhraseOptionsOf(const TSearchOptions& options);

@@ -1,0 +1,128 @@
+// The one check of a search's options that every front end shares.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "search/SearchOptions.h"
+
+namespace {
+
+TEST(SearchOptionsTest, ErrorTexts) {
+    const struct {
+        const char* what;
+        std::function<void(TSearchOptions&)> set;
+        std::string error;
+    } cases[] = {
+        {"plain", [](TSearchOptions&) {}, ""},
+        {"every word mode",
+         [](TSearchOptions& o) {
+             o.Blanks = 255;
+             o.MinLetters = 2;
+             o.MaxLetters = 2;
+             o.Exact = true;
+             o.Pattern = "[a-z]?";
+             o.Sort = TSortOrder::Length;
+             o.Letters = TLetterMode::Chars;
+             o.IgnoreCase = true;
+             o.CountOnly = true;
+             o.Unique = true;
+         },
+         ""},
+        {"phrases with their own options",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.MaxWords = TSearchOptions::MaxPhraseWords;
+             o.MinLetters = 1;
+             o.Letters = TLetterMode::Chars;
+         },
+         ""},
+        {"blanks past 255", [](TSearchOptions& o) { o.Blanks = 256; },
+         "--blanks takes a number from 0 to 255, not '256'"},
+        {"min above max",
+         [](TSearchOptions& o) {
+             o.MinLetters = 5;
+             o.MaxLetters = 4;
+         },
+         "--min is more than --max"},
+        {"max words without phrases", [](TSearchOptions& o) { o.MaxWords = 2; },
+         "--max-words needs --phrases"},
+        {"no words a phrase",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.MaxWords = 0;
+         },
+         "--max-words needs a number from 1 on: 0"},
+        {"phrases and blanks",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.Blanks = 1;
+         },
+         "--blanks cannot be used with --phrases"},
+        {"phrases and pattern",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.Pattern = "";
+         },
+         "--pattern cannot be used with --phrases"},
+        {"phrases and exact",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.Exact = true;
+         },
+         "--exact cannot be used with --phrases"},
+        {"phrases sorted by length",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.Sort = TSortOrder::Length;
+         },
+         "--sort cannot be used with --phrases"},
+        {"open set", [](TSearchOptions& o) { o.Pattern = "a[bc"; },
+         "pattern has a [ without its ]"},
+        {"trailing backslash", [](TSearchOptions& o) { o.Pattern = "ab\\"; },
+         "pattern ends in a backslash"},
+        // Read as characters, the pattern's é is one letter inside the set.
+        {"character set closed",
+         [](TSearchOptions& o) {
+             o.Letters = TLetterMode::Chars;
+             o.Pattern = "[\xc3\xa9]";
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        TSearchOptions options;
+        options.Word = "listen";
+        c.set(options);
+        EXPECT_EQ(SearchOptionsError(options), c.error) << c.what;
+    }
+}
+
+TEST(SearchOptionsTest, CoreOptionsFollowTheSearch) {
+    TSearchOptions options;
+    EXPECT_FALSE(HasWordMode(options));
+    const TWordModes none = WordModesOf(options);
+    EXPECT_EQ(none.MinLetters, 0u);
+    EXPECT_EQ(none.MaxLetters, ~std::size_t{0});
+    EXPECT_FALSE(none.HasPattern);
+    // An empty pattern is still a pattern: it matches only the empty line.
+    options.Pattern = "";
+    EXPECT_TRUE(HasWordMode(options));
+    EXPECT_TRUE(WordModesOf(options).HasPattern);
+
+    TSearchOptions phrases;
+    phrases.Phrases = true;
+    phrases.MaxLetters = 6;
+    phrases.Letters = TLetterMode::Chars;
+    phrases.IgnoreCase = true;
+    EXPECT_EQ(PhraseOptionsOf(phrases).MaxWords, 0u);
+    phrases.MaxWords = 3;
+    const TPhraseOptions p = PhraseOptionsOf(phrases);
+    EXPECT_EQ(p.MaxWords, 3u);
+    EXPECT_EQ(p.MinLetters, 0u);
+    EXPECT_EQ(p.MaxLetters, 6u);
+    EXPECT_TRUE(p.Chars);
+    EXPECT_TRUE(p.IgnoreCase);
+}
+
+} // namespace
