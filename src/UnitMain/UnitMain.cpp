@@ -4,6 +4,7 @@
 
 #include "UnitAbout/UnitAbout.h"
 #include "UnitMain/ResultsModel.h"
+#include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
 #include "Unit_TLanguageEngine/Unit_IniFiles.h"
@@ -119,6 +120,7 @@ TFormMain::TFormMain(QWidget* parent)
     CreateSearchArea();
     CreateDictionaryArea();
     CreateResultsPopup();
+    CreateSearchOptions();
     setTabOrder(WordInput, Results);
     setTabOrder(Results, EditDicFileName);
     WordInput->setFocus();
@@ -344,6 +346,9 @@ void TFormMain::RefreshLanguage() {
     LanguagesMenu->menuAction()->setText(DisplayText(Msg(msgLanguages)));
     CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
     FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
+    Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
+    SearchOptionsPanel->RefreshLanguage();
+    ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
     LoadQtTexts();
 }
@@ -384,7 +389,12 @@ std::string TFormMain::ReadSourceWord() {
 }
 
 void TFormMain::ClearResults() {
-    Model->Clear();
+    if (PhraseScan)
+        Model->ClearForPhrases();
+    else
+        Model->Clear();
+    if (OptionsShown())
+        ShowResultsTable();
     // The view lays itself out again only later, and until then it keeps the
     // old list's scroll position for the rows that come in meanwhile.
     Results->scrollToTop();
@@ -460,6 +470,8 @@ void TFormMain::WordInputKeyDown(int key) {
 void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty())
         Searching = 0;
+    if (Searching == 1 && OptionsShown() && !OptionsAccepted())
+        Searching = 0;
     if (Searching == 1) {
         ShowLook(true);
         RunScan();
@@ -478,7 +490,10 @@ void TFormMain::RunScan() {
         if (Pacing.ScanEnded())
             TerminateApplication();
     });
-    SearchWords(DictFileName, *this);
+    if (OptionsShown())
+        SearchWithOptions();
+    else
+        SearchWords(DictFileName, *this);
 }
 
 void TFormMain::ShowLook(bool searching) {

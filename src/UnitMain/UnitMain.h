@@ -23,6 +23,7 @@ class QTableView;
 class QToolButton;
 class QTranslator;
 class TResultsModel;
+class TSearchOptionsPanel;
 
 // The folder of the program's executable, with a final separator.
 extern std::string AppDir;
@@ -76,6 +77,18 @@ class TFormMain : public QWidget, public TSearchHost {
     void CreateSearchArea();
     void CreateDictionaryArea();
     void CreateResultsPopup();
+
+    // The search options (UnitMain_SearchOptions.cpp): shown or hidden with
+    // View > Search options, the window growing to hold them; while shown,
+    // every search runs with them and the list is a table.
+    void CreateSearchOptions();
+    void ShowSearchOptions(bool shown);
+    bool OptionsShown() const;
+    // False, after telling the user why, when the options cannot search.
+    bool OptionsAccepted();
+    void SearchWithOptions();
+    void ShowResultsTable();
+    void ResultsHeaderClick(int section);
     // Go picture and usable fields, or Stop picture and the fields greyed.
     void ShowLook(bool searching);
     void ShowPath(const QString& path);
@@ -111,6 +124,8 @@ class TFormMain : public QWidget, public TSearchHost {
     QMenu* PMResults = nullptr;
     QAction* CopyItem = nullptr;
     QAction* FindWordsItem = nullptr;
+    QAction* Action_SearchOptions = nullptr;
+    TSearchOptionsPanel* SearchOptionsPanel = nullptr;
 
     // The save-file and open-file dialogs, shown through Seams.
     struct TFileDialog {
@@ -128,6 +143,10 @@ class TFormMain : public QWidget, public TSearchHost {
     QTranslator* QtTexts = nullptr;
     TScanPacing Pacing;
     bool Centred = false;
+    // The search running lists phrases.
+    bool PhraseScan = false;
+    // The table's order: 0 by word, 1 by letters.
+    int SortColumn = 0;
 };
 
 // The program's main window, between its creation and destruction.

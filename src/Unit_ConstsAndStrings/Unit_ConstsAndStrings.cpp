@@ -30,6 +30,21 @@ std::string MessageTable[msgCount];
 // Listed in TAddedMessage order.
 const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"FindWordsCaption", "Find words in this word"},
+    {"SearchOptionsCaption", "Search options"},
+    {"BlanksCaption", "Blank tiles:"},
+    {"MinLettersCaption", "Min. letters:"},
+    {"MaxLettersCaption", "Max. letters:"},
+    {"ExactCaption", "Use every letter"},
+    {"UniqueCaption", "Each word once"},
+    {"PatternCaption", "Pattern:"},
+    {"PatternHint", "? one letter   * any letters   [a-z] one of them   [!a-z] none of them"},
+    {"CharsCaption", "Letters as characters (UTF-8)"},
+    {"IgnoreCaseCaption", "Ignore case"},
+    {"PhrasesCaption", "Phrases of up to"},
+    {"PhraseWordsCaption", "words"},
+    {"WordColumn", "Word"},
+    {"PhraseColumn", "Phrase"},
+    {"LettersColumn", "Letters"},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -53,7 +53,25 @@ inline const std::string& Msg(TMessage m) {
 // Language files written before a key existed cannot hold it, so a file
 // without one of these keys shows its built-in English text, never an empty
 // caption. Every entry has a built-in text.
-enum TAddedMessage : int { amsgFindWordsCaption, amsgCount };
+enum TAddedMessage : int {
+    amsgFindWordsCaption,
+    amsgSearchOptionsCaption,
+    amsgBlanksCaption,
+    amsgMinLettersCaption,
+    amsgMaxLettersCaption,
+    amsgExactCaption,
+    amsgUniqueCaption,
+    amsgPatternCaption,
+    amsgPatternHint,
+    amsgCharsCaption,
+    amsgIgnoreCaseCaption,
+    amsgPhrasesCaption,
+    amsgPhraseWordsCaption,
+    amsgWordColumn,
+    amsgPhraseColumn,
+    amsgLettersColumn,
+    amsgCount
+};
 
 extern const TMessageEntry AddedMessageEntries[amsgCount];
 extern std::string AddedMessageTable[amsgCount];

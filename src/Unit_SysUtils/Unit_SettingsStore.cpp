@@ -690,6 +690,12 @@ void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
 }
 
+void TSettingsKey::WriteString(std::string_view name, std::string_view value) {
+    bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) { return f.SetString(name, value); });
+    if (!ok)
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}
+
 // ---- registering a value ----------------------------------------------------
 
 void RegisterString(const std::string& path, std::string_view name, std::string_view value,

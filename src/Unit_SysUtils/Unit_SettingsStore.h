@@ -128,6 +128,8 @@ class TSettingsKey {
     // for '%s'" when the key is not open, the file cannot be written, or the
     // lock stays taken by another process for StoreLockWait.
     void WriteInteger(std::string_view name, std::int32_t value);
+    // The same for a string value (8-bit, without a line break).
+    void WriteString(std::string_view name, std::string_view value);
 
     const std::string& Path() const { return FilePath; }
 
