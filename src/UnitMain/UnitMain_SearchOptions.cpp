@@ -84,6 +84,9 @@ void TFormMain::ShowResultsTable() {
     Model->SetLongestFirst(table && !phrases && SortColumn == 1, LetterCounter(options));
     QHeaderView* header = Results->horizontalHeader();
     header->setVisible(table);
+    // The designed list's one column fills the list; in the table the words
+    // take what the letters leave.
+    header->setStretchLastSection(!table);
     if (!table)
         return;
     header->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -378,6 +378,8 @@ class TestSearchOptions : public QObject {
                 seen << text;
             }
             const QHeaderView* header = Fx->Ui().Results->horizontalHeader();
+            // The words get most of the width.
+            QVERIFY(header->sectionSize(0) > header->sectionSize(1));
             for (int section = 0; section < 2; ++section) {
                 const QString caption =
                     Fx->Ui().Model->headerData(section, Qt::Horizontal).toString();
