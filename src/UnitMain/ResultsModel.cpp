@@ -116,14 +116,35 @@ void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
     LetterCount = std::move(letters);
     if (longestFirst == LongestFirst)
         return;
-    // The rows change places wholesale; the view starts afresh.
-    beginResetModel();
+    // The rows change places wholesale; the current row and the selection
+    // follow their words.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> places;
+    places.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) {
+        const std::size_t row = static_cast<std::size_t>(index.row());
+        places.push_back(LongestFirst && row < ByLength.size() ? ByLength[row] : row);
+    }
     LongestFirst = longestFirst;
-    if (LongestFirst)
+    std::vector<std::size_t> rowOf;
+    if (LongestFirst) {
         SortLongestFirst();
-    else
+        rowOf.resize(ByLength.size());
+        for (std::size_t row = 0; row < ByLength.size(); ++row)
+            rowOf[ByLength[row]] = row;
+    } else {
         std::vector<std::uint32_t>().swap(ByLength);
-    endResetModel();
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::size_t place = places[static_cast<std::size_t>(i)];
+        const std::size_t row = place < rowOf.size() ? rowOf[place] : place;
+        after.append(createIndex(static_cast<int>(row), before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 // A stable counting sort of the sorted part by letters, most first: ties

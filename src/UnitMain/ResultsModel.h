@@ -47,7 +47,8 @@ class TResultsModel : public QAbstractTableModel {
     void Add(std::string_view word);
     // Moves the hits added since the last Publish into the shown rows, in
     // order. Current item, selection and other persistent indexes follow
-    // their entries (longest first: the view starts afresh). Costs the new
+    // their entries (longest first, where new words land anywhere, the view
+    // starts afresh). Costs the new
     // hits' sort plus one pass over the list.
     void Publish();
 
@@ -55,7 +56,8 @@ class TResultsModel : public QAbstractTableModel {
     // captions for the word (or phrase) and the letters columns.
     void SetTable(bool table, const QString& wordCaption, const QString& lettersCaption);
     // Words longest first (by letters), ties in the result order, or the
-    // result order alone. Phrases keep the order they were found in.
+    // result order alone; persistent indexes follow their words. Phrases
+    // keep the order they were found in.
     void SetLongestFirst(bool longestFirst, TLetterCount letters);
     bool PhraseRows() const { return Phrases; }
 

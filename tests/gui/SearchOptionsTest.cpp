@@ -404,7 +404,11 @@ class TestSearchOptions : public QObject {
         const QStringList byWord{"in", "it", "its", "lens", "listen", "silent", "tin"};
         QCOMPARE(ShownResults(*Form), byWord);
         QHeaderView* header = Fx->Ui().Results->horizontalHeader();
+        // The selected word stays selected wherever the order puts it.
+        Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(3, 0)); // lens
         header->sectionClicked(1);
+        QCOMPARE(Fx->Ui().Results->currentIndex().row(), 2);
+        QCOMPARE(Fx->Ui().Results->selectionModel()->selectedRows().value(0).row(), 2);
         const QStringList byLetters{"listen", "silent", "lens", "its", "tin", "in", "it"};
         QCOMPARE(ShownResults(*Form), byLetters);
         QCOMPARE(header->sortIndicatorSection(), 1);
@@ -416,6 +420,7 @@ class TestSearchOptions : public QObject {
         QCOMPARE(file.readAll(), byLetters.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
         header->sectionClicked(0);
         QCOMPARE(ShownResults(*Form), byWord);
+        QCOMPARE(Fx->Ui().Results->currentIndex().row(), 3);
     }
 
     // Phrases stream in while the search runs, the count line counts them,
