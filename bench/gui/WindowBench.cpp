@@ -180,6 +180,35 @@ void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release) {
 
 } // namespace
 
+// Starts a search and clicks Stop afterMs later, from another thread as the
+// window system would; says how long the click took to take effect.
+std::string StopAfter(TBenchForm& form, int afterMs) {
+    const QPointF at(form.GS->width() / 2.0, form.GS->height() / 2.0);
+    const QPointF global = form.GS->mapToGlobal(at);
+    auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+    auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+    Clock::time_point postedAt{};
+    form.StopSeenAt = {};
+    std::thread clicker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        postedAt = Clock::now();
+        PostClick(form.GS, press, release);
+    });
+    form.GSClick();
+    clicker.join();
+    if (form.StopSeenAt == Clock::time_point{}) {
+        QCoreApplication::processEvents(); // delivers the click: a new search would start
+        return "the search ended before the click";
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "took effect in %.1f ms, %d rows (target <= 100)",
+                  std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count(),
+                  form.Results->model()->rowCount());
+    return text;
+}
+
 // The search options against the finder's equivalent sorted runs, best of
 // three each, and the first phrase row and Stop in a phrase search.
 void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, const char* word) {
@@ -240,6 +269,8 @@ void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, 
                     c.Name, form.Results->model()->rowCount(), windowSeconds, finderSeconds,
                     windowSeconds / finderSeconds);
     }
+    // Stop while the table by letters re-sorts the rows found so far.
+    std::printf("by letters: stop       %s\n", StopAfter(form, 400).c_str());
     header->sectionClicked(0);
 
     // Phrases of up to four words of a long word: the first row, then Stop
@@ -247,34 +278,15 @@ void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, 
     phrases->setChecked(true);
     maxWords->setValue(4);
     form.WordInput->setText(QStringLiteral("presidential"));
-    Clock::time_point goAt{}, firstAt{};
+    Clock::time_point firstAt{};
     form.FirstRowAt = &firstAt;
-    const QPointF at(form.GS->width() / 2.0, form.GS->height() / 2.0);
-    const QPointF global = form.GS->mapToGlobal(at);
-    auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-    auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                    Qt::NoButton, Qt::NoModifier);
-    Clock::time_point postedAt{};
-    form.StopSeenAt = {};
-    std::thread clicker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        postedAt = Clock::now();
-        PostClick(form.GS, press, release);
-    });
-    goAt = Clock::now();
-    form.GSClick();
-    clicker.join();
+    const Clock::time_point goAt = Clock::now();
+    const std::string stop = StopAfter(form, 150);
     form.FirstRowAt = nullptr;
     if (firstAt != Clock::time_point{})
         std::printf("phrases: first row     found %.1f ms after Go (target: painted <= 100)\n",
                     std::chrono::duration<double, std::milli>(firstAt - goAt).count());
-    if (form.StopSeenAt != Clock::time_point{})
-        std::printf("phrases: stop          took effect in %.1f ms, %d rows (target <= 100)\n",
-                    std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count(),
-                    form.Results->model()->rowCount());
-    else
-        std::printf("phrases: stop          the search ended before the click\n");
+    std::printf("phrases: stop          %s\n", stop.c_str());
     QCoreApplication::processEvents();
 }
 

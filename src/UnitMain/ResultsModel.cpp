@@ -148,18 +148,40 @@ void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
 }
 
 // A stable counting sort of the sorted part by letters, most first: ties
-// keep the result order, as vortello-find --sort=length keeps them.
+// keep the result order, as vortello-find --sort=length keeps them. It runs
+// at every merge of a scan's hits, so it makes two plain passes over the
+// list (the letters, then the places) when the lengths are those of words.
 void TResultsModel::SortLongestFirst() {
     const std::size_t n = Found.SortedCount();
     std::vector<std::size_t> letters(n);
+    std::size_t longest = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string_view word = Found.At(i);
         letters[i] = LetterCount ? LetterCount(word) : word.size();
+        longest = std::max(longest, letters[i]);
     }
-    std::vector<std::size_t> lengths = letters;
-    std::sort(lengths.begin(), lengths.end(), std::greater<>());
-    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    const auto bucket = [&lengths](std::size_t length) {
+    // Bucket b holds the words of the b-th longest length present.
+    std::vector<std::size_t> lengths;
+    constexpr std::size_t DirectLengths = std::size_t(1) << 16;
+    if (longest < DirectLengths) {
+        std::vector<bool> present(longest + 1, false);
+        for (std::size_t length : letters)
+            present[length] = true;
+        for (std::size_t length = longest + 1; length-- > 0;)
+            if (present[length])
+                lengths.push_back(length);
+    } else {
+        lengths = letters;
+        std::sort(lengths.begin(), lengths.end(), std::greater<>());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    }
+    std::vector<std::uint32_t> bucketOf(longest < DirectLengths ? longest + 1 : 0);
+    if (!bucketOf.empty())
+        for (std::size_t b = 0; b < lengths.size(); ++b)
+            bucketOf[lengths[b]] = static_cast<std::uint32_t>(b);
+    const auto bucket = [&](std::size_t length) -> std::size_t {
+        if (length < bucketOf.size())
+            return bucketOf[length];
         return static_cast<std::size_t>(
             std::lower_bound(lengths.begin(), lengths.end(), length, std::greater<>()) -
             lengths.begin());

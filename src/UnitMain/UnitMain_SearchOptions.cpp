@@ -25,8 +25,11 @@ namespace {
 constexpr int DesignedWidth = 491;
 constexpr int DesignedHeight = 337;
 
-// The letters of a hit as the options count them (bytes, or characters).
+// The letters of a hit as the options count them: characters through the
+// query; bytes are the model's own count (none given), which is quicker.
 TResultsModel::TLetterCount LetterCounter(TSearchOptions options) {
+    if (options.Letters == TLetterMode::Bytes)
+        return nullptr;
     options.Pattern.reset(); // counting letters needs no pattern
     auto query = std::make_shared<TWordQuery>(std::string_view(), WordModesOf(options));
     return [query](std::string_view text) { return query->Letters(text); };
