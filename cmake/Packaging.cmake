@@ -37,6 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries and the C++ runtime, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n") # Qt's dialogs in the window's languages
 # The English dictionary is built into the package, so no word list is
 # needed to run; other word lists are what "Choose Dictionary" is for. The
 # desktop needs a way to open the help file.

@@ -8,6 +8,8 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev
     qt6-base-dev qt6-base-dev-tools
+    # Qt's own texts (file dialogs, box buttons) in the window's languages
+    qt6-translations-l10n
     wamerican locales-all
     # the phrase anagram test compares with an on the large word list
     an wamerican-large

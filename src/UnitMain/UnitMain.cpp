@@ -4,8 +4,10 @@
 
 #include "UnitAbout/UnitAbout.h"
 #include "UnitMain/ResultsModel.h"
+#include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
@@ -21,7 +23,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -31,6 +35,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <algorithm>
 #include <stdexcept>
@@ -110,10 +115,12 @@ TFormMain::TFormMain(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/vortello.png")));
 
     Model = new TResultsModel(this);
+    QtTexts = new QTranslator(this);
     CreateMenuBar();
     CreateSearchArea();
     CreateDictionaryArea();
     CreateResultsPopup();
+    CreateSearchOptions();
     setTabOrder(WordInput, Results);
     setTabOrder(Results, EditDicFileName);
     WordInput->setFocus();
@@ -190,6 +197,15 @@ void TFormMain::CreateMenuBar() {
     ActionMainMenuBar1->addMenu(FileMenu);
     ActionMainMenuBar1->addMenu(ViewMenu);
     ActionMainMenuBar1->addMenu(HelpMenu);
+
+    // The usual keys, shown beside the commands in the menus; spelled out,
+    // as not every desktop defines a key for Exit. The window holds the
+    // actions too, so the keys work while no menu is open.
+    Action_SaveList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action_PrintList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Action_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Action_Help->setShortcut(QKeySequence(Qt::Key_F1));
+    addActions({Action_SaveList, Action_PrintList, Action_Exit, Action_Help});
 
     connect(Action_SaveList, &QAction::triggered, this, &TFormMain::mmFileSaveClick);
     connect(Action_PrintList, &QAction::triggered, this, &TFormMain::mmPrintListClick);
@@ -284,10 +300,20 @@ void TFormMain::CreateResultsPopup() {
     PMResults->setFont(font());
     CopyItem = new QAction(QStringLiteral("Copy Item"), this);
     CopyItem->setObjectName(QStringLiteral("CopyItem"));
+    // Ctrl+C in the list copies its selected row, as Copy Item does.
+    CopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Results->addAction(CopyItem);
     PMResults->addAction(CopyItem);
+    FindWordsItem = new QAction(this);
+    FindWordsItem->setObjectName(QStringLiteral("FindWordsItem"));
+    PMResults->addAction(FindWordsItem);
     connect(CopyItem, &QAction::triggered, this, &TFormMain::CopyItemClick);
-    connect(Results, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PMResults->popup(Results->viewport()->mapToGlobal(at)); });
+    connect(FindWordsItem, &QAction::triggered, this, &TFormMain::FindWordsItemClick);
+    connect(Results, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        FindWordsItem->setEnabled(SelectedWord().has_value());
+        PMResults->popup(Results->viewport()->mapToGlobal(at));
+    });
 }
 
 void TFormMain::FormCreate() {
@@ -304,7 +330,8 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::RefreshLanguage() {
-    ShowCountLine(0);
+    // A new language changes the words of the count line, not its number.
+    ShowCountLine(static_cast<std::int64_t>(Model->Count()));
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
     // The dictionary caption takes the width of its text, growing to the
@@ -321,7 +348,28 @@ void TFormMain::RefreshLanguage() {
     HelpMenu->menuAction()->setText(DisplayText(Msg(msgHelpMenuCaption)));
     LanguagesMenu->menuAction()->setText(DisplayText(Msg(msgLanguages)));
     CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
+    FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
+    Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
+    SearchOptionsPanel->RefreshLanguage();
+    ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
+    LoadQtTexts();
+}
+
+// The file dialogs and the buttons of the boxes are Qt's, with Qt's own
+// translations: the language file names its locale (Locale=de in
+// [LangOptions]), and without one they stay English.
+void TFormMain::LoadQtTexts() {
+    QCoreApplication::removeTranslator(QtTexts);
+    if (!LanguageEngine)
+        return;
+    const TLang language = LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID);
+    const std::string locale =
+        TIniFile::Load(language.FileName).ReadLast("LangOptions", "Locale").value_or("");
+    if (!locale.empty() &&
+        QtTexts->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qt"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(QtTexts);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -344,7 +392,15 @@ std::string TFormMain::ReadSourceWord() {
 }
 
 void TFormMain::ClearResults() {
-    Model->Clear();
+    if (PhraseScan)
+        Model->ClearForPhrases();
+    else
+        Model->Clear();
+    if (OptionsShown())
+        ShowResultsTable();
+    // The view lays itself out again only later, and until then it keeps the
+    // old list's scroll position for the rows that come in meanwhile.
+    Results->scrollToTop();
     Pacing.ListCleared();
 }
 
@@ -417,6 +473,8 @@ void TFormMain::WordInputKeyDown(int key) {
 void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty())
         Searching = 0;
+    if (Searching == 1 && OptionsShown() && !OptionsAccepted())
+        Searching = 0;
     if (Searching == 1) {
         ShowLook(true);
         RunScan();
@@ -435,7 +493,10 @@ void TFormMain::RunScan() {
         if (Pacing.ScanEnded())
             TerminateApplication();
     });
-    SearchWords(DictFileName, *this);
+    if (OptionsShown())
+        SearchWithOptions();
+    else
+        SearchWords(DictFileName, *this);
 }
 
 void TFormMain::ShowLook(bool searching) {
@@ -528,31 +589,55 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         WordInputKeyDown(key);
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     }
-    // A right click opens the popup menu without selecting the entry under
-    // the mouse, so Copy Item copies what the user had selected.
+    // A right click selects the row under the mouse before the popup menu
+    // opens, so its commands act on the row the user pointed at.
     if (watched == Results->viewport() &&
         (event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const QModelIndex pointed =
+            Results->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (pointed.isValid()) {
+            Results->setCurrentIndex(pointed.siblingAtColumn(0));
+            Results->setFocus(Qt::MouseFocusReason);
+        }
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
 // Copy Item
 
+// The entry as the list shows it: the clipboard, like the list, takes 8-bit
+// text up to its first zero byte.
+std::optional<QString> TFormMain::SelectedWord() const {
+    const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return selected.constFirst().siblingAtColumn(0).data(Qt::DisplayRole).toString();
+}
+
 void TFormMain::CopyItemClick() {
     if (!Results->hasFocus())
         return;
-    const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    const std::optional<QString> word = SelectedWord();
+    if (!word)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    // The entry as the list shows it: the clipboard, like the list, takes
-    // 8-bit text up to its first zero byte.
-    clipboard->setText(selected.constFirst().data(Qt::DisplayRole).toString());
+    clipboard->setText(*word);
+}
+
+// The selected row becomes the source word, and the search runs as Enter in
+// the word field would run it.
+void TFormMain::FindWordsItemClick() {
+    const std::optional<QString> word = SelectedWord();
+    if (!word || Searching == 1)
+        return;
+    WordInput->setText(*word);
+    GSClick();
 }
 
 // ---------------------------------------------------------------------------

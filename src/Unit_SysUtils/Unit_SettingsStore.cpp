@@ -791,6 +791,22 @@ std::string StoreErrorText(int error) {
     return std::generic_category().message(error);
 }
 
+bool TSettingsKey::TryWriteString(std::string_view name, std::string_view value) {
+    if (!Open)
+        return false;
+    if (!Writable) {
+        Error = EROFS;
+        return false;
+    }
+    Error = UpdateStore(FilePath, [&](TRegFile& f) { return f.SetString(name, value); });
+    return Error == 0;
+}
+
+void TSettingsKey::WriteString(std::string_view name, std::string_view value) {
+    if (!TryWriteString(name, value))
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}
+
 // ---- registering a value ----------------------------------------------------
 
 void RegisterString(const std::string& path, std::string_view name, std::string_view value,

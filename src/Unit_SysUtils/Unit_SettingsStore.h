@@ -130,6 +130,9 @@ class TSettingsKey {
     void WriteInteger(std::string_view name, std::int32_t value);
     // The same without raising: false when the value could not be written.
     bool TryWriteInteger(std::string_view name, std::int32_t value);
+    // The same for a string value (8-bit, without a line break).
+    void WriteString(std::string_view name, std::string_view value);
+    bool TryWriteString(std::string_view name, std::string_view value);
 
     const std::string& Path() const { return FilePath; }
     // Why the key is not open or the last write failed (see StoreErrorText):

@@ -130,6 +130,10 @@ void TLanguageEngine::ApplyMessages(const TIniValues& values) {
             text += JoinSeparator + FindFirstValue(values, entry.JoinedKey).value_or("");
         MessageTable[i] = std::move(text);
     }
+    for (int i = 0; i < amsgCount; ++i) {
+        const TMessageEntry& entry = AddedMessageEntries[i];
+        AddedMessageTable[i] = FindFirstValue(values, entry.Key).value_or(entry.BuiltIn);
+    }
 }
 
 void Unit_TLanguageEngine_Start() {

@@ -26,7 +26,8 @@ class TLanguageEngine {
     // Applies the stored DefaultLangID, storing 1 first when it is missing or
     // names no installed language.
     void LoadDefaultLanguage();
-    // Every message-table entry := its key's first value, or empty.
+    // Every message-table entry := its key's first value, or empty; every
+    // added entry := its key's first value, or its built-in text.
     void ApplyMessages(const TIniValues& values);
     // The text telling the user that the choice could not be remembered,
     // once: it is empty afterwards until another write fails.

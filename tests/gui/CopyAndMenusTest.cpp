@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +48,31 @@ class TestCopyAndMenus : public QObject {
         menu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
         menu->hide();
+    }
+
+    QAction* FindWordsItem() const { return Find<QAction>(Form, "FindWordsItem"); }
+
+    // A right click on the list at a point of its viewport, as the window
+    // system delivers it: the press, then the request for the popup menu.
+    void RightClick(const QPoint& at) const {
+        QWidget* viewport = Fx->Ui().Results->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &request);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().PMResults->isVisible(); }));
+    }
+    // The n-th command (from 1) of the open popup menu, chosen with the keys.
+    void ChooseFromPopup(int n) const {
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Down);
+        QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Return);
+    }
+    QList<int> SelectedRows() const {
+        QList<int> rows;
+        for (const QModelIndex& index : Fx->Ui().Results->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
     }
 
     struct TEntry {
@@ -126,15 +153,118 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
     }
 
-    void rightClickDoesNotSelect() {
+    // A right click selects the row under the pointer before the menu opens,
+    // so Copy Item copies that row; below the last row it keeps the selection.
+    void rightClickSelectsTheRowUnderThePointer() {
         StartWith({FullTestLanguage(1, "Alpha")});
         SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
                         QStringLiteral("ab"));
-        const QRect second = Fx->Ui().Results->visualRect(Fx->Ui().Results->model()->index(1, 0));
-        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::RightButton, {}, second.center());
-        QVERIFY(Fx->Ui().Results->selectionModel()->selectedIndexes().isEmpty());
-        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(Fx->Ui().Results->selectionModel()->selectedIndexes().size(), 1);
+        QTableView* results = Fx->Ui().Results;
+        QCOMPARE(ShownResults(*Form), (QStringList{"ab", "ba"}));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QVERIFY(Fx->Ui().WordInput->hasFocus());
+        const QRect second = results->visualRect(results->model()->index(1, 0));
+        RightClick(second.center());
+        QCOMPARE(SelectedRows(), QList<int>{1});
+        QVERIFY(results->hasFocus());
+        ChooseFromPopup(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ba"));
+
+        const QRect first = results->visualRect(results->model()->index(0, 0));
+        RightClick(QPoint(first.center().x(), results->viewport()->height() - 2));
+        QCOMPARE(SelectedRows(), QList<int>{1});
+        QVERIFY(Fx->Ui().PMResults->isVisible());
+        Fx->Ui().PMResults->hide();
+        RightClick(first.center());
+        QCOMPARE(SelectedRows(), QList<int>{0});
+        Fx->Ui().PMResults->hide();
+    }
+
+    // "Find words in this word", after Copy Item: the row becomes the source
+    // word and the search runs; with no row selected the command is greyed.
+    void findWordsInThisWordSearchesTheRow() {
+        StartWith({FullTestLanguage(1, "Alpha")});
+        QCOMPARE(Fx->Ui().PMResults->actions(),
+                 (QList<QAction*>{Fx->Ui().CopyItem, FindWordsItem()}));
+        QCOMPARE(FindWordsItem()->text(), QStringLiteral("Find words in this word"));
+        const QString dictionary =
+            Fx->WriteFile(QStringLiteral("d.txt"), "ab\nba\na\nb\nabc\nc\ncab\n");
+        SearchWithEnter(*Form, dictionary, QStringLiteral("zz"));
+        QVERIFY(ShownResults(*Form).isEmpty());
+        RightClick(QPoint(20, 8)); // no row there
+        QVERIFY(!FindWordsItem()->isEnabled());
+        Fx->Ui().PMResults->hide();
+
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abc"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "abc", "b", "ba", "c", "cab"}));
+        RightClick(Fx->Ui().Results->visualRect(Fx->Ui().Results->model()->index(1, 0)).center());
+        QVERIFY(FindWordsItem()->isEnabled());
+        ChooseFromPopup(2);
+        QCOMPARE(Fx->Ui().WordInput->text(), QStringLiteral("ab"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(Searching, 0);
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
+
+    // Ctrl+S, Ctrl+P, Ctrl+Q and F1 choose their commands from anywhere in the
+    // window, and the menus show them; Ctrl+C in the list copies its row.
+    void standardKeysChooseTheirCommands_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("save list") << "Action_SaveList" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("print list") << "Action_PrintList" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("exit") << "Action_Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("help") << "Action_Help" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("copy item") << "CopyItem" << QKeySequence(Qt::CTRL | Qt::Key_C);
+    }
+
+    void standardKeysChooseTheirCommands() {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        StartWith({FullTestLanguage(1, "Alpha")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
+                        QStringLiteral("ab"));
+        auto* command = Form->findChild<QAction*>(action);
+        QVERIFY(command);
+        QCOMPARE(command->shortcut(), keys);
+        Seams::Hooks().SaveFileName = [](const Seams::TFileDialogRequest&) { return QString(); };
+        Fx->NextAnswer = false; // no printing
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        // Ending the program would end every later test's event loops too.
+        if (action == QLatin1String("Action_Exit"))
+            QObject::disconnect(command, &QAction::triggered, Form, nullptr);
+        QSignalSpy chosen(command, &QAction::triggered);
+        QWidget* where = Fx->Ui().WordInput;
+        if (action == QLatin1String("CopyItem")) {
+            // In the word field Ctrl+C copies the field's text, not the row.
+            Fx->Ui().WordInput->selectAll();
+            QTest::keySequence(where, keys);
+            QCOMPARE(chosen.count(), 0);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
+            Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(1, 0));
+            where = Fx->Ui().Results;
+            where->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return where->hasFocus(); }));
+        }
+        QTest::keySequence(where, keys);
+        QCOMPARE(chosen.count(), 1);
+        if (action == QLatin1String("CopyItem"))
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ba"));
+        if (action == QLatin1String("Action_PrintList"))
+            QCOMPARE(Fx->Boxes.size(), std::size_t(1)); // the question came, and was answered no
+    }
+
+    // A change of language shows the list's count in the new words.
+    void languageSwitchKeepsTheCount() {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\nzz\n"),
+                        QStringLiteral("ab"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 3 Alpha Words2"));
+        emit Fx->Ui().ViewMenu->aboutToShow();
+        Fx->Ui().LanguagesMenu->actions().at(1)->trigger();
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Beta Words1 3 Beta Words2"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"ab", "b", "ba"}));
     }
 
     void languageMenuIsRebuiltOnEveryPopup() {

@@ -413,6 +413,32 @@ TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
               Header + Key + "\"DefaultLangID\"=dword:00000001\n");
 }
 
+// A string value replaces a value of that name of any type where it stands,
+// keeps every other line, and refuses a line break; a closed key refuses it.
+TEST_F(StoreKey, WriteStringReplacesInPlaceAndKeepsTheRest) {
+    WriteFileBytes(Sandbox.UserStore(),
+                   Header + Key + "\"OptionPattern\"=dword:00000001\n\"DefaultLangID\"=dword:7\n");
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
+    key.WriteString("OptionPattern", "[!x]*\xc3\xa9");
+    EXPECT_EQ(key.ReadString("OptionPattern"), "[!x]*\xc3\xa9");
+    key.WriteString("Other", "");
+    EXPECT_EQ(
+        ReadFileBytes(Sandbox.UserStore()),
+        Header + Key +
+            "\"OptionPattern\"=\"[!x]*\xc3\xa9\"\n\"DefaultLangID\"=dword:7\n\"Other\"=\"\"\n");
+    EXPECT_EQ(Outcome([&] {
+                  key.WriteString("OptionPattern", "a\nb");
+                  return 0;
+              }).Error,
+              "Failed to set data for 'OptionPattern'");
+    TSettingsKey closed(Path() + ".missing", TSettingsKey::TMode::OpenExisting);
+    EXPECT_EQ(Outcome([&] {
+                  closed.WriteString("OptionPattern", "a");
+                  return 0;
+              }).Error,
+              "Failed to set data for 'OptionPattern'");
+}
+
 TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
     struct TCase {
         const char* Name;
