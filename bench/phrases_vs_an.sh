@@ -1,35 +1,16 @@
 #!/usr/bin/env bash
 # Compares vortello-find --phrases with Debian's `an` (package an) on the a-z
-# lines of Debian's wamerican-large list, in one run: the same phrases, as
-# sets of phrases whose words are sorted; the time of each (output read by a
-# pipe, best of three) and their ratio; the time to vortello-find's first
-# phrase; the peak memory of each.
-#
-#   bench/phrases_vs_an.sh            every case, with times (a few minutes)
-#   bench/phrases_vs_an.sh --equality only the equality of a few small cases
-#                                     (the CI test; exit 77 when an or the
-#                                     word list is missing)
+# lines of Debian's wamerican-large list, in one run (a few minutes): the
+# same phrases, as sets of phrases whose words are sorted; the time of each
+# (output read by a pipe, best of three) and their ratio; the time to
+# vortello-find's first phrase; the peak memory of each. The test
+# tests/search/phrases_match_an.sh checks the equality on small cases.
 #
 # VORTELLO_FIND names the program (default: build/bin/vortello-find),
 # WORD_LIST the list (default: /usr/share/dict/american-english-large).
 set -euo pipefail
-mode=full
-[ "${1:-}" = "--equality" ] && mode=equality
-find=${VORTELLO_FIND:-$(dirname "$0")/../build/bin/vortello-find}
-list=${WORD_LIST:-/usr/share/dict/american-english-large}
-an=$(command -v an || echo /usr/games/an)
-[ -x "$find" ] || { echo "$0: no program at $find (build it, or set VORTELLO_FIND)" >&2; exit 2; }
-if [ ! -x "$an" ] || [ ! -r "$list" ]; then
-    echo "$0: needs Debian's an and wamerican-large (scripts/setup.sh installs them)" >&2
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-dict=$work/az.txt
-grep -E '^[a-z]+$' "$list" > "$dict"
-
-# Each phrase with its words sorted, the phrases sorted.
-normalise() { perl -lane 'print join " ", sort @F' | LC_ALL=C sort; }
+# shellcheck source=../tests/support/an_compare.sh
+. "$(dirname "$0")/../tests/support/an_compare.sh"
 
 # Nanoseconds of the fastest run of a command, output into a pipe: through
 # hyperfine when installed (which starts the command itself and times it
@@ -70,49 +51,33 @@ PY
 
 peak_kb() { /usr/bin/time -f %M -o "$work/mem" "$@" > /dev/null || true; tail -n 1 "$work/mem"; }
 
-if [ "$mode" = equality ]; then
-    cases=("2 listentoyou" "3 listentoyou" "3 dormitory cats" "4 dormitory" "2 presidential"
-           "3 a a a a" "1 stone")
-else
-    cases=("2 presidential" "3 presidential" "4 presidential"
-           "2 dormitory cats" "3 dormitory cats" "4 dormitory cats"
-           "2 internationalism" "3 internationalism" "4 internationalism"
-           "2 astronomer moon" "3 astronomer moon" "4 astronomer moon"
-           "2 the eyes they see" "3 the eyes they see" "4 the eyes they see")
-fi
+cases=("2 presidential" "3 presidential" "4 presidential"
+       "2 dormitory cats" "3 dormitory cats" "4 dormitory cats"
+       "2 internationalism" "3 internationalism" "4 internationalism"
+       "2 astronomer moon" "3 astronomer moon" "4 astronomer moon"
+       "2 the eyes they see" "3 the eyes they see" "4 the eyes they see")
 failed=0
-if [ "$mode" = full ]; then
-    printf '%-2s %-20s %9s %8s %8s %7s %8s %7s %7s %s\n' K phrase phrases vortello an an/vort \
-        first_ms vort_KB an_KB equal
-fi
+printf '%-2s %-20s %9s %8s %8s %7s %8s %7s %7s %s\n' K phrase phrases vortello an an/vort \
+    first_ms vort_KB an_KB equal
 for c in "${cases[@]}"; do
     k=${c%% *}
     phrase=${c#* }
-    "$find" --phrases --max-words "$k" "$phrase" "$dict" | normalise > "$work/v" || true
-    "$an" -l "$k" -d "$dict" "$phrase" | normalise > "$work/a" || true
-    if cmp -s "$work/v" "$work/a" && [ -z "$(uniq -d "$work/v")" ]; then
+    if same_as_an "$k" "$phrase"; then
         equal=yes
     else
         equal=NO
         failed=1
-    fi
-    n=$(wc -l < "$work/v")
-    if [ "$mode" = equality ]; then
-        echo "K=$k '$phrase': $n phrases, same as an: $equal"
-        continue
     fi
     tv=$(best_ns "$find" --phrases --max-words "$k" "$phrase" "$dict")
     ta=$(best_ns "$an" -l "$k" -d "$dict" "$phrase")
     first=$(first_ms "$find" --phrases --max-words "$k" "$phrase" "$dict")
     mv=$(peak_kb "$find" --phrases --max-words "$k" "$phrase" "$dict")
     ma=$(peak_kb "$an" -l "$k" -d "$dict" "$phrase")
-    printf '%-2s %-20s %9s %7.3fs %7.3fs %6.1fx %8s %7s %7s %s\n' "$k" "'$phrase'" "$n" \
+    printf '%-2s %-20s %9s %7.3fs %7.3fs %6.1fx %8s %7s %7s %s\n' "$k" "'$phrase'" "$phrases" \
         "$(awk -v t="$tv" 'BEGIN{print t/1e9}')" "$(awk -v t="$ta" 'BEGIN{print t/1e9}')" \
         "$(awk -v a="$ta" -v v="$tv" 'BEGIN{print a/v}')" "$first" "$mv" "$ma" "$equal"
 done
-if [ "$mode" = full ]; then
-    # What the timing costs by itself is in every time above; for cases of
-    # a few ms it caps the ratio.
-    echo "timing overhead: $(awk -v t="$(best_ns /bin/true)" 'BEGIN{printf "%.3f", t/1e9}')s (/bin/true, timed the same way)"
-fi
+# What the timing costs by itself is in every time above; for cases of a
+# few ms it caps the ratio.
+echo "timing overhead: $(awk -v t="$(best_ns /bin/true)" 'BEGIN{printf "%.3f", t/1e9}')s (/bin/true, timed the same way)"
 exit $failed

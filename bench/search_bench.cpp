@@ -169,6 +169,28 @@ void BM_SortHits(benchmark::State& state) {
 }
 BENCHMARK(BM_SortHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// The same hits straight into a THitList and merged once, as the window
+// keeps them: its sort counts repeated short words itself.
+void BM_MergeHits(benchmark::State& state) {
+    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = lines[state.range(0)];
+    std::uint64_t total = 0;
+    for (auto _ : state) {
+        THitList list{TResultOrder("C")};
+        for (std::size_t p = 0; p < text.size();) {
+            const std::size_t feed = text.find('\n', p);
+            list.Add(std::string_view(text).substr(p, feed - p));
+            p = feed + 1;
+        }
+        list.Merge();
+        total += list.At(list.SortedCount() / 2).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * (3 << 20));
+    state.SetLabel(state.range(0) ? "repeated" : "distinct");
+}
+BENCHMARK(BM_MergeHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,16 +3,17 @@
 #                            Dict_eng.txt, which they look for beside their
 #                            real file, and the languages, Help.chm and the
 #                            same help as HTML pages in help/, which they look
-#                            for in the registered installation folder, i.e.
-#                            this one
+#                            for in the registered installation folder, else
+#                            in their own, i.e. this one
 #   <prefix>/bin/            links to both programs
-#   <prefix>/share/...       desktop entry, icons, man pages, copyright
-# and the registration of the installation folder in the settings store (see
-# InstallLinksAndStore.cmake).
+#   <prefix>/share/...       desktop entry, AppStream metadata, icons, man
+#                            pages, copyright
+# and, for an install into the user's home, the registration of the
+# installation folder in the user's settings store (see
+# InstallLinksAndStore.cmake); any other install leaves the programs to use
+# their own folder.
 include(GNUInstallDirs)
 
-set(VORTELLO_XDG_CONFIG_DIR /etc/xdg CACHE PATH
-    "System configuration folder that receives the installation folder of a system-wide install")
 # Where the settings store keeps its file below an XDG configuration folder.
 set(VORTELLO_STORE_FILE Zembrava/VORTELLO.reg)
 
@@ -29,10 +30,18 @@ endif()
 set(VORTELLO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${VORTELLO_PACKAGING_DIR}/vortello.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(VORTELLO_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
+# What software centres list: the window program, through its desktop entry.
+set(VORTELLO_APPSTREAM_ID com.zembrava.vortello)
+if(TARGET vortello)
+    configure_file(${VORTELLO_PACKAGING_DIR}/${VORTELLO_APPSTREAM_ID}.metainfo.xml.in
+                   ${VORTELLO_PACKAGING_BINARY_DIR}/${VORTELLO_APPSTREAM_ID}.metainfo.xml @ONLY)
+    install(FILES ${VORTELLO_PACKAGING_BINARY_DIR}/${VORTELLO_APPSTREAM_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 
 # Manual pages and the changelog go out compressed, as Debian keeps them;
 # -n leaves the time out, so the same sources give the same bytes.
-set(VORTELLO_PACKAGING_BINARY_DIR ${CMAKE_BINARY_DIR}/packaging)
 function(vortello_gzip source output)
     add_custom_command(OUTPUT ${output}
         COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${source} ${output}
@@ -49,31 +58,57 @@ endforeach()
 add_custom_target(vortello_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Dict_eng.txt is made from a word list whose permission notice must travel
-# with every copy, so it goes into the copyright file beside our own line.
+# The copyright file, in Debian's machine-readable format: the project's own
+# files under the MIT licence of LICENSE, and Dict_eng.txt under the notice
+# of the word list it is made from, which must travel with every copy.
 set(VORTELLO_WORD_LIST_NOTICE /usr/share/doc/wamerican/copyright CACHE FILEPATH
     "Copyright and permission notice of the word list Dict_eng.txt is made from")
-set(copyright_holder "Zembrava")
-if(VORTELLO_MAKER_LINE)
-    set(copyright_holder "${VORTELLO_MAKER_LINE}")
-endif()
-set(word_list_notice "(The notice of the word list was not found when this was built: ${VORTELLO_WORD_LIST_NOTICE})\n")
+# A text as the lines of a field's continuation: each indented by one space,
+# an empty one written " ." as the format wants.
+function(vortello_copyright_lines text out)
+    string(REPLACE "\r" "" text "${text}")
+    string(REGEX REPLACE "[ \t\n]+$" "" text "${text}")
+    string(REPLACE "\n" "\n " text "${text}")
+    # Twice, as neighbouring empty lines share the line break between them.
+    foreach(_ 1 2)
+        string(REGEX REPLACE "\n [ \t]*\n" "\n .\n" text "${text}")
+    endforeach()
+    set(${out} " ${text}" PARENT_SCOPE)
+endfunction()
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE mit_text)
+# The licence's own text, without its title and copyright line.
+string(REGEX REPLACE "^.*\nPermission is" "Permission is" mit_text "${mit_text}")
+vortello_copyright_lines("${mit_text}" mit_text)
+set(word_list_notice "The notice of the word list was not found when this was built: ${VORTELLO_WORD_LIST_NOTICE}")
 if(EXISTS "${VORTELLO_WORD_LIST_NOTICE}")
     file(READ "${VORTELLO_WORD_LIST_NOTICE}" word_list_notice)
 endif()
+vortello_copyright_lines("${word_list_notice}" word_list_notice)
+set(copyright_source "")
+if(VORTELLO_WEB_URL)
+    set(copyright_source "Source: ${VORTELLO_WEB_URL}\n")
+endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY CONTENT
-"VORTELLO ${PROJECT_VERSION}
-Copyright ${copyright_holder}
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: VORTELLO
+@copyright_source@
+Files: *
+Copyright: 2026 The VORTELLO developers
+License: Expat
 
-Dict_eng.txt, the dictionary installed with the programs, is made from the
-word list
-    ${VORTELLO_WORD_LIST}
-by leaving out its possessive forms ending in 's. The word list's copyright
-and permission notice follows.
+Files: Dict_eng.txt
+Copyright: the holders named in the word list's notice below
+License: word-list-notice
+@word_list_notice@
+Comment: Dict_eng.txt, the dictionary installed with the programs, is made
+ when the package is built from the word list
+ ${VORTELLO_WORD_LIST}
+ by leaving out its possessive forms ending in 's.
 
-------------------------------------------------------------------------------
-
-@word_list_notice@")
+License: Expat
+Comment: The MIT licence (SPDX: MIT), as LICENSE in the source holds it.
+@mit_text@
+")
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # res/icons/<size>/vortello.png -> hicolor/<size>x<size>/apps/vortello.png
@@ -99,7 +134,6 @@ install(CODE "
 set(VORTELLO_PROGRAM_DIR [[${VORTELLO_PROGRAM_DIR}]])
 set(VORTELLO_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
 set(VORTELLO_LINKS [[${vortello_link_targets}]])
-set(VORTELLO_XDG_CONFIG_DIR [[${VORTELLO_XDG_CONFIG_DIR}]])
 set(VORTELLO_STORE_FILE [[${VORTELLO_STORE_FILE}]])
 set(VORTELLO_STORE_TOOL [[$<TARGET_FILE:vortello-store>]])
 include([[${CMAKE_CURRENT_LIST_DIR}/InstallLinksAndStore.cmake]])

@@ -25,25 +25,25 @@ foreach(program IN LISTS VORTELLO_LINKS)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${link}")
 endforeach()
 
-# The installation folder goes where GetInstallDir looks for it: the user's
-# own store for an install inside the user's home (e.g. ~/.local), otherwise
-# the system-wide store under the XDG system configuration folder, which
-# every user without a value of their own falls back to. A staged install
-# (DESTDIR) never writes outside its staging folder.
+# An install inside the user's home (e.g. ~/.local) registers its folder in
+# the user's own store, where GetInstallDir looks first, so that it wins over
+# an older registration there. Any other install registers nothing: the
+# programs fall back to their own folder, and nothing outside the prefix
+# (no file in /etc) is written. A staged install (DESTDIR) never writes
+# outside its staging folder.
 set(home "$ENV{HOME}")
 set(per_user FALSE)
 if(destdir STREQUAL "" AND IS_ABSOLUTE "${home}" AND NOT home STREQUAL "/")
     cmake_path(IS_PREFIX home "${VORTELLO_PROGRAM_DIR_ABS}" NORMALIZE per_user)
 endif()
-if(per_user)
-    set(config_home "$ENV{XDG_CONFIG_HOME}")
-    if(NOT IS_ABSOLUTE "${config_home}")
-        set(config_home "${home}/.config")
-    endif()
-    set(store "${config_home}/${VORTELLO_STORE_FILE}")
-else()
-    set(store "${destdir}${VORTELLO_XDG_CONFIG_DIR}/${VORTELLO_STORE_FILE}")
+if(NOT per_user)
+    return()
 endif()
+set(config_home "$ENV{XDG_CONFIG_HOME}")
+if(NOT IS_ABSOLUTE "${config_home}")
+    set(config_home "${home}/.config")
+endif()
+set(store "${config_home}/${VORTELLO_STORE_FILE}")
 message(STATUS "Registering: InstallDir=${VORTELLO_PROGRAM_DIR_ABS} in ${store}")
 # The store is changed by the program's own store code (vortello-store, built
 # beside the programs), so the installation writes exactly what the program
@@ -52,30 +52,9 @@ message(STATUS "Registering: InstallDir=${VORTELLO_PROGRAM_DIR_ABS} in ${store}"
 if(NOT EXISTS "${VORTELLO_STORE_TOOL}")
     message(FATAL_ERROR "${VORTELLO_STORE_TOOL} is missing: build the project before installing it.")
 endif()
-if(per_user)
-    set(scope)
-else()
-    # Say what to do instead of failing on the first write below.
-    set(existing "${store}")
-    while(NOT EXISTS "${existing}")
-        get_filename_component(existing "${existing}" DIRECTORY)
-    endwhile()
-    execute_process(COMMAND test -w "${existing}" RESULT_VARIABLE not_writable)
-    if(not_writable)
-        message(FATAL_ERROR
-            "Cannot register the installation folder in ${store}: ${existing} is not "
-            "writable. Install as root, choose a prefix inside your home folder, or "
-            "configure with -DVORTELLO_XDG_CONFIG_DIR=<a folder in $XDG_CONFIG_DIRS>.")
-    endif()
-    set(scope --system)
-endif()
 execute_process(
-    COMMAND "${VORTELLO_STORE_TOOL}" ${scope} set-string "${store}" InstallDir
-            "${VORTELLO_PROGRAM_DIR_ABS}"
+    COMMAND "${VORTELLO_STORE_TOOL}" set-string "${store}" InstallDir "${VORTELLO_PROGRAM_DIR_ABS}"
     RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "Could not register the installation folder in ${store}")
-endif()
-if(NOT per_user)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${store}")
 endif()

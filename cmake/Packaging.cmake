@@ -22,17 +22,22 @@ if(VORTELLO_WEB_URL)
     set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
 endif()
 
-# The staging install keeps the real prefix, so the files that belong under
-# /etc (the system-wide installation folder) land there too.
+# The staging install keeps the real prefix.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
+# Then what only the package gets: see PackageStage.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageStage.cmake)
+set(CPACK_VORTELLO_STRIP ${CMAKE_STRIP})
+set(CPACK_VORTELLO_PROGRAM_DIR ${VORTELLO_PROGRAM_DIR})
+set(CPACK_VORTELLO_LINTIAN_OVERRIDES ${VORTELLO_PACKAGING_DIR}/lintian-overrides)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries and the C++ runtime, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n") # Qt's dialogs in the window's languages
 # The English dictionary is built into the package, so no word list is
 # needed to run; other word lists are what "Choose Dictionary" is for. The
 # desktop needs a way to open the help file.

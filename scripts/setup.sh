@@ -8,12 +8,17 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev
     qt6-base-dev qt6-base-dev-tools
+    # Qt's own texts (file dialogs, box buttons) in the window's languages
+    qt6-translations-l10n
     wamerican locales-all
     # the phrase anagram test compares with an on the large word list
     an wamerican-large
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file
+    # the package stage's checks: lintian, the AppStream metadata's validator,
+    # and the MIME database of its test desktop
+    lintian appstream shared-mime-info
     xvfb dbus-daemon at-spi2-core python3-pyatspi python3-xlib
     # the package stage opens the help through the desktop: in the help
     # viewer, and as HTML pages in a browser where no viewer is known

@@ -12,11 +12,15 @@
 #include "search/SearchWords.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -29,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,23 +51,32 @@ double PeakRssMB() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Wall time of one run of the command-line finder, its output thrown away.
-double FinderSeconds(const char* finder, const char* word, const char* dictionary) {
+// Wall time of one run of the command-line finder with these arguments, its
+// output thrown away.
+double FinderSeconds(const char* finder, const std::vector<const char*>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(finder)};
+    for (const char* argument : arguments)
+        argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        execl(finder, finder, "--sort", word, dictionary, static_cast<char*>(nullptr));
+        execv(finder, argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::fprintf(stderr, "%s failed\n", finder);
         std::exit(1);
     }
     return Seconds(start, Clock::now());
+}
+
+double FinderSeconds(const char* finder, const char* word, const char* dictionary) {
+    return FinderSeconds(finder, {"--sort", word, dictionary});
 }
 
 class TBenchForm : public TFormMain {
@@ -108,7 +122,12 @@ class TBenchForm : public TFormMain {
         return laidOut && Results->indexAt(QPoint(4, 4)).isValid();
     }
 
+    // Set to the time of the first hit of the next scan.
+    Clock::time_point* FirstRowAt = nullptr;
+
     void AddResult(std::string_view word) override {
+        if (FirstRowAt && *FirstRowAt == Clock::time_point{})
+            *FirstRowAt = Clock::now();
         HitBytes += word.size();
         TFormMain::AddResult(word);
     }
@@ -160,6 +179,116 @@ void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release) {
 }
 
 } // namespace
+
+// Starts a search and clicks Stop afterMs later, from another thread as the
+// window system would; says how long the click took to take effect.
+std::string StopAfter(TBenchForm& form, int afterMs) {
+    const QPointF at(form.GS->width() / 2.0, form.GS->height() / 2.0);
+    const QPointF global = form.GS->mapToGlobal(at);
+    auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+    auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+    Clock::time_point postedAt{};
+    form.StopSeenAt = {};
+    std::thread clicker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        postedAt = Clock::now();
+        PostClick(form.GS, press, release);
+    });
+    form.GSClick();
+    clicker.join();
+    if (form.StopSeenAt == Clock::time_point{}) {
+        QCoreApplication::processEvents(); // delivers the click: a new search would start
+        return "the search ended before the click";
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "took effect in %.1f ms, %d rows (target <= 100)",
+                  std::chrono::duration<double, std::milli>(form.StopSeenAt - postedAt).count(),
+                  form.Results->model()->rowCount());
+    return text;
+}
+
+// The search options against the finder's equivalent sorted runs, best of
+// three each, and the first phrase row and Stop in a phrase search.
+void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, const char* word) {
+    auto* options = form.findChild<QAction*>(QStringLiteral("Action_SearchOptions"));
+    auto* blanks = form.findChild<QSpinBox*>(QStringLiteral("OptionBlanks"));
+    auto* min = form.findChild<QLineEdit*>(QStringLiteral("OptionMinLetters"));
+    auto* exact = form.findChild<QCheckBox*>(QStringLiteral("OptionExact"));
+    auto* phrases = form.findChild<QCheckBox*>(QStringLiteral("OptionPhrases"));
+    auto* maxWords = form.findChild<QSpinBox*>(QStringLiteral("OptionMaxWords"));
+    auto* header = form.Results->horizontalHeader();
+    options->setChecked(true);
+    struct TCase {
+        const char* Name;
+        const char* Word;
+        std::vector<const char*> FinderArguments;
+        void (*Set)(QSpinBox*, QLineEdit*, QCheckBox*, QHeaderView*);
+    };
+    const TCase cases[] = {
+        {"--blanks 2 --min 4",
+         "listen",
+         {"--sort", "--blanks", "2", "--min", "4"},
+         [](QSpinBox* b, QLineEdit* m, QCheckBox*, QHeaderView* h) {
+             b->setValue(2);
+             m->setText(QStringLiteral("4"));
+             h->sectionClicked(0);
+         }},
+        {"--exact",
+         word,
+         {"--sort", "--exact"},
+         [](QSpinBox* b, QLineEdit* m, QCheckBox* e, QHeaderView*) {
+             b->setValue(0);
+             m->clear();
+             e->setChecked(true);
+         }},
+        {"by letters",
+         word,
+         {"--sort=length"},
+         [](QSpinBox*, QLineEdit*, QCheckBox* e, QHeaderView* h) {
+             e->setChecked(false);
+             h->sectionClicked(1);
+         }},
+    };
+    for (const TCase& c : cases) {
+        c.Set(blanks, min, exact, header);
+        form.WordInput->setText(QString::fromLocal8Bit(c.Word));
+        std::vector<const char*> arguments = c.FinderArguments;
+        arguments.push_back(c.Word);
+        arguments.push_back(dictionary);
+        double windowSeconds = 1e9, finderSeconds = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = Clock::now();
+            form.GSClick();
+            windowSeconds = std::min(windowSeconds, Seconds(start, Clock::now()));
+            finderSeconds = std::min(finderSeconds, FinderSeconds(finder, arguments));
+        }
+        std::printf("option %-18s %d rows: window %.2f s, finder %.2f s, ratio %.2f (target <= "
+                    "1.5)\n",
+                    c.Name, form.Results->model()->rowCount(), windowSeconds, finderSeconds,
+                    windowSeconds / finderSeconds);
+    }
+    // Stop while the table by letters re-sorts the rows found so far.
+    std::printf("by letters: stop       %s\n", StopAfter(form, 400).c_str());
+    header->sectionClicked(0);
+
+    // Phrases of up to four words of a long word: the first row, then Stop
+    // 150 ms after Go, while they keep coming.
+    phrases->setChecked(true);
+    maxWords->setValue(4);
+    form.WordInput->setText(QStringLiteral("presidential"));
+    Clock::time_point firstAt{};
+    form.FirstRowAt = &firstAt;
+    const Clock::time_point goAt = Clock::now();
+    const std::string stop = StopAfter(form, 150);
+    form.FirstRowAt = nullptr;
+    if (firstAt != Clock::time_point{})
+        std::printf("phrases: first row     found %.1f ms after Go (target: painted <= 100)\n",
+                    std::chrono::duration<double, std::milli>(firstAt - goAt).count());
+    std::printf("phrases: stop          %s\n", stop.c_str());
+    QCoreApplication::processEvents();
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -277,6 +406,9 @@ int main(int argc, char** argv) {
         if (!latenciesMs.empty())
             std::printf("stop latency (max)    %.1f ms (target <= 100)\n",
                         *std::max_element(latenciesMs.begin(), latenciesMs.end()));
+        form.Results->viewport()->removeEventFilter(&paints);
+        form.NumberWords->removeEventFilter(&paints);
+        BenchOptions(form, finder, dictionary, word);
     }
     UnitMain_Stop();
     Unit_TLanguageEngine_Stop();

@@ -18,7 +18,8 @@ class EFCreateError : public EStreamError {
     using EStreamError::EStreamError;
 };
 
-// "Stream write error": fewer bytes reached the file than were written.
+// "Cannot write file "<full path>". <reason>": fewer bytes reached the file
+// than were written, with the system's reason ("No space left on device").
 class EWriteError : public EStreamError {
   public:
     using EStreamError::EStreamError;

@@ -2,16 +2,22 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 TResultsModel::TResultsModel(QObject* parent) : TResultsModel(TResultOrder(), parent) {}
 
 TResultsModel::TResultsModel(TResultOrder order, QObject* parent)
-    : QAbstractListModel(parent), Found(std::move(order)) {}
+    : QAbstractTableModel(parent), Found(std::move(order)) {}
 
 int TResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(Shown);
+}
+
+int TResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : (Table ? 2 : 1);
 }
 
 QVariant TResultsModel::data(const QModelIndex& index, int role) const {
@@ -19,30 +25,195 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= Shown) {
         return {};
     }
-    std::string_view bytes = Text(static_cast<std::size_t>(index.row()));
+    const std::size_t row = static_cast<std::size_t>(index.row());
+    if (index.column() == 1)
+        return static_cast<qulonglong>(Letters(row));
+    std::string_view bytes = Text(row);
     bytes = bytes.substr(0, bytes.find('\0'));
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == 0 ? WordCaption : LettersCaption;
+}
+
+std::size_t TResultsModel::Count() const {
+    return Phrases ? PhraseEnds.size() : Found.TotalCount();
+}
+
+std::size_t TResultsModel::PendingCount() const {
+    return Phrases ? PhraseEnds.size() - Shown : Found.PendingCount();
+}
+
 std::string_view TResultsModel::Text(std::size_t row) const {
+    if (Phrases) {
+        const std::size_t begin = row == 0 ? 0 : PhraseEnds[row - 1];
+        return std::string_view(PhraseBytes).substr(begin, PhraseEnds[row] - begin);
+    }
     const std::size_t sorted = Found.SortedCount();
-    return row < sorted ? Found.At(row) : Found.PendingAt(row - sorted);
+    if (row >= sorted)
+        return Found.PendingAt(row - sorted);
+    return Found.At(LongestFirst && row < ByLength.size() ? ByLength[row] : row);
+}
+
+std::size_t TResultsModel::Letters(std::size_t row) const {
+    const std::string_view text = Text(row);
+    const std::size_t letters = LetterCount ? LetterCount(text) : text.size();
+    // The spaces between a phrase's words are not letters of it.
+    return Phrases ? letters - static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '))
+                   : letters;
 }
 
 void TResultsModel::Clear() {
     beginResetModel();
     Found.Clear();
+    Phrases = false;
+    std::string().swap(PhraseBytes);
+    std::vector<std::size_t>().swap(PhraseEnds);
+    std::vector<std::uint32_t>().swap(ByLength);
     Shown = 0;
     endResetModel();
 }
 
+void TResultsModel::ClearForPhrases() {
+    Clear();
+    beginResetModel();
+    Phrases = true;
+    endResetModel();
+}
+
 void TResultsModel::Add(std::string_view word) {
+    if (Phrases) {
+        PhraseBytes.append(word);
+        PhraseEnds.push_back(PhraseBytes.size());
+        return;
+    }
     Found.Add(word);
 }
 
+void TResultsModel::SetTable(bool table, const QString& wordCaption,
+                             const QString& lettersCaption) {
+    WordCaption = wordCaption;
+    LettersCaption = lettersCaption;
+    if (table == Table) {
+        emit headerDataChanged(Qt::Horizontal, 0, Table ? 1 : 0);
+        return;
+    }
+    if (table) {
+        beginInsertColumns(QModelIndex(), 1, 1);
+        Table = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), 1, 1);
+        Table = false;
+        endRemoveColumns();
+    }
+}
+
+void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
+    LetterCount = std::move(letters);
+    if (longestFirst == LongestFirst)
+        return;
+    // The rows change places wholesale; the current row and the selection
+    // follow their words.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> places;
+    places.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) {
+        const std::size_t row = static_cast<std::size_t>(index.row());
+        places.push_back(LongestFirst && row < ByLength.size() ? ByLength[row] : row);
+    }
+    LongestFirst = longestFirst;
+    std::vector<std::size_t> rowOf;
+    if (LongestFirst) {
+        SortLongestFirst();
+        rowOf.resize(ByLength.size());
+        for (std::size_t row = 0; row < ByLength.size(); ++row)
+            rowOf[ByLength[row]] = row;
+    } else {
+        std::vector<std::uint32_t>().swap(ByLength);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::size_t place = places[static_cast<std::size_t>(i)];
+        const std::size_t row = place < rowOf.size() ? rowOf[place] : place;
+        after.append(createIndex(static_cast<int>(row), before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// A stable counting sort of the sorted part by letters, most first: ties
+// keep the result order, as vortello-find --sort=length keeps them. It runs
+// at every merge of a scan's hits, so it makes two plain passes over the
+// list (the letters, then the places) when the lengths are those of words.
+void TResultsModel::SortLongestFirst() {
+    const std::size_t n = Found.SortedCount();
+    std::vector<std::size_t> letters(n);
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view word = Found.At(i);
+        letters[i] = LetterCount ? LetterCount(word) : word.size();
+        longest = std::max(longest, letters[i]);
+    }
+    // Bucket b holds the words of the b-th longest length present.
+    std::vector<std::size_t> lengths;
+    constexpr std::size_t DirectLengths = std::size_t(1) << 16;
+    if (longest < DirectLengths) {
+        std::vector<bool> present(longest + 1, false);
+        for (std::size_t length : letters)
+            present[length] = true;
+        for (std::size_t length = longest + 1; length-- > 0;)
+            if (present[length])
+                lengths.push_back(length);
+    } else {
+        lengths = letters;
+        std::sort(lengths.begin(), lengths.end(), std::greater<>());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    }
+    std::vector<std::uint32_t> bucketOf(longest < DirectLengths ? longest + 1 : 0);
+    if (!bucketOf.empty())
+        for (std::size_t b = 0; b < lengths.size(); ++b)
+            bucketOf[lengths[b]] = static_cast<std::uint32_t>(b);
+    const auto bucket = [&](std::size_t length) -> std::size_t {
+        if (length < bucketOf.size())
+            return bucketOf[length];
+        return static_cast<std::size_t>(
+            std::lower_bound(lengths.begin(), lengths.end(), length, std::greater<>()) -
+            lengths.begin());
+    };
+    std::vector<std::size_t> next(lengths.size() + 1, 0);
+    for (std::size_t length : letters)
+        ++next[bucket(length) + 1];
+    for (std::size_t b = 1; b < next.size(); ++b)
+        next[b] += next[b - 1];
+    ByLength.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ByLength[next[bucket(letters[i])]++] = static_cast<std::uint32_t>(i);
+}
+
 void TResultsModel::Publish() {
-    const std::size_t pending = Found.PendingCount();
+    const std::size_t pending = PendingCount();
     if (pending == 0) {
+        return;
+    }
+    if (Phrases) {
+        beginInsertRows(QModelIndex(), static_cast<int>(Shown),
+                        static_cast<int>(Shown + pending - 1));
+        Shown += pending;
+        endInsertRows();
+        return;
+    }
+    if (LongestFirst) {
+        beginResetModel();
+        Found.Merge();
+        SortLongestFirst();
+        Shown = Found.SortedCount();
+        endResetModel();
         return;
     }
     const std::size_t sorted = Found.SortedCount();
@@ -61,7 +232,8 @@ void TResultsModel::Publish() {
         // new data in the rows, which a view takes without a new layout and
         // without the map of new rows, which costs memory.
         Found.Merge();
-        emit dataChanged(index(0), index(static_cast<int>(Shown - 1)), {Qt::DisplayRole});
+        emit dataChanged(index(0, 0), index(static_cast<int>(Shown - 1), columnCount() - 1),
+                         {Qt::DisplayRole});
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

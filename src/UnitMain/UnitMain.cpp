@@ -4,12 +4,13 @@
 
 #include "UnitAbout/UnitAbout.h"
 #include "UnitMain/ResultsModel.h"
+#include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
-#include "search/LetterPool.h"
 
 #include <QActionGroup>
 #include <QBitmap>
@@ -22,7 +23,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -30,9 +33,12 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <algorithm>
+#include <stdexcept>
 
 std::string AppDir;
 std::string DictFileName;
@@ -86,7 +92,6 @@ class THintTimingStyle : public QProxyStyle {
 } // namespace
 
 void UnitMain_Stop() {
-    std::string().swap(SourceWord);
     std::string().swap(DictFileName);
     std::string().swap(AppDir);
 }
@@ -110,10 +115,12 @@ TFormMain::TFormMain(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/vortello.png")));
 
     Model = new TResultsModel(this);
+    QtTexts = new QTranslator(this);
     CreateMenuBar();
     CreateSearchArea();
     CreateDictionaryArea();
     CreateResultsPopup();
+    CreateSearchOptions();
     setTabOrder(WordInput, Results);
     setTabOrder(Results, EditDicFileName);
     WordInput->setFocus();
@@ -125,6 +132,9 @@ TFormMain::TFormMain(QWidget* parent)
     } catch (const std::exception& error) {
         ShowException(error);
     }
+    // Start-up could not store the language: said once the window is up,
+    // where the user can see what it belongs to.
+    QTimer::singleShot(0, this, &TFormMain::TellStoreNotice);
 }
 
 TFormMain::~TFormMain() {
@@ -187,6 +197,15 @@ void TFormMain::CreateMenuBar() {
     ActionMainMenuBar1->addMenu(FileMenu);
     ActionMainMenuBar1->addMenu(ViewMenu);
     ActionMainMenuBar1->addMenu(HelpMenu);
+
+    // The usual keys, shown beside the commands in the menus; spelled out,
+    // as not every desktop defines a key for Exit. The window holds the
+    // actions too, so the keys work while no menu is open.
+    Action_SaveList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Action_PrintList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Action_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Action_Help->setShortcut(QKeySequence(Qt::Key_F1));
+    addActions({Action_SaveList, Action_PrintList, Action_Exit, Action_Help});
 
     connect(Action_SaveList, &QAction::triggered, this, &TFormMain::mmFileSaveClick);
     connect(Action_PrintList, &QAction::triggered, this, &TFormMain::mmPrintListClick);
@@ -281,10 +300,20 @@ void TFormMain::CreateResultsPopup() {
     PMResults->setFont(font());
     CopyItem = new QAction(QStringLiteral("Copy Item"), this);
     CopyItem->setObjectName(QStringLiteral("CopyItem"));
+    // Ctrl+C in the list copies its selected row, as Copy Item does.
+    CopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Results->addAction(CopyItem);
     PMResults->addAction(CopyItem);
+    FindWordsItem = new QAction(this);
+    FindWordsItem->setObjectName(QStringLiteral("FindWordsItem"));
+    PMResults->addAction(FindWordsItem);
     connect(CopyItem, &QAction::triggered, this, &TFormMain::CopyItemClick);
-    connect(Results, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PMResults->popup(Results->viewport()->mapToGlobal(at)); });
+    connect(FindWordsItem, &QAction::triggered, this, &TFormMain::FindWordsItemClick);
+    connect(Results, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        FindWordsItem->setEnabled(SelectedWord().has_value());
+        PMResults->popup(Results->viewport()->mapToGlobal(at));
+    });
 }
 
 void TFormMain::FormCreate() {
@@ -301,7 +330,8 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::RefreshLanguage() {
-    ShowCountLine(0);
+    // A new language changes the words of the count line, not its number.
+    ShowCountLine(static_cast<std::int64_t>(Model->Count()));
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
     // The dictionary caption takes the width of its text, growing to the
@@ -318,7 +348,28 @@ void TFormMain::RefreshLanguage() {
     HelpMenu->menuAction()->setText(DisplayText(Msg(msgHelpMenuCaption)));
     LanguagesMenu->menuAction()->setText(DisplayText(Msg(msgLanguages)));
     CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
+    FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
+    Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
+    SearchOptionsPanel->RefreshLanguage();
+    ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
+    LoadQtTexts();
+}
+
+// The file dialogs and the buttons of the boxes are Qt's, with Qt's own
+// translations: the language file names its locale (Locale=de in
+// [LangOptions]), and without one they stay English.
+void TFormMain::LoadQtTexts() {
+    QCoreApplication::removeTranslator(QtTexts);
+    if (!LanguageEngine)
+        return;
+    const TLang language = LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID);
+    const std::string locale =
+        TIniFile::Load(language.FileName).ReadLast("LangOptions", "Locale").value_or("");
+    if (!locale.empty() &&
+        QtTexts->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qt"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(QtTexts);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -341,7 +392,15 @@ std::string TFormMain::ReadSourceWord() {
 }
 
 void TFormMain::ClearResults() {
-    Model->Clear();
+    if (PhraseScan)
+        Model->ClearForPhrases();
+    else
+        Model->Clear();
+    if (OptionsShown())
+        ShowResultsTable();
+    // The view lays itself out again only later, and until then it keeps the
+    // old list's scroll position for the rows that come in meanwhile.
+    Results->scrollToTop();
     Pacing.ListCleared();
 }
 
@@ -414,6 +473,8 @@ void TFormMain::WordInputKeyDown(int key) {
 void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty())
         Searching = 0;
+    if (Searching == 1 && OptionsShown() && !OptionsAccepted())
+        Searching = 0;
     if (Searching == 1) {
         ShowLook(true);
         RunScan();
@@ -432,7 +493,10 @@ void TFormMain::RunScan() {
         if (Pacing.ScanEnded())
             TerminateApplication();
     });
-    SearchWords(DictFileName, *this);
+    if (OptionsShown())
+        SearchWithOptions();
+    else
+        SearchWords(DictFileName, *this);
 }
 
 void TFormMain::ShowLook(bool searching) {
@@ -525,31 +589,55 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         WordInputKeyDown(key);
         return key == Qt::Key_Return || key == Qt::Key_Enter;
     }
-    // A right click opens the popup menu without selecting the entry under
-    // the mouse, so Copy Item copies what the user had selected.
+    // A right click selects the row under the mouse before the popup menu
+    // opens, so its commands act on the row the user pointed at.
     if (watched == Results->viewport() &&
         (event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const QModelIndex pointed =
+            Results->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (pointed.isValid()) {
+            Results->setCurrentIndex(pointed.siblingAtColumn(0));
+            Results->setFocus(Qt::MouseFocusReason);
+        }
         return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
 // Copy Item
 
+// The entry as the list shows it: the clipboard, like the list, takes 8-bit
+// text up to its first zero byte.
+std::optional<QString> TFormMain::SelectedWord() const {
+    const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return selected.constFirst().siblingAtColumn(0).data(Qt::DisplayRole).toString();
+}
+
 void TFormMain::CopyItemClick() {
     if (!Results->hasFocus())
         return;
-    const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    const std::optional<QString> word = SelectedWord();
+    if (!word)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
-    // The entry as the list shows it: the clipboard, like the list, takes
-    // 8-bit text up to its first zero byte.
-    clipboard->setText(selected.constFirst().data(Qt::DisplayRole).toString());
+    clipboard->setText(*word);
+}
+
+// The selected row becomes the source word, and the search runs as Enter in
+// the word field would run it.
+void TFormMain::FindWordsItemClick() {
+    const std::optional<QString> word = SelectedWord();
+    if (!word || Searching == 1)
+        return;
+    WordInput->setText(*word);
+    GSClick();
 }
 
 // ---------------------------------------------------------------------------
@@ -584,6 +672,17 @@ void TFormMain::ActionMainMenuBar1Popup() {
 void TFormMain::SetLanguagesClick(QAction* sender) {
     LanguageEngine->SetLanguage(sender->data().toInt());
     RefreshLanguage();
+    TellStoreNotice();
+}
+
+// The choice of language stays in force for this run; the user learns that
+// the next start will not know it, and why.
+void TFormMain::TellStoreNotice() {
+    if (!LanguageEngine)
+        return;
+    const std::string notice = LanguageEngine->TakeStoreNotice();
+    if (!notice.empty())
+        ShowException(std::runtime_error(notice));
 }
 
 // ---------------------------------------------------------------------------
@@ -592,23 +691,42 @@ void TFormMain::SetLanguagesClick(QAction* sender) {
 // Few Linux desktops have a program for compiled help. When the desktop says
 // it could not open Help.chm, the same pages open as HTML in the browser;
 // when that fails too, the user is told which files could not be opened.
+// Only existing files of an absolute folder are handed over, as file://
+// URLs: an InstallDir such as "https://evil.example" must never reach the
+// desktop as a web address.
 void TFormMain::Help1Click() {
     const std::string folder = GetInstallDir();
     const QString help = PathText(folder + "/Help.chm");
     const QString pages = PathText(folder + "/help/index.html");
-    Seams::OpenDocument(this, help, [this, help, pages](bool opened) {
-        if (opened)
+    const bool absolute = !folder.empty() && folder[0] == '/';
+    const auto openable = [absolute](const QString& path) {
+        return absolute && QFileInfo(path).isFile();
+    };
+    const auto tell = [this, help, pages] {
+        Seams::TMessageBoxRequest box;
+        box.Kind = Seams::TBoxKind::Information;
+        box.Owner = this;
+        box.Caption = DisplayText(ApplicationTitle());
+        box.Text = HelpNotOpenedText.arg(help, pages);
+        Seams::ShowMessageBox(box);
+    };
+    const auto openPages = [this, pages, openable, tell] {
+        if (!openable(pages)) {
+            tell();
             return;
-        Seams::OpenDocument(this, pages, [this, help, pages](bool opened) {
-            if (opened)
-                return;
-            Seams::TMessageBoxRequest box;
-            box.Kind = Seams::TBoxKind::Information;
-            box.Owner = this;
-            box.Caption = DisplayText(ApplicationTitle());
-            box.Text = HelpNotOpenedText.arg(help, pages);
-            Seams::ShowMessageBox(box);
+        }
+        Seams::OpenDocument(this, QUrl::fromLocalFile(pages), [tell](bool opened) {
+            if (!opened)
+                tell();
         });
+    };
+    if (!openable(help)) {
+        openPages();
+        return;
+    }
+    Seams::OpenDocument(this, QUrl::fromLocalFile(help), [openPages](bool opened) {
+        if (!opened)
+            openPages();
     });
 }
 

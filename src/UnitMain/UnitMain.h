@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -20,7 +21,9 @@ class QMenu;
 class QMenuBar;
 class QTableView;
 class QToolButton;
+class QTranslator;
 class TResultsModel;
+class TSearchOptionsPanel;
 
 // The folder of the program's executable, with a final separator.
 extern std::string AppDir;
@@ -60,6 +63,7 @@ class TFormMain : public QWidget, public TSearchHost {
     void mmPrintListClick();
     void mmFileExitClick();
     void CopyItemClick();
+    void FindWordsItemClick();
     void ActionMainMenuBar1Popup();
     void SetLanguagesClick(QAction* sender);
     void Help1Click();
@@ -68,16 +72,33 @@ class TFormMain : public QWidget, public TSearchHost {
   private:
     void FormCreate();
     void RefreshLanguage();
+    // Shows, once, why the language choice could not be stored.
+    void TellStoreNotice();
+    void LoadQtTexts();
     void CreateMenuBar();
     void CreateSearchArea();
     void CreateDictionaryArea();
     void CreateResultsPopup();
+
+    // The search options (UnitMain_SearchOptions.cpp): shown or hidden with
+    // View > Search options, the window growing to hold them; while shown,
+    // every search runs with them and the list is a table.
+    void CreateSearchOptions();
+    void ShowSearchOptions(bool shown);
+    bool OptionsShown() const;
+    // False, after telling the user why, when the options cannot search.
+    bool OptionsAccepted();
+    void SearchWithOptions();
+    void ShowResultsTable();
+    void ResultsHeaderClick(int section);
     // Go picture and usable fields, or Stop picture and the fields greyed.
     void ShowLook(bool searching);
     void ShowPath(const QString& path);
     void PublishResults(bool force);
     void SetScanPainting(bool enabled);
     void ShowCountLine(std::int64_t n);
+    // The word of the selected row, or nothing when no row is selected.
+    std::optional<QString> SelectedWord() const;
     // Runs the scan of the dictionary; afterwards shows every hit found and
     // carries out an end of the program asked for during the scan, also when
     // the scan fails.
@@ -104,6 +125,9 @@ class TFormMain : public QWidget, public TSearchHost {
     TImage* GS = nullptr;
     QMenu* PMResults = nullptr;
     QAction* CopyItem = nullptr;
+    QAction* FindWordsItem = nullptr;
+    QAction* Action_SearchOptions = nullptr;
+    TSearchOptionsPanel* SearchOptionsPanel = nullptr;
 
     // The save-file and open-file dialogs, shown through Seams.
     struct TFileDialog {
@@ -117,12 +141,18 @@ class TFormMain : public QWidget, public TSearchHost {
     // The hits behind Results.
     TResultsModel* Model = nullptr;
     QActionGroup* LanguageGroup = nullptr;
+    // Qt's own texts in the interface's language, while it has them.
+    QTranslator* QtTexts = nullptr;
     TScanPacing Pacing;
     bool Centred = false;
+    // The search running lists phrases.
+    bool PhraseScan = false;
+    // The table's order: 0 by word, 1 by letters.
+    int SortColumn = 0;
 };
 
 // The program's main window, between its creation and destruction.
 extern TFormMain* FormMain;
 
-// Unit stop: releases SourceWord, DictFileName and AppDir.
+// Unit stop: releases DictFileName and AppDir.
 void UnitMain_Stop();

@@ -27,15 +27,43 @@ const TMessageEntry MessageEntries[msgCount] = {
 
 std::string MessageTable[msgCount];
 
+// Listed in TAddedMessage order.
+const TMessageEntry AddedMessageEntries[amsgCount] = {
+    {"FindWordsCaption", "Find words in this word"},
+    {"SearchOptionsCaption", "Search options"},
+    {"BlanksCaption", "Blank tiles:"},
+    {"MinLettersCaption", "Min. letters:"},
+    {"MaxLettersCaption", "Max. letters:"},
+    {"ExactCaption", "Use every letter"},
+    {"UniqueCaption", "Each word once"},
+    {"PatternCaption", "Pattern:"},
+    {"PatternHint", "? one letter   * any letters   [a-z] one of them   [!a-z] none of them"},
+    {"CharsCaption", "Letters as characters (UTF-8)"},
+    {"IgnoreCaseCaption", "Ignore case"},
+    {"PhrasesCaption", "Phrases of up to"},
+    {"PhraseWordsCaption", "words"},
+    {"WordColumn", "Word"},
+    {"PhraseColumn", "Phrase"},
+    {"LettersColumn", "Letters"},
+};
+
+std::string AddedMessageTable[amsgCount];
+
 void Unit_ConstsAndStrings_Start() {
     for (int i = 0; i < msgCount; ++i) {
         const char* builtIn = MessageEntries[i].BuiltIn;
         MessageTable[i] = builtIn ? builtIn : "";
     }
+    for (int i = 0; i < amsgCount; ++i)
+        AddedMessageTable[i] = AddedMessageEntries[i].BuiltIn;
 }
 
 void Unit_ConstsAndStrings_Stop() {
     for (std::string& text : MessageTable) {
+        text.clear();
+        text.shrink_to_fit();
+    }
+    for (std::string& text : AddedMessageTable) {
         text.clear();
         text.shrink_to_fit();
     }

@@ -49,6 +49,38 @@ inline const std::string& Msg(TMessage m) {
     return MessageTable[m];
 }
 
-// Unit start: every entry holds its built-in text. Unit stop: all cleared.
+// Texts of what the window gained after its first languages were written.
+// Language files written before a key existed cannot hold it, so a file
+// without one of these keys shows its built-in English text, never an empty
+// caption. Every entry has a built-in text.
+enum TAddedMessage : int {
+    amsgFindWordsCaption,
+    amsgSearchOptionsCaption,
+    amsgBlanksCaption,
+    amsgMinLettersCaption,
+    amsgMaxLettersCaption,
+    amsgExactCaption,
+    amsgUniqueCaption,
+    amsgPatternCaption,
+    amsgPatternHint,
+    amsgCharsCaption,
+    amsgIgnoreCaseCaption,
+    amsgPhrasesCaption,
+    amsgPhraseWordsCaption,
+    amsgWordColumn,
+    amsgPhraseColumn,
+    amsgLettersColumn,
+    amsgCount
+};
+
+extern const TMessageEntry AddedMessageEntries[amsgCount];
+extern std::string AddedMessageTable[amsgCount];
+
+inline const std::string& Msg(TAddedMessage m) {
+    return AddedMessageTable[m];
+}
+
+// Unit start: every entry of both tables holds its built-in text. Unit
+// stop: all cleared.
 void Unit_ConstsAndStrings_Start();
 void Unit_ConstsAndStrings_Stop();

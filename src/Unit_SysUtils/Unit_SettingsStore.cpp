@@ -9,9 +9,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -277,8 +279,15 @@ std::string DirName(const std::string& path) {
 
 enum class TReadResult { Ok, Missing, Failed };
 
-TReadResult ReadWholeFile(const std::string& path, std::string& out) {
-    const int result = ReadSmallFile(path, MaxStoreFileSize, out);
+// error, when given, gets the reason of a failed read: an errno value, or
+// NotRegularFile for something that is neither a file nor a folder.
+TReadResult ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr) {
+    int result = ReadSmallFile(path, MaxStoreFileSize, out);
+    struct stat st;
+    if (result == NotRegularFile && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        result = EISDIR;
+    if (error)
+        *error = result;
     if (result == ENOENT || result == ENOTDIR)
         return TReadResult::Missing;
     return result == 0 ? TReadResult::Ok : TReadResult::Failed;
@@ -290,6 +299,8 @@ bool WriteAll(int fd, const std::string& text) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // a file that takes no more bytes is full
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -298,22 +309,41 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // A store reached through a symbolic link is rewritten where the link
-// points, so the link survives.
+// points, so the link survives; a link whose file does not exist yet is
+// followed too, and the file is made where it points. The folder is spelled
+// canonically, so every way of reaching one store shares its lock.
 std::string WriteTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved))
-            return resolved;
+    std::string target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || n >= static_cast<ssize_t>(link.size()))
+            break;
+        link.resize(static_cast<std::size_t>(n));
+        target = link[0] == '/' ? link : DirName(target) + "/" + link;
     }
-    return path;
+    if (target == path)
+        return path;
+    char folder[PATH_MAX];
+    const std::size_t slash = target.rfind('/');
+    if (slash != std::string::npos && ::realpath(DirName(target).c_str(), folder))
+        return std::string(folder) + (folder[1] ? "/" : "") + target.substr(slash + 1);
+    return target;
 }
 
 // Creates the missing folders of dir with the given mode (whatever the umask).
+// On failure errno tells why.
 bool MakeFolders(const std::string& dir, mode_t mode) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     std::string parent = DirName(dir);
     if (parent != dir && !MakeFolders(parent, mode))
         return false;
@@ -328,8 +358,10 @@ class TLockFile {
   public:
     explicit TLockFile(const std::string& path) {
         Fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-        if (Fd < 0)
+        if (Fd < 0) {
+            Error = errno;
             return;
+        }
         using Clock = std::chrono::steady_clock;
         const Clock::time_point giveUp = Clock::now() + StoreLockWait;
         while (true) {
@@ -337,6 +369,7 @@ class TLockFile {
                 Held = true;
                 return;
             }
+            Error = errno;
             if (errno != EWOULDBLOCK && errno != EINTR)
                 return;
             const Clock::time_point now = Clock::now();
@@ -353,11 +386,36 @@ class TLockFile {
     TLockFile(const TLockFile&) = delete;
     TLockFile& operator=(const TLockFile&) = delete;
     bool Locked() const { return Held; }
+    // Why it is not held: the open's errno, or EWOULDBLOCK after the wait.
+    int Failure() const { return Error; }
 
   private:
     int Fd = -1;
     bool Held = false;
+    int Error = 0;
 };
+
+constexpr std::string_view TemporaryPrefix = ".VORTELLO.reg.";
+constexpr std::size_t TemporaryNameSize = TemporaryPrefix.size() + 6; // mkostemp's XXXXXX
+
+// A write killed between making its temporary file and renaming it leaves
+// that file behind. Only a writer that holds the lock makes one, so whoever
+// holds it next finds only such leftovers and removes them.
+void RemoveLeftTemporaries(const std::string& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        struct stat st;
+        if (name.size() == TemporaryNameSize &&
+            name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix &&
+            ::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
 
 // How a write treats the file and its lock.
 struct TWriteRules {
@@ -371,51 +429,68 @@ struct TWriteRules {
 // copies cannot lose each other's writes; the new text goes to a temporary
 // file that is synced before it takes the old one's place, so a crash or a
 // full disk leaves either the old file or the new one, never half of one.
+// Returns 0, or why it failed (an errno value, or NotRegularFile).
 template <class F>
-bool UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}) {
+int UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}) {
     const std::string target = WriteTarget(path);
+    const std::string dir = DirName(target);
     std::optional<TLockFile> lock;
-    if (rules.Lock && !lock.emplace(target + ".lock").Locked())
-        return false;
+    if (rules.Lock) {
+        if (!lock.emplace(target + ".lock").Locked())
+            return lock->Failure();
+        RemoveLeftTemporaries(dir);
+    }
     std::string before;
-    TReadResult read = ReadWholeFile(target, before);
+    int error = 0;
+    TReadResult read = ReadWholeFile(target, before, &error);
     if (read == TReadResult::Failed)
-        return false;
+        return error;
     TRegFile file(before);
     if (!change(file))
-        return false;
+        return EINVAL;
     std::string after = file.Text();
     if (read == TReadResult::Ok && after == before && !rules.FileMode)
-        return true;
+        return 0;
 
-    const std::string dir = DirName(target);
-    std::string tmp = dir + "/.VORTELLO.reg.XXXXXX";
+    std::string tmp = dir + "/" + std::string(TemporaryPrefix) + "XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno;
     struct stat st;
     mode_t mode = rules.FileMode ? *rules.FileMode
                   : (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
                       ? (st.st_mode & 07777)
                       : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (!ok)
+        error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(tmp.c_str());
-        return false;
+        return error;
     }
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return 0;
 }
 
-bool FullAccess(const std::string& path) {
+// 0 when the store can be read and replaced, else why not.
+int AccessError(const std::string& path) {
     const std::string target = WriteTarget(path);
-    return ::access(target.c_str(), R_OK | W_OK) == 0 &&
-           ::access(DirName(target).c_str(), W_OK | X_OK) == 0;
+    if (::access(target.c_str(), R_OK | W_OK) != 0 ||
+        ::access(DirName(target).c_str(), W_OK | X_OK) != 0)
+        return errno;
+    return 0;
 }
 
 std::string ConfigBase(const char* xdgVar, const char* fallbackVar, const char* fallbackSuffix) {
@@ -628,24 +703,35 @@ std::vector<std::string> SystemStorePaths() {
 
 // ---- TSettingsKey ---------------------------------------------------------
 
-TSettingsKey::TSettingsKey(std::string path, TMode mode) : FilePath(std::move(path)) {
+TSettingsKey::TSettingsKey(std::string path, TMode mode)
+    : FilePath(std::move(path)), Writable(mode != TMode::ReadOnly) {
+    Error = ENOENT;
     if (FilePath.empty())
         return;
     std::string text;
-    TReadResult read = ReadWholeFile(FilePath, text);
+    TReadResult read = ReadWholeFile(FilePath, text, &Error);
     if (mode == TMode::OpenOrCreate &&
         (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
-        if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700) ||
-            !UpdateStore(FilePath, [](TRegFile& f) {
-                f.AddKey();
-                return true;
-            }))
+        if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700)) {
+            Error = errno;
             return;
-        read = ReadWholeFile(FilePath, text);
+        }
+        Error = UpdateStore(FilePath, [](TRegFile& f) {
+            f.AddKey();
+            return true;
+        });
+        if (Error != 0)
+            return;
+        read = ReadWholeFile(FilePath, text, &Error);
     }
-    if (read != TReadResult::Ok || !TRegFile(text).HasKey())
+    if (read != TReadResult::Ok)
         return;
-    Open = mode == TMode::ReadOnly || FullAccess(FilePath);
+    if (!TRegFile(text).HasKey()) {
+        Error = ENOENT;
+        return;
+    }
+    Error = Writable ? AccessError(FilePath) : 0;
+    Open = Error == 0;
 }
 
 std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {
@@ -682,11 +768,42 @@ std::int32_t TSettingsKey::ReadInteger(std::string_view name) const {
     return static_cast<std::int32_t>(v);
 }
 
+bool TSettingsKey::TryWriteInteger(std::string_view name, std::int32_t value) {
+    if (!Open)
+        return false;
+    if (!Writable) {
+        Error = EROFS;
+        return false;
+    }
+    Error = UpdateStore(
+        FilePath, [&](TRegFile& f) { return f.SetDWord(name, static_cast<std::uint32_t>(value)); });
+    return Error == 0;
+}
+
 void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
-    bool ok = Open && UpdateStore(FilePath, [&](TRegFile& f) {
-                  return f.SetDWord(name, static_cast<std::uint32_t>(value));
-              });
-    if (!ok)
+    if (!TryWriteInteger(name, value))
+        throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+}
+
+std::string StoreErrorText(int error) {
+    if (error == NotRegularFile)
+        return "Not a regular file";
+    return std::generic_category().message(error);
+}
+
+bool TSettingsKey::TryWriteString(std::string_view name, std::string_view value) {
+    if (!Open)
+        return false;
+    if (!Writable) {
+        Error = EROFS;
+        return false;
+    }
+    Error = UpdateStore(FilePath, [&](TRegFile& f) { return f.SetString(name, value); });
+    return Error == 0;
+}
+
+void TSettingsKey::WriteString(std::string_view name, std::string_view value) {
+    if (!TryWriteString(name, value))
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
 }
 
@@ -700,7 +817,7 @@ void RegisterString(const std::string& path, std::string_view name, std::string_
     rules.Lock = user;
     const bool ok = !path.empty() && MakeFolders(DirName(WriteTarget(path)), user ? 0700 : 0755) &&
                     UpdateStore(
-                        path, [&](TRegFile& f) { return f.SetString(name, value); }, rules);
+                        path, [&](TRegFile& f) { return f.SetString(name, value); }, rules) == 0;
     if (!ok)
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
 }

@@ -112,7 +112,7 @@ class TSettingsKey {
     enum class TMode {
         OpenExisting, // the user's key, if it exists and the file is readable and writable
         OpenOrCreate, // the same, creating the folder, file and key when missing
-        ReadOnly,     // a system-wide key: only read, never written
+        ReadOnly,     // only read, never written: whoever may read the file opens it
     };
     TSettingsKey(std::string path, TMode mode);
 
@@ -128,15 +128,29 @@ class TSettingsKey {
     // for '%s'" when the key is not open, the file cannot be written, or the
     // lock stays taken by another process for StoreLockWait.
     void WriteInteger(std::string_view name, std::int32_t value);
+    // The same without raising: false when the value could not be written.
+    bool TryWriteInteger(std::string_view name, std::int32_t value);
+    // The same for a string value (8-bit, without a line break).
+    void WriteString(std::string_view name, std::string_view value);
+    bool TryWriteString(std::string_view name, std::string_view value);
 
     const std::string& Path() const { return FilePath; }
+    // Why the key is not open or the last write failed (see StoreErrorText):
+    // an errno value, or NotRegularFile; ENOENT when the file or key is
+    // missing or there is no path at all.
+    int Failure() const { return Error; }
 
   private:
     std::optional<TRegValue> Find(std::string_view name) const;
 
     std::string FilePath;
+    int Error = 0;
+    bool Writable = false;
     bool Open = false;
 };
+
+// The system's description of a TSettingsKey::Error.
+std::string StoreErrorText(int error);
 
 // How long a write waits for another process to release the store's lock
 // before it fails.

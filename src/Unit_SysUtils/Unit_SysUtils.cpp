@@ -2,12 +2,16 @@
 
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
+#include <climits>
+#include <unistd.h>
+
 std::string GetInstallDir() {
     const char* const name = "InstallDir";
     // The user's own value wins, even when empty; an installation may leave
     // a default for everyone in the system folders.
     {
-        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        // Only read: a store the user may not write still names the folder.
+        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         if (key.ValueExists(name))
             return key.ReadString(name);
     }
@@ -16,5 +20,20 @@ std::string GetInstallDir() {
         if (key.ValueExists(name))
             return key.ReadString(name);
     }
-    return {};
+    // Nothing registered: the languages and the help lie beside the program,
+    // as the default dictionary does, wherever the program was copied to.
+    return ProgramFolder();
+}
+
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path)
+        return {};
+    std::string folder(path, static_cast<std::size_t>(n));
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    folder.resize(slash == 0 ? 1 : slash);
+    return folder;
 }

@@ -13,8 +13,12 @@ struct TLang {
 
 using TLangList = std::vector<TLang>;
 
-// The installation folder from the settings store, or the empty text.
-// Reads the user's InstallDir; when the user's store has none, the first
-// system-wide store that has one. Never writes. Raises ERegistryException
-// ("Invalid data type for 'InstallDir'") for a value that is not a string.
+// The installation folder: the user's InstallDir; when the user's store has
+// none, the first system-wide store that has one; when no store has one, the
+// program's own folder. Never writes. Raises ERegistryException ("Invalid
+// data type for 'InstallDir'") for a value that is not a string.
 std::string GetInstallDir();
+
+// The folder of the running program's file, links resolved, without a final
+// separator; the empty text when the system does not say.
+std::string ProgramFolder();

@@ -3,7 +3,10 @@
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
+#include <climits>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -13,6 +16,20 @@ const char* const DefaultLangIDName = "DefaultLangID";
 std::string InBaseDir(const std::string& baseDir, const std::string& name) {
     // Joined as they are: an InstallDir ending in '/' gives "//".
     return baseDir + "/" + name;
+}
+
+// One spelling for every way of naming a file (./, .., links), so that a
+// file listed many times is read once; a missing file keeps its spelling.
+std::string CanonicalPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+std::string CannotRememberText(const TSettingsKey& key) {
+    const std::string lead = "The language choice cannot be remembered";
+    if (key.Path().empty())
+        return lead + ": neither XDG_CONFIG_HOME nor HOME names a folder for the settings";
+    return lead + ". Cannot write file \"" + key.Path() + "\". " + StoreErrorText(key.Failure());
 }
 
 } // namespace
@@ -27,21 +44,31 @@ void TLanguageEngine::LoadLanguageList() {
     const TIniValues files =
         TIniFile::Load(InBaseDir(BaseDir, LangSettingsName)).ReadSectionValues("Languages");
     LangList.clear();
-    // A file listed more than once is read once per rebuild.
-    std::map<std::string, TLang> read;
+    // A file listed more than once, under any spelling, is read once per
+    // rebuild; nullopt marks one that could not be read.
+    std::map<std::string, std::optional<TLang>> read;
     for (const auto& entry : files) {
-        LangList.emplace_back();
         const std::string path = InBaseDir(BaseDir, entry.second);
-        auto known = read.find(path);
+        const std::string canonical = CanonicalPath(path);
+        auto known = read.find(canonical);
         if (known == read.end()) {
-            TIniFile file = TIniFile::Load(path);
-            TLang lang;
-            lang.ID = StrToIntDef(file.ReadLast("LangOptions", "LanguageID").value_or(""), 0);
-            lang.Name = file.ReadLast("LangOptions", "LanguageName").value_or("");
-            lang.FileName = path;
-            known = read.emplace(path, std::move(lang)).first;
+            std::optional<TLang> lang;
+            // A language file that is too large or may not be read is left
+            // out of the list: the other languages stay usable, and the
+            // program still starts when it is one never chosen.
+            try {
+                const TIniFile file = TIniFile::Load(path);
+                lang.emplace();
+                lang->ID = StrToIntDef(file.ReadLast("LangOptions", "LanguageID").value_or(""), 0);
+                lang->Name = file.ReadLast("LangOptions", "LanguageName").value_or("");
+                lang->FileName = path;
+            } catch (const EFOpenError&) {
+                lang.reset();
+            }
+            known = read.emplace(canonical, std::move(lang)).first;
         }
-        LangList.back() = known->second;
+        if (known->second)
+            LangList.push_back(*known->second);
     }
 }
 
@@ -57,29 +84,42 @@ void TLanguageEngine::SetLanguage(std::int32_t id) {
     const TLang lang = FindLanguage(id);
     ApplyMessages(TIniFile::Load(lang.FileName).ReadSectionValues("Messages"));
     CurrentLangID = id;
+    Remember(id);
+}
 
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
+void TLanguageEngine::Remember(std::int32_t id) {
+    {
+        // Read first, without asking to write: a store that already holds
+        // the choice needs no write, even where it cannot be written.
+        const TSettingsKey stored(UserStorePath(), TSettingsKey::TMode::ReadOnly);
+        if (stored.ValueExists(DefaultLangIDName) && stored.ReadInteger(DefaultLangIDName) == id)
+            return;
+    }
     // A value that vanished since start-up (its file was removed) is stored
-    // again rather than reported as unreadable, which would lose the choice.
-    if (key.IsOpen() && !key.ValueExists(DefaultLangIDName))
-        key.WriteInteger(DefaultLangIDName, id);
-    else if (key.ReadInteger(DefaultLangIDName) != id)
-        key.WriteInteger(DefaultLangIDName, id);
+    // again. A store that cannot take it leaves the switch done and the
+    // user told, not a program that cannot start or a half-done switch.
+    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
+    if (!key.TryWriteInteger(DefaultLangIDName, id))
+        StoreNotice = CannotRememberText(key);
 }
 
 void TLanguageEngine::LoadDefaultLanguage() {
-    std::int32_t id;
+    std::int32_t id = 1;
     {
-        TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-        if (!key.ValueExists(DefaultLangIDName))
-            key.WriteInteger(DefaultLangIDName, 1);
-        id = key.ReadInteger(DefaultLangIDName);
-        if (FindLanguage(id).ID == 0) {
-            key.WriteInteger(DefaultLangIDName, 1);
-            id = 1;
-        }
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
+        if (key.ValueExists(DefaultLangIDName))
+            id = key.ReadInteger(DefaultLangIDName);
     }
+    if (FindLanguage(id).ID == 0)
+        id = 1;
+    // Stores id too when it was missing or named no installed language.
     SetLanguage(id);
+}
+
+std::string TLanguageEngine::TakeStoreNotice() {
+    std::string notice;
+    notice.swap(StoreNotice);
+    return notice;
 }
 
 void TLanguageEngine::ApplyMessages(const TIniValues& values) {
@@ -89,6 +129,10 @@ void TLanguageEngine::ApplyMessages(const TIniValues& values) {
         if (entry.JoinedKey)
             text += JoinSeparator + FindFirstValue(values, entry.JoinedKey).value_or("");
         MessageTable[i] = std::move(text);
+    }
+    for (int i = 0; i < amsgCount; ++i) {
+        const TMessageEntry& entry = AddedMessageEntries[i];
+        AddedMessageTable[i] = FindFirstValue(values, entry.Key).value_or(entry.BuiltIn);
     }
 }
 

@@ -20,17 +20,29 @@ class TLanguageEngine {
     // The first language with that ID, or an empty TLang.
     TLang FindLanguage(std::int32_t id) const;
     // Re-reads the list, applies the language's [Messages] and stores id as
-    // DefaultLangID when it differs from the stored one.
+    // DefaultLangID when it differs from the stored one. A store that cannot
+    // take it does not stop the switch: StoreNotice says why instead.
     void SetLanguage(std::int32_t id);
     // Applies the stored DefaultLangID, storing 1 first when it is missing or
     // names no installed language.
     void LoadDefaultLanguage();
-    // Every message-table entry := its key's first value, or empty.
+    // Every message-table entry := its key's first value, or empty; every
+    // added entry := its key's first value, or its built-in text.
     void ApplyMessages(const TIniValues& values);
+    // The text telling the user that the choice could not be remembered,
+    // once: it is empty afterwards until another write fails.
+    std::string TakeStoreNotice();
 
     TLangList LangList;
     std::string BaseDir;
     std::int32_t CurrentLangID = 0;
+    // Why the last choice could not be stored (file and reason); empty when
+    // it was, or when the window has already told the user.
+    std::string StoreNotice;
+
+  private:
+    // Stores id as DefaultLangID unless the store already holds it.
+    void Remember(std::int32_t id);
 };
 
 // The program's single engine; exists between unit start and unit stop.

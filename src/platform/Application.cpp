@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -15,7 +16,13 @@ bool TerminateAfterErrorBox = false;
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // A write that fails must come back as an error the user is shown: a
+    // file size limit (SIGXFSZ) or a reader that went away (SIGPIPE) would
+    // otherwise end the program and lose its list.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -77,10 +77,10 @@ void OpenUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-void OpenDocument(QObject* context, const QString& path,
+void OpenDocument(QObject* context, const QUrl& file,
                   const std::function<void(bool opened)>& reported) {
     if (Hooks().OpenDocument) {
-        reported(Hooks().OpenDocument(path));
+        reported(Hooks().OpenDocument(file));
         return;
     }
     // xdg-open tells by its exit status whether the desktop found a program
@@ -88,14 +88,14 @@ void OpenDocument(QObject* context, const QString& path,
     // beside the event loop. Without it, Qt's own launchers are the desktop.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        reported(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+        reported(QDesktopServices::openUrl(file));
         return;
     }
     // Not owned by the window: quitting the program leaves what the desktop
     // opened open. The process object goes once xdg-open has ended.
     auto* process = new QProcess;
     process->setProgram(opener);
-    process->setArguments({path});
+    process->setArguments({QString::fromLatin1(file.toEncoded())});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

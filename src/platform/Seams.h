@@ -44,8 +44,8 @@ struct THooks {
     // Return true for OK.
     std::function<bool(const TMessageBoxRequest&)> MessageBox;
     std::function<void(const QUrl&)> OpenUrl;
-    // Return whether the desktop opened the file.
-    std::function<bool(const QString&)> OpenDocument;
+    // Return whether the desktop opened the file (a file:// URL).
+    std::function<bool(const QUrl&)> OpenDocument;
     // The printer a job goes to; nullptr when there is no default printer.
     std::function<std::unique_ptr<QPrinter>()> DefaultPrinter;
 };
@@ -71,11 +71,11 @@ bool ShowMessageBox(const TMessageBoxRequest& request);
 // Asks the desktop to open a file or a web address; the outcome is not reported.
 void OpenUrl(const QUrl& url);
 
-// Asks the desktop to open a local file with its program for that kind of
-// file, and calls reported with whether it did, once the desktop has said
-// so (later, from the event loop, unless a hook answers); never after
-// context is gone.
-void OpenDocument(QObject* context, const QString& path,
+// Asks the desktop to open a local file (a file:// URL, so that nothing can
+// take it for a web address) with its program for that kind of file, and
+// calls reported with whether it did, once the desktop has said so (later,
+// from the event loop, unless a hook answers); never after context is gone.
+void OpenDocument(QObject* context, const QUrl& file,
                   const std::function<void(bool opened)>& reported);
 
 // The system's default printer, or nullptr when none is set.

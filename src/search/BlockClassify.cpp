@@ -26,13 +26,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 // StoreMaskBits may write 8 bytes wherever it is pointed, whatever the
 // number of lanes, and the stores of a block start up to 7 bytes into its
 // 8 mask bytes.
-constexpr std::size_t kMaskRoom = 8 + 8;
+constexpr std::size_t MaskRoom = 8 + 8;
 
 // Lane i holds bit (i & 7): the bit a byte's high nibble selects in a row.
 template <class D> HWY_INLINE hn::Vec<D> BitOfHighNibble(D d) {
-    alignas(16) static const std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                                       1, 2, 4, 8, 16, 32, 64, 128};
-    return hn::LoadDup128(d, kBits);
+    alignas(16) static const std::uint8_t NibbleBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                            1, 2, 4, 8, 16, 32, 64, 128};
+    return hn::LoadDup128(d, NibbleBits);
 }
 
 // Nonzero for the lanes of x that are in the set (see TByteSet). An index
@@ -80,7 +80,7 @@ void ClassifyBlocksVector(const std::uint8_t* HWY_RESTRICT data, std::size_t blo
     const auto ctrlZ = hn::Set(d, CtrlZ);
     const auto zero = hn::Zero(d);
     for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint8_t lf[kMaskRoom], cz[kMaskRoom], bad[kMaskRoom];
+        std::uint8_t lf[MaskRoom], cz[MaskRoom], bad[MaskRoom];
         for (std::size_t o = 0; o < BlockBytes; o += lanes) {
             const auto x = hn::LoadU(d, data + BlockBytes * b + o);
             hn::StoreMaskBits(d, hn::Eq(SetBits(d, x, low, high, bitOfHigh), zero), bad + o / 8);
@@ -211,8 +211,8 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
     // data starts a line: as if a line feed came just before it.
     std::uint64_t previousLf = std::uint64_t{1} << 63;
     for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint8_t lf[kMaskRoom], cz[kMaskRoom], cr[kMaskRoom], bad[kMaskRoom], once[kMaskRoom],
-            more[kMaskRoom], same[LookBack][kMaskRoom];
+        std::uint8_t lf[MaskRoom], cz[MaskRoom], cr[MaskRoom], bad[MaskRoom], once[MaskRoom],
+            more[MaskRoom], same[LookBack][MaskRoom];
         for (std::size_t o = 0; o < BlockBytes; o += lanes) {
             const std::uint8_t* at = data + BlockBytes * b + o;
             const auto x = hn::LoadU(d, at);
@@ -261,7 +261,7 @@ std::size_t CompressBlockVector(const std::uint8_t* HWY_RESTRICT block, std::uin
         return CompressBlockPlain(block, keep, out);
     const std::size_t lanes = hn::Lanes(d);
     // LoadMaskBits reads whole bytes of bits, lowest lane first.
-    std::uint8_t bits[kMaskRoom] = {};
+    std::uint8_t bits[MaskRoom] = {};
     for (std::size_t i = 0; i < 8; ++i)
         bits[i] = static_cast<std::uint8_t>(keep >> (8 * i));
     std::size_t written = 0;
@@ -303,22 +303,7 @@ std::size_t CompressLinesVector(const std::uint8_t* HWY_RESTRICT block, std::uin
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include <hwy/nanobenchmark.h>
 #include <hwy/targets.h>
-
-// Highway's library measures its timer's resolution for its benchmark
-// functions as soon as it is loaded: 3 to 4 ms added to every start of a
-// program that otherwise starts in about 1.5 ms and scans a large dictionary
-// in 25. The program never calls those functions, and the library calls this
-// one through its symbol table, so this definition takes the library's
-// place and the start stays as quick as without the library.
-namespace hwy {
-namespace platform {
-std::uint64_t TimerResolution() {
-    return 1;
-}
-} // namespace platform
-} // namespace hwy
 
 // The compiled passes, each called through the table of them that
 // Highway's dispatch chooses from.

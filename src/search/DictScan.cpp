@@ -215,10 +215,8 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
             PackedWeight[c] = Outside;
             continue;
         }
-        // Width: enough for n plus a top bit that means "more than n".
-        unsigned width = 1;
-        while ((std::uint64_t{1} << (width - 1)) - 1 < n)
-            ++width;
+        // Enough for n, and a top bit that means "more than n".
+        const unsigned width = GuardedFieldWidth(n);
         if (offset + width > 62) {
             Packed = false;
             break;

@@ -1,5 +1,7 @@
 #include "search/HitList.h"
 
+#include "search/RepeatTable.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -211,9 +213,8 @@ namespace {
 // Longer words with equal keys are compared in the arena.
 constexpr std::size_t FullKeyLength = 11;
 
-// Counting identical words starts to pay from this many on; fewer are
-// sorted at once. Counting also gives up when the distinct words pass this
-// many plus one in sixteen.
+// Counting identical words (TRepeatTable) starts to pay from this many on;
+// fewer are sorted at once.
 constexpr std::size_t FreeGroups = std::size_t(1) << 16;
 
 // Buckets of a large batch: the first two bytes.
@@ -242,11 +243,13 @@ std::uint64_t LoadBigEndian(const char* p) {
     return v;
 }
 
-std::size_t GroupSlot(std::uint64_t hi, std::uint32_t lo, unsigned bits) {
-    const std::uint64_t h =
-        (hi ^ (std::uint64_t(lo) * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(h >> (64 - bits));
-}
+// A slot of the table that counts identical short words: the key is a fast
+// word's Hi and Lo (see TFastKey), Ref its first copy's offset.
+struct TGroupSlot {
+    TRepeatKey Key;
+    std::uint32_t Ref;
+    std::uint32_t Count; // 0: empty
+};
 
 } // namespace
 
@@ -348,16 +351,10 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
 }
 
 bool THitList::GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup>& out) const {
-    // Given up once the groups pass a sixteenth of the words seen (after a
-    // start that lets a first copy of the words in): the table then stays
-    // below 6 MiB plus 6 bytes per word (half as much again while it grows),
-    // and a list of distinct words costs a short detour.
-    unsigned bits = 4;
-    while ((std::size_t(1) << bits) < 2 * std::min<std::size_t>(n, 2048)) {
-        ++bits;
-    }
-    std::vector<TGroup> table(std::size_t(1) << bits);
-    std::size_t distinct = 0;
+    // Longer words are not counted, each is a group of its own, but they
+    // count towards the table's limit: a list of distinct words then costs
+    // a short detour.
+    TRepeatTable<TGroupSlot> table;
     std::vector<TGroup> longWords;
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t hi;
@@ -365,44 +362,24 @@ bool THitList::GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup
         FastKey(first[i], hi, lo);
         if (!IsWholeWord(lo)) {
             longWords.push_back({hi, lo, first[i], 1});
-            if (distinct + longWords.size() > FreeGroups + i / 16) {
+            if (!table.Pays(i + 1, longWords.size())) {
                 return false;
             }
             continue;
         }
-        std::size_t slot = GroupSlot(hi, lo, bits);
-        const std::size_t mask = table.size() - 1;
-        while (table[slot].Count != 0 && (table[slot].Hi != hi || table[slot].Lo != lo)) {
-            slot = (slot + 1) & mask;
-        }
-        if (table[slot].Count != 0) {
-            ++table[slot].Count;
-            continue;
-        }
-        table[slot] = {hi, lo, first[i], 1};
-        if (++distinct + longWords.size() > FreeGroups + i / 16) {
+        const TRepeatKey key{hi, lo};
+        TGroupSlot* slot = table.Find(key, TRepeatTable<TGroupSlot>::Hash(key));
+        if (slot->Count != 0) {
+            ++slot->Count;
+        } else if (!table.Insert(slot, {key, first[i], 1}, i + 1, longWords.size())) {
             return false;
-        }
-        if (2 * distinct > table.size()) {
-            ++bits;
-            std::vector<TGroup> bigger(std::size_t(1) << bits);
-            for (const TGroup& g : table) {
-                if (g.Count != 0) {
-                    std::size_t s = GroupSlot(g.Hi, g.Lo, bits);
-                    while (bigger[s].Count != 0) {
-                        s = (s + 1) & (bigger.size() - 1);
-                    }
-                    bigger[s] = g;
-                }
-            }
-            table.swap(bigger);
         }
     }
     out.clear();
-    out.reserve(distinct + longWords.size());
-    for (const TGroup& g : table) {
-        if (g.Count != 0) {
-            out.push_back(g);
+    out.reserve(table.DistinctCount() + longWords.size());
+    for (const TGroupSlot& s : table.AllSlots()) {
+        if (s.Count != 0) {
+            out.push_back({s.Key.A, static_cast<std::uint32_t>(s.Key.B), s.Ref, s.Count});
         }
     }
     out.insert(out.end(), longWords.begin(), longWords.end());

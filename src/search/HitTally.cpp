@@ -10,17 +10,6 @@
 
 namespace {
 
-// Counting gives up once the distinct words pass this many plus a sixteenth
-// of the hits.
-constexpr std::size_t FreeDistinct = std::size_t(1) << 16;
-constexpr unsigned FirstTableBits = 10;
-
-std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-    h ^= h >> 32;
-    return h * 0xFF51AFD7ED558CCDull;
-}
-
 #if defined(__SSE2__)
 // Loaded from offset 16 - n: the first n bytes all ones, the others zero.
 alignas(16) const unsigned char KeepMask[32] = {
@@ -32,7 +21,7 @@ alignas(16) const unsigned char KeepMask[32] = {
 
 THitTally::THitTally(TResultOrder order) : List(std::move(order)) {}
 
-bool THitTally::KeyOf(std::string_view word, TKey& key) {
+bool THitTally::KeyOf(std::string_view word, TRepeatKey& key) {
     if (word.size() > MaxCounted) {
         return false;
     }
@@ -46,53 +35,22 @@ bool THitTally::KeyOf(std::string_view word, TKey& key) {
     return true;
 }
 
-std::uint64_t THitTally::Hash(const TKey& key) {
-    return Mix(key.A, key.B);
-}
-
-THitTally::TSlot* THitTally::Find(const TKey& key, std::uint64_t hash) {
-    const std::size_t mask = Table.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(hash >> (64 - TableBits));
-    while (Table[slot].Count != 0 && (Table[slot].Key.A != key.A || Table[slot].Key.B != key.B)) {
-        slot = (slot + 1) & mask;
-    }
-    return &Table[slot];
-}
-
-void THitTally::Grow() {
-    std::vector<TSlot> old;
-    old.swap(Table);
-    TableBits = old.empty() ? FirstTableBits : TableBits + 1;
-    Table.resize(std::size_t(1) << TableBits);
-    for (const TSlot& s : old) {
-        if (s.Count != 0) {
-            *Find(s.Key, Hash(s.Key)) = s;
-        }
-    }
-}
-
-void THitTally::AddKey(const TKey& key, std::uint64_t hash, std::string_view word) {
+void THitTally::AddKey(const TRepeatKey& key, std::uint64_t hash, std::string_view word) {
     ++Total;
-    TSlot* slot = Find(key, hash);
+    TSlot* slot = Table.Find(key, hash);
     if (slot->Count != 0) {
         ++slot->Count;
         return;
     }
     List.Add(word);
-    slot->Key = key;
-    slot->Count = 1;
-    if (++Distinct > FreeDistinct + Total / 16) {
+    if (!Table.Insert(slot, {key, 1}, Total)) {
         GiveUp();
-    } else if (4 * Distinct > 3 * Table.size()) {
-        // Kept up to three quarters full: the table is read at random for
-        // every hit, and the smaller it is, the more of it stays cached.
-        Grow();
     }
 }
 
 void THitTally::GiveUp() {
     CountingOn = false;
-    for (const TSlot& s : Table) {
+    for (const TSlot& s : Table.AllSlots()) {
         if (s.Count > 1) {
             unsigned char bytes[16];
             std::memcpy(bytes, &s.Key.A, 8);
@@ -103,17 +61,13 @@ void THitTally::GiveUp() {
             }
         }
     }
-    std::vector<TSlot>().swap(Table);
-    Distinct = 0;
+    Table.Release();
 }
 
 void THitTally::Add(std::string_view word) {
-    TKey key;
+    TRepeatKey key;
     if (CountingOn && KeyOf(word, key)) {
-        if (Table.empty()) {
-            Grow();
-        }
-        AddKey(key, Hash(key), word);
+        AddKey(key, TRepeatTable<TSlot>::Hash(key), word);
         return;
     }
     ++Total;
@@ -145,12 +99,6 @@ const char* THitTally::CountShortLines(const char* p, const char* end) {
     // the whole word, which a mask then cuts out as its key. A word counted
     // before (most of them) is found and counted here; a new one goes
     // through AddKey.
-    if (Table.empty()) {
-        Grow();
-    }
-    TSlot* table = Table.data();
-    std::size_t mask = Table.size() - 1;
-    unsigned shift = 64 - TableBits;
     std::uint64_t counted = 0;
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -162,18 +110,14 @@ const char* THitTally::CountShortLines(const char* p, const char* end) {
         const auto n = static_cast<unsigned>(__builtin_ctz(feeds));
         const __m128i kept =
             _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepMask + 16 - n)));
-        TKey key;
+        TRepeatKey key;
         key.A = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
         key.B = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) |
                 (std::uint64_t(n) << 56);
-        const std::uint64_t hash = Hash(key);
-        std::size_t slot = static_cast<std::size_t>(hash >> shift);
-        while (table[slot].Count != 0 &&
-               (table[slot].Key.A != key.A || table[slot].Key.B != key.B)) {
-            slot = (slot + 1) & mask;
-        }
-        if (table[slot].Count != 0) {
-            ++table[slot].Count;
+        const std::uint64_t hash = TRepeatTable<TSlot>::Hash(key);
+        TSlot* slot = Table.Find(key, hash);
+        if (slot->Count != 0) {
+            ++slot->Count;
             ++counted;
             p += n + 1;
             continue;
@@ -185,9 +129,6 @@ const char* THitTally::CountShortLines(const char* p, const char* end) {
         if (!CountingOn) {
             return p;
         }
-        table = Table.data(); // AddKey may have grown it
-        mask = Table.size() - 1;
-        shift = 64 - TableBits;
     }
     Total += counted;
     return p;
@@ -200,13 +141,13 @@ void THitTally::Sort() {
         return;
     }
     Counts.assign(List.SortedCount(), 1);
-    if (!Table.empty()) {
+    if (!Table.Empty()) {
         for (std::size_t i = 0; i < Counts.size(); ++i) {
-            TKey key;
+            TRepeatKey key;
             if (KeyOf(List.At(i), key)) {
-                Counts[i] = Find(key, Hash(key))->Count;
+                Counts[i] = Table.Find(key, TRepeatTable<TSlot>::Hash(key))->Count;
             }
         }
     }
-    std::vector<TSlot>().swap(Table);
+    Table.Release();
 }

@@ -25,6 +25,7 @@
 // Not thread safe; one tally belongs to one thread.
 
 #include "search/HitList.h"
+#include "search/RepeatTable.h"
 #include "search/ResultOrder.h"
 
 #include <cstddef>
@@ -54,23 +55,15 @@ class THitTally {
     bool Counting() const { return CountingOn; }
 
   private:
-    // A short word's bytes zero-padded to 15, then its length.
-    struct TKey {
-        std::uint64_t A;
-        std::uint64_t B;
-    };
+    // Key: a short word's bytes zero-padded to 15, then its length.
     struct TSlot {
-        TKey Key{0, 0};
+        TRepeatKey Key{0, 0};
         std::uint64_t Count = 0; // 0: empty
     };
     static constexpr std::size_t MaxCounted = 15;
 
-    static bool KeyOf(std::string_view word, TKey& key);
-    static std::uint64_t Hash(const TKey& key);
-    void AddKey(const TKey& key, std::uint64_t hash, std::string_view word);
-    // The slot holding key, else the empty slot where it goes.
-    TSlot* Find(const TKey& key, std::uint64_t hash);
-    void Grow();
+    static bool KeyOf(std::string_view word, TRepeatKey& key);
+    void AddKey(const TRepeatKey& key, std::uint64_t hash, std::string_view word);
     void GiveUp();
     // Counts the lines from p on while they are short words and at least 16
     // bytes remain; returns where it stopped.
@@ -78,9 +71,7 @@ class THitTally {
 
     THitList List;
     bool CountingOn = true;
-    std::vector<TSlot> Table;
-    unsigned TableBits = 0;
-    std::size_t Distinct = 0;
+    TRepeatTable<TSlot> Table;
     std::uint64_t Total = 0;
     std::vector<std::uint64_t> Counts; // by group, after Sort, while counting
 };

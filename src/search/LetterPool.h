@@ -1,6 +1,8 @@
 #pragma once
 // The letter pool: which candidate words can be spelled with the letters of
 // the source word. Letters are bytes; the test is exact and case-sensitive.
+// The scan runs faster tests of its own; this plain one is the reference the
+// tests and the fuzzer check them against.
 
 #include <cstdint>
 #include <string>

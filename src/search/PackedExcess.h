@@ -9,10 +9,24 @@
 // word share a field that starts at 127. Word "aab", line "abbbx": a's
 // field ends at 127 - 2 + 1 = 126 (no top bit), b's at 127 - 1 + 3 = 129
 // (top bit, 1 more), the other field at 128 (top bit, 0 more): 2 + 1 = 3.
+//
+// Also the width of a packed count field, for the fields other packed
+// counts lay out one after another.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// The bits of a field that counts 0 to most, with one bit above them that
+// a count going past its bounds turns over (the field's guard): 2 for 1, 3
+// for 2 or 3, 4 for 4 to 7. The phrase search's letter counts and the
+// scan's packed line test both lay their fields out with it.
+constexpr unsigned GuardedFieldWidth(std::uint64_t most) {
+    unsigned width = 1;
+    for (; most != 0; most >>= 1)
+        ++width;
+    return width;
+}
 
 class TPackedExcess {
   public:

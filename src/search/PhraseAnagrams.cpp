@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "search/DictScan.h"
+#include "search/PackedExcess.h"
 #include "search/WordModes.h"
 
 namespace {
@@ -40,6 +41,7 @@ template <std::size_t W> std::uint64_t MixKey(const TKey<W>& key) {
 // before the last word gives every word that ends the phrase there.
 template <std::size_t W> class TLastWords {
   public:
+    TLastWords() = default;
     explicit TLastWords(const std::vector<TKey<W>>& rests) {
         Order.resize(rests.size());
         for (std::size_t c = 0; c < rests.size(); ++c)
@@ -89,6 +91,432 @@ template <std::size_t W> class TLastWords {
     std::size_t Mask = 0;
 };
 
+// Where a letter's count lies in the packed counts: in word Word, from bit
+// Shift, Width bits, the top one its guard (see TKey).
+struct TField {
+    std::size_t Word = 0;
+    unsigned Shift = 0;
+    unsigned Width = 0;
+};
+
+// Lays the letters' fields out in slot order, each in the first word with
+// room for it; returns how many words they take. Counts {2, 1} (source
+// "aab"): a in bits 0 to 2 (0 to 2, then the guard), b in bits 3 and 4.
+std::size_t LayOutFields(const std::vector<std::uint32_t>& letterCount,
+                         std::vector<TField>& fields) {
+    fields.resize(letterCount.size());
+    std::size_t word = 0;
+    unsigned used = 0;
+    for (std::size_t i = 0; i < letterCount.size(); ++i) {
+        const unsigned width = GuardedFieldWidth(letterCount[i]);
+        if (used + width > 64) {
+            ++word;
+            used = 0;
+        }
+        fields[i] = {word, used, width};
+        used += width;
+    }
+    return word + 1;
+}
+
+// The walk over the phrases of the candidates, with W words of packed
+// counts: every step below is a member, and the words of the phrase being
+// built are a stack of its own, as deep as the phrase is long, so that a
+// phrase of any length ends normally.
+//
+// The examples take source "aab" and candidates "a", "ab", "b" (0, 1, 2).
+// With a in bits 0 to 2 and b in bits 3 and 4 (see LayOutFields), bits
+// written from 4 down to 0:
+//   Guard 10100   Low 01001   Start 11110 (a: 2, b: 1, under their guards)
+//   keys: "a" 00001, "ab" 01001, "b" 01000
+template <std::size_t W> class TPhraseWalk {
+  public:
+    TPhraseWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
+                std::size_t maxWords, const TPhraseSearch::TEmit& emit);
+
+    // Emits every phrase in order; returns how many it emitted.
+    std::uint64_t Run();
+
+  private:
+    using TK = TKey<W>;
+    // A candidate as the lists hold it: its counts beside its number, so
+    // that the test of a list is one pass over memory in order.
+    struct TEntry {
+        TK Key;
+        std::uint32_t C;
+    };
+    // A word of the phrase being built: the letters left before it, how
+    // many, and, while the walk is deeper, where it stands in the list of
+    // its depth.
+    struct TFrame {
+        TK Rem;
+        std::size_t RemLetters = 0;
+        std::size_t Idx = 0;
+    };
+
+    void PackCandidates();
+    std::uint64_t HeldLetters(const TK& rem, std::size_t w) const;
+    bool Take(const TK& from, const TEntry& entry, TK& to) const;
+    std::size_t NextFit(const TK& from, const std::vector<TEntry>& list, std::size_t idx) const;
+    void EmitChosen(std::size_t count);
+    void EndWithOne();
+    void SplitByLetter(const std::vector<TEntry>& list);
+    std::size_t RarestLetter(const TK& rem) const;
+    void FindEnds(std::size_t rare, std::uint32_t lowest, const TK& rem, std::size_t remLetters);
+    void EmitEnds(std::size_t depth);
+    void EndWithTwo(std::size_t depth, std::uint32_t lowest, const TK& rem, std::size_t remLetters);
+    bool FillChild(std::size_t depth, std::size_t idx, const TK& next);
+    void Descend();
+
+    const TPhraseCandidates& Source;
+    const std::vector<TField>& Fields;
+    const TPhraseSearch::TEmit& Emit;
+    const std::size_t MaxWords;
+    TK Guard;
+    TK Start;
+    TK Low; // the lowest bit of every field
+    // Each letter's guard bit, and the letter whose guard bit is bit b of
+    // word w: LetterAt[w * 64 + b].
+    std::vector<std::uint64_t> GuardBit;
+    std::vector<std::uint32_t> LetterAt;
+    // By candidate: the guard bits of the letters it holds, and what is
+    // left before it when it ends a phrase.
+    std::vector<TK> Present;
+    std::vector<TK> Rests;
+    // Bit k: some candidate has k letters (k < 64).
+    std::uint64_t Lengths = 0;
+    TLastWords<W> LastWords;
+    // The candidates each word of the phrase comes from, by depth: Lists[0]
+    // all of them, Lists[d + 1] those of Lists[d] from the word at d on
+    // that fit what that word leaves.
+    std::vector<std::vector<TEntry>> Lists;
+    std::vector<TFrame> Frames;
+    std::vector<std::string_view> Chosen;
+    std::uint64_t Found = 0;
+    bool Stopped = false;
+    // The list the last two words come from, split by letter: the entries
+    // that hold each letter of the source, in the list's order.
+    std::vector<std::vector<TEntry>> ByLetter;
+    // The phrases found at one node, as first << 32 | (second + 1), or
+    // word << 32 for a word alone: those found from their first word come
+    // in order, those found from their second are sorted and merged in.
+    std::vector<std::uint64_t> Ends;
+    std::vector<std::uint64_t> BackEnds;
+};
+
+template <std::size_t W>
+TPhraseWalk<W>::TPhraseWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
+                            std::size_t maxWords, const TPhraseSearch::TEmit& emit)
+    : Source(candidates), Fields(fields), Emit(emit),
+      // Every word takes a letter at least: more words than letters is no
+      // limit.
+      MaxWords(maxWords == 0 ? candidates.LetterTotal
+                             : std::min<std::size_t>(maxWords, candidates.LetterTotal)),
+      GuardBit(fields.size()), LetterAt(W * 64, 0), Lists(MaxWords + 1), Chosen(MaxWords + 1),
+      ByLetter(fields.size()) {
+    for (std::size_t i = 0; i < Fields.size(); ++i) {
+        const TField& f = Fields[i];
+        const unsigned top = f.Shift + f.Width - 1;
+        GuardBit[i] = std::uint64_t{1} << top;
+        LetterAt[f.Word * 64 + top] = static_cast<std::uint32_t>(i);
+        Guard.V[f.Word] |= GuardBit[i];
+        Start.V[f.Word] |= GuardBit[i] | (std::uint64_t{Source.LetterCount[i]} << f.Shift);
+        Low.V[f.Word] |= std::uint64_t{1} << f.Shift;
+    }
+    PackCandidates();
+    LastWords = TLastWords<W>(Rests);
+}
+
+// Each candidate's counts packed as its key, and what goes with it. "ab":
+// key 01001; Present, the guards of the fields the key is not 0 in, is
+// (key + Guard - Low) & Guard = 10100; Rests, what must be left for it to
+// end a phrase, is Guard + key = 11101 (a 1 and b 1 under their guards).
+template <std::size_t W> void TPhraseWalk<W>::PackCandidates() {
+    const std::size_t n = Source.Words.size();
+    std::vector<TK> keys(n);
+    Present.resize(n);
+    Rests.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        for (std::size_t i = 0; i < Fields.size(); ++i)
+            keys[c].V[Fields[i].Word] += std::uint64_t{Source.WordCounts[c][i]} << Fields[i].Shift;
+        for (std::size_t w = 0; w < W; ++w) {
+            Present[c].V[w] = (keys[c].V[w] + Guard.V[w] - Low.V[w]) & Guard.V[w];
+            Rests[c].V[w] = Guard.V[w] + keys[c].V[w];
+        }
+        const std::uint32_t letters = Source.WordLetters[c];
+        Lengths |= letters < 64 ? std::uint64_t{1} << letters : 0;
+    }
+    Lists[0].resize(n);
+    for (std::size_t c = 0; c < n; ++c)
+        Lists[0][c] = {keys[c], static_cast<std::uint32_t>(c)};
+}
+
+// The guard bits of the letters rem still holds in its word w, as Present
+// has them for a key: 11100 (a 0, b 1) holds b, 10000.
+template <std::size_t W>
+std::uint64_t TPhraseWalk<W>::HeldLetters(const TK& rem, std::size_t w) const {
+    return ((rem.V[w] & ~Guard.V[w]) + Guard.V[w] - Low.V[w]) & Guard.V[w];
+}
+
+// Whether the candidate's letters are all in from; to: what is left. No
+// field borrows from the next, as no candidate holds more of a letter than
+// the source: Start 11110 less "ab" 01001 is 10101, both guards on (a 1,
+// b 0): it fits; 10101 less "ab" again is 01100, b's guard off: it does not.
+template <std::size_t W>
+bool TPhraseWalk<W>::Take(const TK& from, const TEntry& entry, TK& to) const {
+    bool fits = true;
+    for (std::size_t w = 0; w < W; ++w) {
+        to.V[w] = from.V[w] - entry.Key.V[w];
+        fits &= (to.V[w] & Guard.V[w]) == Guard.V[w];
+    }
+    return fits;
+}
+
+// The first of list[idx..] whose letters are all in from, or the end, as
+// Take tests them: the innermost loop of the search, kept free of
+// everything else. From 10101 (a 1, b 0) in ["a", "ab", "b"] from 1: "ab"
+// and "b" need a b, so the end, 3.
+template <std::size_t W>
+std::size_t TPhraseWalk<W>::NextFit(const TK& from, const std::vector<TEntry>& list,
+                                    std::size_t idx) const {
+    const TK guard = Guard;
+    const TEntry* entries = list.data();
+    const std::size_t size = list.size();
+    for (; idx < size; ++idx) {
+        bool fits = true;
+        for (std::size_t w = 0; w < W; ++w)
+            fits &= ((from.V[w] - entries[idx].Key.V[w]) & guard.V[w]) == guard.V[w];
+        if (fits)
+            break;
+    }
+    return idx;
+}
+
+template <std::size_t W> void TPhraseWalk<W>::EmitChosen(std::size_t count) {
+    ++Found;
+    if (!Emit(Chosen.data(), count))
+        Stopped = true;
+}
+
+// Phrases of one word: the candidates that leave nothing, "aab" alone here.
+template <std::size_t W> void TPhraseWalk<W>::EndWithOne() {
+    for (std::size_t c = 0; c < Source.Words.size() && !Stopped; ++c) {
+        if (Source.WordLetters[c] == Source.LetterTotal && Rests[c] == Start) {
+            Chosen[0] = Source.Words[c];
+            EmitChosen(1);
+        }
+    }
+}
+
+// Splits the list the last two words come from by letter into ByLetter:
+// ["a", "ab", "b"] gives a: ["a", "ab"], b: ["ab", "b"].
+template <std::size_t W> void TPhraseWalk<W>::SplitByLetter(const std::vector<TEntry>& list) {
+    for (std::vector<TEntry>& part : ByLetter)
+        part.clear();
+    for (const TEntry& entry : list) {
+        for (std::size_t w = 0; w < W; ++w) {
+            for (std::uint64_t bits = Present[entry.C].V[w]; bits != 0; bits &= bits - 1)
+                ByLetter[LetterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]].push_back(
+                    entry);
+        }
+    }
+}
+
+// The letter rem holds that the fewest entries of ByLetter hold, the first
+// such in slot order; ByLetter.size() when rem holds none. After "a" (rem
+// 11101, a 1 and b 1) with ByLetter as above: a and b have two each, so a.
+template <std::size_t W> std::size_t TPhraseWalk<W>::RarestLetter(const TK& rem) const {
+    std::size_t rare = ByLetter.size();
+    std::size_t fewest = ~std::size_t{0};
+    for (std::size_t w = 0; w < W; ++w) {
+        for (std::uint64_t bits = HeldLetters(rem, w); bits != 0; bits &= bits - 1) {
+            const std::uint32_t letter =
+                LetterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))];
+            if (ByLetter[letter].size() < fewest) {
+                fewest = ByLetter[letter].size();
+                rare = letter;
+            }
+        }
+    }
+    return rare;
+}
+
+// The last two words (or one) that use up rem, both numbered lowest or
+// more, into Ends and BackEnds. Either word holds the rare letter, so only
+// the entries that hold it are tried as one word x, each with a lookup of
+// what x leaves for the other, y; a pair whose words both hold it is taken
+// from its lower word only. After "a", rare letter a: x = "a" leaves b,
+// which "b" uses up: Ends gets 0 << 32 | (2 + 1); x = "ab" leaves nothing:
+// Ends gets 1 << 32. Were b the rare letter: x = "ab" alone, 1 << 32 into
+// Ends; x = "b" leaves a, and "a", numbered lower and without b, goes into
+// BackEnds as 0 << 32 | (2 + 1).
+template <std::size_t W>
+void TPhraseWalk<W>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& rem,
+                              std::size_t remLetters) {
+    const std::vector<TEntry>& part = ByLetter[rare];
+    const std::size_t rareWord = Fields[rare].Word;
+    const std::uint64_t rareBit = GuardBit[rare];
+    Ends.clear();
+    BackEnds.clear();
+    const std::size_t from = static_cast<std::size_t>(
+        std::lower_bound(part.begin(), part.end(), lowest,
+                         [](const TEntry& e, std::uint32_t c) { return e.C < c; }) -
+        part.begin());
+    TK next;
+    for (std::size_t idx = NextFit(rem, part, from); idx < part.size();
+         idx = NextFit(rem, part, idx + 1)) {
+        Take(rem, part[idx], next);
+        const std::uint32_t x = part[idx].C;
+        const std::size_t left = remLetters - Source.WordLetters[x];
+        if (left == 0) {
+            Ends.push_back(std::uint64_t{x} << 32);
+            continue;
+        }
+        if (left < 64 && (Lengths >> left & 1) == 0)
+            continue;
+        const auto [first, last] = LastWords.Find(next);
+        for (const std::uint32_t* it = first; it != last; ++it) {
+            const std::uint32_t y = *it;
+            if (y < lowest || (y < x && (Present[y].V[rareWord] & rareBit) != 0))
+                continue;
+            if (y < x)
+                BackEnds.push_back(std::uint64_t{y} << 32 | (x + 1));
+            else
+                Ends.push_back(std::uint64_t{x} << 32 | (y + 1));
+        }
+    }
+}
+
+// Emits the phrases of Ends and BackEnds as words depth on, in order: Ends
+// and the sorted BackEnds merged as numbers. After "a", Ends {1 << 32} and
+// BackEnds {0 << 32 | 3} give "a a b" before "a ab".
+template <std::size_t W> void TPhraseWalk<W>::EmitEnds(std::size_t depth) {
+    std::sort(BackEnds.begin(), BackEnds.end());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (!Stopped && (i < Ends.size() || j < BackEnds.size())) {
+        const std::uint64_t end = j == BackEnds.size() || (i < Ends.size() && Ends[i] < BackEnds[j])
+                                      ? Ends[i++]
+                                      : BackEnds[j++];
+        Chosen[depth] = Source.Words[end >> 32];
+        const auto second = static_cast<std::uint32_t>(end);
+        if (second == 0) {
+            EmitChosen(depth + 1);
+        } else {
+            Chosen[depth + 1] = Source.Words[second - 1];
+            EmitChosen(depth + 2);
+        }
+    }
+}
+
+// The last two words (or one) as words depth on, from the candidates
+// numbered lowest on, which ByLetter holds split by letter.
+template <std::size_t W>
+void TPhraseWalk<W>::EndWithTwo(std::size_t depth, std::uint32_t lowest, const TK& rem,
+                                std::size_t remLetters) {
+    const std::size_t rare = RarestLetter(rem);
+    if (rare == ByLetter.size())
+        return;
+    FindEnds(rare, lowest, rem, remLetters);
+    EmitEnds(depth);
+}
+
+// Fills Lists[depth + 1] with the entries of Lists[depth] from idx on that
+// fit next, what the word at idx leaves; false when no phrase can go on
+// from there, as some letter of next is in none of them. After "a" in
+// source "aabb": "a", "ab", "b" all fit a 1, b 2.
+template <std::size_t W>
+bool TPhraseWalk<W>::FillChild(std::size_t depth, std::size_t idx, const TK& next) {
+    const std::vector<TEntry>& list = Lists[depth];
+    std::vector<TEntry>& child = Lists[depth + 1];
+    child.clear();
+    TK covered;
+    for (std::size_t j = NextFit(next, list, idx); j < list.size();
+         j = NextFit(next, list, j + 1)) {
+        child.push_back(list[j]);
+        for (std::size_t w = 0; w < W; ++w)
+            covered.V[w] |= Present[list[j].C].V[w];
+    }
+    bool coverable = true;
+    for (std::size_t w = 0; w < W; ++w)
+        coverable &= (HeldLetters(next, w) & ~covered.V[w]) == 0;
+    return coverable;
+}
+
+// The words of the phrase from the first on, the last two by EndWithTwo:
+// a walk in depth whose stack is Frames, a frame a word. Each depth tries
+// the entries of its list that fit, in order. An entry that ends the
+// phrase, or after which EndWithTwo does, or after which no phrase can go
+// on, gives way to the next that fits; any other takes the walk a depth
+// deeper, where the list is what fits after it. A depth that runs out of
+// entries takes the walk back to the one before it, which goes on after
+// the entry it stood at. Source "aabb", no limit (MaxWords 4): depth 0
+// takes "a", fills the list of depth 1 and splits it by letter; depth 1
+// takes "a" and ends with "b b", takes "ab" and ends with "b", takes "b"
+// and finds no end (no word from "b" on holds the a left), and runs out;
+// depth 0 takes "ab", depth 1 "ab" (a phrase); depth 0 takes "b", after
+// which no word left holds an a. Phrases: "a a b b", "a ab b", "ab ab".
+template <std::size_t W> void TPhraseWalk<W>::Descend() {
+    Frames.resize(1);
+    Frames[0].Rem = Start;
+    Frames[0].RemLetters = Source.LetterTotal;
+    std::size_t depth = 0;
+    std::size_t idx = NextFit(Start, Lists[0], 0);
+    TK next;
+    std::size_t left = 0;
+    for (;;) {
+        // The words of one depth, as a loop of its own, so that the state
+        // of the depth stays at hand.
+        TFrame& frame = Frames[depth];
+        const std::vector<TEntry>& list = Lists[depth];
+        bool deeper = false;
+        for (; idx < list.size() && !Stopped; idx = NextFit(frame.Rem, list, idx + 1)) {
+            Take(frame.Rem, list[idx], next);
+            const std::uint32_t c = list[idx].C;
+            Chosen[depth] = Source.Words[c];
+            left = frame.RemLetters - Source.WordLetters[c];
+            if (left == 0) {
+                EmitChosen(depth + 1);
+            } else if (depth + 3 == MaxWords) {
+                EndWithTwo(depth + 1, c, next, left);
+            } else if (FillChild(depth, idx, next)) {
+                deeper = true;
+                break;
+            }
+        }
+        if (deeper) {
+            frame.Idx = idx;
+            if (depth + 4 == MaxWords)
+                SplitByLetter(Lists[depth + 1]);
+            ++depth;
+            if (Frames.size() == depth)
+                Frames.emplace_back();
+            Frames[depth].Rem = next;
+            Frames[depth].RemLetters = left;
+            idx = NextFit(next, Lists[depth], 0);
+            continue;
+        }
+        if (Stopped || depth == 0)
+            return;
+        --depth;
+        idx = NextFit(Frames[depth].Rem, Lists[depth], Frames[depth].Idx + 1);
+    }
+}
+
+template <std::size_t W> std::uint64_t TPhraseWalk<W>::Run() {
+    if (MaxWords == 1) {
+        EndWithOne();
+    } else {
+        if (MaxWords <= 3)
+            SplitByLetter(Lists[0]);
+        if (MaxWords == 2)
+            EndWithTwo(0, 0, Start, Source.LetterTotal);
+        else
+            Descend();
+    }
+    return Found;
+}
+
 } // namespace
 
 TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& options)
@@ -103,15 +531,15 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
         const TLetter folded = FoldLetter(c, Options.Chars, Options.IgnoreCase);
         std::int32_t slot = SlotOf(folded);
         if (slot < 0) {
-            slot = static_cast<std::int32_t>(LetterCount.size());
-            LetterCount.push_back(0);
+            slot = static_cast<std::int32_t>(Collected.LetterCount.size());
+            Collected.LetterCount.push_back(0);
             if (folded < 256)
                 ByteSlot[folded] = slot;
             else
                 LetterSlot.emplace(folded, slot);
         }
-        ++LetterCount[static_cast<std::size_t>(slot)];
-        ++LetterTotal;
+        ++Collected.LetterCount[static_cast<std::size_t>(slot)];
+        ++Collected.LetterTotal;
     }
     // The word modes' scan word for the source as one word lets through
     // every line that can be a word of a phrase, under the same folding
@@ -140,22 +568,22 @@ void TPhraseSearch::AddEntry(std::string_view entry) {
         return;
     DecodeLetters(entry, Options.Chars, Scratch);
     if (Scratch.size() < Options.MinLetters || Scratch.size() > Options.MaxLetters ||
-        Scratch.size() > LetterTotal)
+        Scratch.size() > Collected.LetterTotal)
         return;
-    ScratchCounts.assign(LetterCount.size(), 0);
+    ScratchCounts.assign(Collected.LetterCount.size(), 0);
     for (TLetter c : Scratch) {
         const std::int32_t slot = SlotOf(FoldLetter(c, Options.Chars, Options.IgnoreCase));
         if (slot < 0)
             return;
         const auto i = static_cast<std::size_t>(slot);
-        if (++ScratchCounts[i] > LetterCount[i])
+        if (++ScratchCounts[i] > Collected.LetterCount[i])
             return;
     }
     if (!Seen.emplace(entry).second)
         return;
-    Words.emplace_back(entry);
-    WordCounts.push_back(ScratchCounts);
-    WordLetters.push_back(static_cast<std::uint32_t>(Scratch.size()));
+    Collected.Words.emplace_back(entry);
+    Collected.WordCounts.push_back(ScratchCounts);
+    Collected.WordLetters.push_back(static_cast<std::uint32_t>(Scratch.size()));
 }
 
 void TPhraseSearch::ReadDictionary(TDictFile& file) {
@@ -165,285 +593,27 @@ void TPhraseSearch::ReadDictionary(TDictFile& file) {
     }
 }
 
-template <std::size_t W> std::uint64_t TPhraseSearch::Search(const TEmit& emit) {
-    using TK = TKey<W>;
-    // Lay out the fields.
-    TK guard;
-    TK start;
-    TK low; // the lowest bit of every field
-    std::vector<std::pair<std::size_t, unsigned>> field(LetterCount.size()); // word, shift
-    // Each letter's guard bit, and the letter whose guard bit is bit b of
-    // word w: letterAt[w * 64 + b].
-    std::vector<std::uint64_t> guardBit(LetterCount.size());
-    std::vector<std::uint32_t> letterAt(W * 64, 0);
-    {
-        std::size_t word = 0;
-        unsigned used = 0;
-        for (std::size_t i = 0; i < LetterCount.size(); ++i) {
-            unsigned width = 1;
-            while ((std::uint64_t{1} << (width - 1)) <= LetterCount[i])
-                ++width;
-            if (used + width > 64) {
-                ++word;
-                used = 0;
-            }
-            field[i] = {word, used};
-            guardBit[i] = std::uint64_t{1} << (used + width - 1);
-            letterAt[word * 64 + used + width - 1] = static_cast<std::uint32_t>(i);
-            guard.V[word] |= guardBit[i];
-            start.V[word] |= guardBit[i] | (std::uint64_t{LetterCount[i]} << used);
-            low.V[word] |= std::uint64_t{1} << used;
-            used += width;
-        }
-    }
-    const std::size_t n = Words.size();
-    std::vector<TK> keys(n);
-    // The guard bits of the letters each candidate holds.
-    std::vector<TK> present(n);
-    // What is left before a candidate that ends a phrase.
-    std::vector<TK> rests(n);
-    // Bit k: some candidate has k letters (k < 64).
-    std::uint64_t lengths = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-        for (std::size_t i = 0; i < LetterCount.size(); ++i)
-            keys[c].V[field[i].first] += std::uint64_t{WordCounts[c][i]} << field[i].second;
-        for (std::size_t w = 0; w < W; ++w) {
-            present[c].V[w] = (keys[c].V[w] + guard.V[w] - low.V[w]) & guard.V[w];
-            rests[c].V[w] = guard.V[w] + keys[c].V[w];
-        }
-        lengths |= WordLetters[c] < 64 ? std::uint64_t{1} << WordLetters[c] : 0;
-    }
-    const TLastWords<W> lastWords(rests);
-    // A candidate as the lists hold it: its counts beside its number, so
-    // that the test of a list is one pass over memory in order.
-    struct TEntry {
-        TK Key;
-        std::uint32_t C;
-    };
-    // Whether the candidate's letters are all in from; to: what is left.
-    const auto take = [&](const TK& from, const TEntry& entry, TK& to) {
-        bool fits = true;
-        for (std::size_t w = 0; w < W; ++w) {
-            to.V[w] = from.V[w] - entry.Key.V[w];
-            fits &= (to.V[w] & guard.V[w]) == guard.V[w];
-        }
-        return fits;
-    };
-    // The first of list[idx..] whose letters are all in from, or the end:
-    // the innermost loop of the search, kept free of everything else.
-    const auto nextFit = [g = guard](const TK& from, const std::vector<TEntry>& list,
-                                     std::size_t idx) {
-        const TEntry* entries = list.data();
-        const std::size_t size = list.size();
-        for (; idx < size; ++idx) {
-            bool fits = true;
-            for (std::size_t w = 0; w < W; ++w)
-                fits &= ((from.V[w] - entries[idx].Key.V[w]) & g.V[w]) == g.V[w];
-            if (fits)
-                break;
-        }
-        return idx;
-    };
-
-    // Every word takes a letter at least: more words than letters is no limit.
-    const std::size_t maxWords =
-        Options.MaxWords == 0 ? LetterTotal : std::min<std::size_t>(Options.MaxWords, LetterTotal);
-    std::vector<std::vector<TEntry>> lists(maxWords + 1);
-    lists[0].resize(n);
-    for (std::size_t c = 0; c < n; ++c)
-        lists[0][c] = {keys[c], static_cast<std::uint32_t>(c)};
-    std::vector<std::string_view> chosen(maxWords + 1);
-    std::uint64_t found = 0;
-    bool stopped = false;
-    const auto emitChosen = [&](std::size_t count) {
-        ++found;
-        if (!emit(chosen.data(), count))
-            stopped = true;
-    };
-
-    // The list the last two words come from, split by letter: the entries
-    // that hold each letter of the source, in the list's order.
-    std::vector<std::vector<TEntry>> byLetter(LetterCount.size());
-    const auto splitByLetter = [&](const std::vector<TEntry>& list) {
-        for (std::vector<TEntry>& part : byLetter)
-            part.clear();
-        for (const TEntry& entry : list) {
-            for (std::size_t w = 0; w < W; ++w) {
-                for (std::uint64_t bits = present[entry.C].V[w]; bits != 0; bits &= bits - 1)
-                    byLetter[letterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]]
-                        .push_back(entry);
-            }
-        }
-    };
-    // The phrases found at one node, as first << 32 | (second + 1), or
-    // word << 32 for a word alone: those found from their first word come
-    // in order, those found from their second are sorted and merged in.
-    std::vector<std::uint64_t> ends;
-    std::vector<std::uint64_t> backEnds;
-
-    // The last two words (or one), both from the candidates numbered lowest
-    // on, which byLetter holds split by letter. Either word holds the letter
-    // left that the fewest of them hold, so only those are tried as one
-    // word, each with a lookup of what is left for the other; a pair whose
-    // words both hold it is taken from its lower word only. Those found are
-    // sorted into the order of the phrases.
-    const auto endWithTwo = [&](std::size_t depth, std::uint32_t lowest, const TK& rem,
-                                std::size_t remLetters) {
-        std::size_t rare = byLetter.size();
-        std::size_t fewest = ~std::size_t{0};
-        for (std::size_t w = 0; w < W; ++w) {
-            const std::uint64_t held =
-                ((rem.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
-            for (std::uint64_t bits = held; bits != 0; bits &= bits - 1) {
-                const std::uint32_t letter =
-                    letterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))];
-                if (byLetter[letter].size() < fewest) {
-                    fewest = byLetter[letter].size();
-                    rare = letter;
-                }
-            }
-        }
-        if (rare == byLetter.size())
-            return;
-        const std::vector<TEntry>& part = byLetter[rare];
-        const std::size_t rareWord = field[rare].first;
-        const std::uint64_t rareBit = guardBit[rare];
-        ends.clear();
-        backEnds.clear();
-        const std::size_t from = static_cast<std::size_t>(
-            std::lower_bound(part.begin(), part.end(), lowest,
-                             [](const TEntry& e, std::uint32_t c) { return e.C < c; }) -
-            part.begin());
-        TK next;
-        for (std::size_t idx = nextFit(rem, part, from); idx < part.size();
-             idx = nextFit(rem, part, idx + 1)) {
-            take(rem, part[idx], next);
-            const std::uint32_t x = part[idx].C;
-            const std::size_t left = remLetters - WordLetters[x];
-            if (left == 0) {
-                ends.push_back(std::uint64_t{x} << 32);
-                continue;
-            }
-            if (left < 64 && (lengths >> left & 1) == 0)
-                continue;
-            const auto [first, last] = lastWords.Find(next);
-            for (const std::uint32_t* it = first; it != last; ++it) {
-                const std::uint32_t y = *it;
-                if (y < lowest || (y < x && (present[y].V[rareWord] & rareBit) != 0))
-                    continue;
-                if (y < x)
-                    backEnds.push_back(std::uint64_t{y} << 32 | (x + 1));
-                else
-                    ends.push_back(std::uint64_t{x} << 32 | (y + 1));
-            }
-        }
-        std::sort(backEnds.begin(), backEnds.end());
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (!stopped && (i < ends.size() || j < backEnds.size())) {
-            const std::uint64_t end =
-                j == backEnds.size() || (i < ends.size() && ends[i] < backEnds[j]) ? ends[i++]
-                                                                                   : backEnds[j++];
-            chosen[depth] = Words[end >> 32];
-            const auto second = static_cast<std::uint32_t>(end);
-            if (second == 0) {
-                emitChosen(depth + 1);
-            } else {
-                chosen[depth + 1] = Words[second - 1];
-                emitChosen(depth + 2);
-            }
-        }
-    };
-
-    // Tries every list[idx..] as the word at depth, with rem letters left;
-    // depth + 2 < maxWords.
-    const auto descend = [&](const auto& self, std::size_t depth, const TK& rem,
-                             std::size_t remLetters) -> void {
-        const std::vector<TEntry>& list = lists[depth];
-        TK next;
-        for (std::size_t idx = nextFit(rem, list, 0); idx < list.size() && !stopped;
-             idx = nextFit(rem, list, idx + 1)) {
-            take(rem, list[idx], next);
-            const std::uint32_t c = list[idx].C;
-            chosen[depth] = Words[c];
-            const std::size_t left = remLetters - WordLetters[c];
-            if (left == 0) {
-                emitChosen(depth + 1);
-                continue;
-            }
-            if (depth + 3 == maxWords) {
-                endWithTwo(depth + 1, c, next, left);
-                continue;
-            }
-            std::vector<TEntry>& child = lists[depth + 1];
-            child.clear();
-            TK covered;
-            for (std::size_t j = nextFit(next, list, idx); j < list.size();
-                 j = nextFit(next, list, j + 1)) {
-                child.push_back(list[j]);
-                for (std::size_t w = 0; w < W; ++w)
-                    covered.V[w] |= present[list[j].C].V[w];
-            }
-            // Every letter left must be in one of the words left.
-            bool coverable = true;
-            for (std::size_t w = 0; w < W; ++w) {
-                const std::uint64_t needed =
-                    ((next.V[w] & ~guard.V[w]) + guard.V[w] - low.V[w]) & guard.V[w];
-                coverable &= (needed & ~covered.V[w]) == 0;
-            }
-            if (!coverable)
-                continue;
-            if (depth + 4 == maxWords)
-                splitByLetter(child);
-            self(self, depth + 1, next, left);
-        }
-    };
-
-    if (LetterTotal == 0 || n == 0)
-        return 0;
-    if (maxWords == 1) {
-        for (std::size_t c = 0; c < n && !stopped; ++c) {
-            if (WordLetters[c] == LetterTotal && rests[c] == start) {
-                chosen[0] = Words[c];
-                emitChosen(1);
-            }
-        }
-    } else {
-        if (maxWords <= 3)
-            splitByLetter(lists[0]);
-        if (maxWords == 2)
-            endWithTwo(0, 0, start, LetterTotal);
-        else
-            descend(descend, 0, start, LetterTotal);
-    }
-    return found;
+std::size_t TPhraseSearch::PackedWords() const {
+    std::vector<TField> fields;
+    return LayOutFields(Collected.LetterCount, fields);
 }
 
 std::uint64_t TPhraseSearch::Run(const TEmit& emit) {
-    // Bits the packed counts need, a field never straddling two words.
-    std::size_t words = 1;
-    unsigned used = 0;
-    for (std::uint32_t count : LetterCount) {
-        unsigned width = 1;
-        while ((std::uint64_t{1} << (width - 1)) <= count)
-            ++width;
-        if (used + width > 64) {
-            ++words;
-            used = 0;
-        }
-        used += width;
-    }
+    std::vector<TField> fields;
+    const std::size_t words = LayOutFields(Collected.LetterCount, fields);
+    if (words > 64)
+        throw std::runtime_error("Too many different letters for phrases");
+    if (Collected.LetterTotal == 0 || Collected.Words.empty())
+        return 0;
     if (words <= 1)
-        return Search<1>(emit);
+        return TPhraseWalk<1>(Collected, fields, Options.MaxWords, emit).Run();
     if (words <= 2)
-        return Search<2>(emit);
+        return TPhraseWalk<2>(Collected, fields, Options.MaxWords, emit).Run();
     if (words <= 4)
-        return Search<4>(emit);
+        return TPhraseWalk<4>(Collected, fields, Options.MaxWords, emit).Run();
     if (words <= 8)
-        return Search<8>(emit);
+        return TPhraseWalk<8>(Collected, fields, Options.MaxWords, emit).Run();
     if (words <= 16)
-        return Search<16>(emit);
-    if (words <= 64)
-        return Search<64>(emit);
-    throw std::runtime_error("Too many different letters for phrases");
+        return TPhraseWalk<16>(Collected, fields, Options.MaxWords, emit).Run();
+    return TPhraseWalk<64>(Collected, fields, Options.MaxWords, emit).Run();
 }

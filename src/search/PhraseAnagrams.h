@@ -39,6 +39,19 @@ struct TPhraseOptions {
     bool IgnoreCase = false;
 };
 
+// The source's letters and the candidates, as the search collects them and
+// the walk over phrases reads them.
+struct TPhraseCandidates {
+    // How often each distinct (folded) letter of the source occurs, by the
+    // letter's slot, and all of them together.
+    std::vector<std::uint32_t> LetterCount;
+    std::size_t LetterTotal = 0;
+    // Each candidate: the entry, its letter counts by slot, its letters.
+    std::vector<std::string> Words;
+    std::vector<std::vector<std::uint32_t>> WordCounts;
+    std::vector<std::uint32_t> WordLetters;
+};
+
 class TPhraseSearch {
   public:
     // Called with the words of each phrase; returning false ends the search.
@@ -51,33 +64,30 @@ class TPhraseSearch {
     // Offers one entry as a candidate (tests and ReadDictionary).
     void AddEntry(std::string_view entry);
 
-    // Runs the search; returns the number of phrases emitted.
+    // Runs the search; returns the number of phrases emitted. Throws
+    // std::runtime_error when the source has more different letters than
+    // the packed counts hold (see PackedWords).
     std::uint64_t Run(const TEmit& emit);
 
     // The letters the source holds, spaces aside.
-    std::size_t SourceLetters() const { return LetterTotal; }
-    std::size_t Candidates() const { return Words.size(); }
+    std::size_t SourceLetters() const { return Collected.LetterTotal; }
+    std::size_t Candidates() const { return Collected.Words.size(); }
+    // The 64-bit words the source's letter counts take packed; Run handles
+    // up to 64 of them.
+    std::size_t PackedWords() const;
 
   private:
-    template <std::size_t W> std::uint64_t Search(const TEmit& emit);
-
     // The slot of a folded letter of the source, or -1.
     std::int32_t SlotOf(TLetter folded) const;
 
     TPhraseOptions Options;
-    // The distinct (folded) letters of the source and how often each
-    // occurs: letters below 256 find their slot in ByteSlot, the others in
-    // LetterSlot.
+    // The distinct (folded) letters of the source: letters below 256 find
+    // their slot in ByteSlot, the others in LetterSlot.
     std::int32_t ByteSlot[256];
     std::unordered_map<TLetter, std::int32_t> LetterSlot;
-    std::vector<std::uint32_t> LetterCount;
-    std::size_t LetterTotal = 0;
+    TPhraseCandidates Collected;
     // The byte pool the dictionary scan uses as a first, loose filter.
     std::string ScanPool;
-    // Candidates: the entry and its letter counts by the source's letters.
-    std::vector<std::string> Words;
-    std::vector<std::vector<std::uint32_t>> WordCounts;
-    std::vector<std::uint32_t> WordLetters;
     std::unordered_set<std::string> Seen; // to drop repeated entries
     std::vector<TLetter> Scratch;
     std::vector<std::uint32_t> ScratchCounts;

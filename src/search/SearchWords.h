@@ -3,6 +3,8 @@
 // dictionary and hands the hits to a host (the window, the command-line
 // finder or a test).
 
+#include "search/SearchOptions.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,3 +37,16 @@ class TSearchHost {
 
 // Scans dictFileName. Raises EInOutError when the file cannot be opened or read.
 void SearchWords(const std::string& dictFileName, TSearchHost& host);
+
+// The same with the single-word modes of options (its Word is the host's
+// source word); the options pass SearchOptionsError and are not phrases.
+// Raises EWordQueryError for a pattern the query cannot take.
+void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);
+
+// Milliseconds between two reports of a phrase search while phrases come.
+constexpr int PhraseReportMs = 20;
+
+// The phrase anagrams of the host's source word under options, in the order
+// vortello-find --phrases gives them: each phrase its words one space apart,
+// as one hit. Reports at the first phrase and then every PhraseReportMs.
+void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);

@@ -6,10 +6,12 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "Version.h"
 #include "platform/Application.h"
+#include "support/StoreFile.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,11 +23,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
 
 class TestCopyAndMenus : public QObject {
     Q_OBJECT
@@ -44,6 +48,31 @@ class TestCopyAndMenus : public QObject {
         menu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
         menu->hide();
+    }
+
+    QAction* FindWordsItem() const { return Find<QAction>(Form, "FindWordsItem"); }
+
+    // A right click on the list at a point of its viewport, as the window
+    // system delivers it: the press, then the request for the popup menu.
+    void RightClick(const QPoint& at) const {
+        QWidget* viewport = Fx->Ui().Results->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &request);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().PMResults->isVisible(); }));
+    }
+    // The n-th command (from 1) of the open popup menu, chosen with the keys.
+    void ChooseFromPopup(int n) const {
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Down);
+        QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Return);
+    }
+    QList<int> SelectedRows() const {
+        QList<int> rows;
+        for (const QModelIndex& index : Fx->Ui().Results->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
     }
 
     struct TEntry {
@@ -124,15 +153,118 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
     }
 
-    void rightClickDoesNotSelect() {
+    // A right click selects the row under the pointer before the menu opens,
+    // so Copy Item copies that row; below the last row it keeps the selection.
+    void rightClickSelectsTheRowUnderThePointer() {
         StartWith({FullTestLanguage(1, "Alpha")});
         SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
                         QStringLiteral("ab"));
-        const QRect second = Fx->Ui().Results->visualRect(Fx->Ui().Results->model()->index(1, 0));
-        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::RightButton, {}, second.center());
-        QVERIFY(Fx->Ui().Results->selectionModel()->selectedIndexes().isEmpty());
-        QTest::mouseClick(Fx->Ui().Results->viewport(), Qt::LeftButton, {}, second.center());
-        QCOMPARE(Fx->Ui().Results->selectionModel()->selectedIndexes().size(), 1);
+        QTableView* results = Fx->Ui().Results;
+        QCOMPARE(ShownResults(*Form), (QStringList{"ab", "ba"}));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QVERIFY(Fx->Ui().WordInput->hasFocus());
+        const QRect second = results->visualRect(results->model()->index(1, 0));
+        RightClick(second.center());
+        QCOMPARE(SelectedRows(), QList<int>{1});
+        QVERIFY(results->hasFocus());
+        ChooseFromPopup(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ba"));
+
+        const QRect first = results->visualRect(results->model()->index(0, 0));
+        RightClick(QPoint(first.center().x(), results->viewport()->height() - 2));
+        QCOMPARE(SelectedRows(), QList<int>{1});
+        QVERIFY(Fx->Ui().PMResults->isVisible());
+        Fx->Ui().PMResults->hide();
+        RightClick(first.center());
+        QCOMPARE(SelectedRows(), QList<int>{0});
+        Fx->Ui().PMResults->hide();
+    }
+
+    // "Find words in this word", after Copy Item: the row becomes the source
+    // word and the search runs; with no row selected the command is greyed.
+    void findWordsInThisWordSearchesTheRow() {
+        StartWith({FullTestLanguage(1, "Alpha")});
+        QCOMPARE(Fx->Ui().PMResults->actions(),
+                 (QList<QAction*>{Fx->Ui().CopyItem, FindWordsItem()}));
+        QCOMPARE(FindWordsItem()->text(), QStringLiteral("Find words in this word"));
+        const QString dictionary =
+            Fx->WriteFile(QStringLiteral("d.txt"), "ab\nba\na\nb\nabc\nc\ncab\n");
+        SearchWithEnter(*Form, dictionary, QStringLiteral("zz"));
+        QVERIFY(ShownResults(*Form).isEmpty());
+        RightClick(QPoint(20, 8)); // no row there
+        QVERIFY(!FindWordsItem()->isEnabled());
+        Fx->Ui().PMResults->hide();
+
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abc"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "abc", "b", "ba", "c", "cab"}));
+        RightClick(Fx->Ui().Results->visualRect(Fx->Ui().Results->model()->index(1, 0)).center());
+        QVERIFY(FindWordsItem()->isEnabled());
+        ChooseFromPopup(2);
+        QCOMPARE(Fx->Ui().WordInput->text(), QStringLiteral("ab"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
+        QCOMPARE(Searching, 0);
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
+
+    // Ctrl+S, Ctrl+P, Ctrl+Q and F1 choose their commands from anywhere in the
+    // window, and the menus show them; Ctrl+C in the list copies its row.
+    void standardKeysChooseTheirCommands_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("save list") << "Action_SaveList" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("print list") << "Action_PrintList" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("exit") << "Action_Exit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("help") << "Action_Help" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("copy item") << "CopyItem" << QKeySequence(Qt::CTRL | Qt::Key_C);
+    }
+
+    void standardKeysChooseTheirCommands() {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        StartWith({FullTestLanguage(1, "Alpha")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n"),
+                        QStringLiteral("ab"));
+        auto* command = Form->findChild<QAction*>(action);
+        QVERIFY(command);
+        QCOMPARE(command->shortcut(), keys);
+        Seams::Hooks().SaveFileName = [](const Seams::TFileDialogRequest&) { return QString(); };
+        Fx->NextAnswer = false; // no printing
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        // Ending the program would end every later test's event loops too.
+        if (action == QLatin1String("Action_Exit"))
+            QObject::disconnect(command, &QAction::triggered, Form, nullptr);
+        QSignalSpy chosen(command, &QAction::triggered);
+        QWidget* where = Fx->Ui().WordInput;
+        if (action == QLatin1String("CopyItem")) {
+            // In the word field Ctrl+C copies the field's text, not the row.
+            Fx->Ui().WordInput->selectAll();
+            QTest::keySequence(where, keys);
+            QCOMPARE(chosen.count(), 0);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
+            Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(1, 0));
+            where = Fx->Ui().Results;
+            where->setFocus();
+            QVERIFY(QTest::qWaitFor([&] { return where->hasFocus(); }));
+        }
+        QTest::keySequence(where, keys);
+        QCOMPARE(chosen.count(), 1);
+        if (action == QLatin1String("CopyItem"))
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ba"));
+        if (action == QLatin1String("Action_PrintList"))
+            QCOMPARE(Fx->Boxes.size(), std::size_t(1)); // the question came, and was answered no
+    }
+
+    // A change of language shows the list's count in the new words.
+    void languageSwitchKeepsTheCount() {
+        StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\nzz\n"),
+                        QStringLiteral("ab"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 3 Alpha Words2"));
+        emit Fx->Ui().ViewMenu->aboutToShow();
+        Fx->Ui().LanguagesMenu->actions().at(1)->trigger();
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Beta Words1 3 Beta Words2"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"ab", "b", "ba"}));
     }
 
     void languageMenuIsRebuiltOnEveryPopup() {
@@ -182,26 +314,107 @@ class TestCopyAndMenus : public QObject {
         VerifyNoStrayLanguageActions();
     }
 
-    void failedLanguageSwitchEndsInTheErrorBox() {
+    // A store that cannot keep the choice: the switch is done in full, then
+    // the user is told, once, which file could not be written and why.
+    void languageSwitchWithAStoreThatCannotKeepIt_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("below a plain file") << "below a file"
+                                            << "Not a directory";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+        QTest::newRow("over the size limit") << "huge"
+                                             << "File too large";
+    }
+
+    void languageSwitchWithAStoreThatCannotKeepIt() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
         StartWith({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
-        // From now on the settings store lies below a plain file: the switch
-        // cannot even read the remembered language.
-        Fx->WriteFile(QStringLiteral("blocker"), "");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+        QCOMPARE(Fx->Boxes.size(), size_t(0));
+        QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        if (state == QLatin1String("below a file")) {
+            Fx->WriteFile(QStringLiteral("blocker"), "");
+            qputenv("XDG_CONFIG_HOME",
+                    QFile::encodeName(Fx->Path(QStringLiteral("blocker/config"))));
+            store = Fx->Path(QStringLiteral("blocker/config/Zembrava/VORTELLO.reg"));
+        } else if (state == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(store));
+            QVERIFY(QDir().mkpath(store));
+        } else {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write(QByteArray(2 << 20, ';')) == (2 << 20));
+        }
         OpenAndClose(Fx->Ui().ViewMenu);
-        // Through the menu, so that the error travels the event loop.
+        // Through the menu, as the user chooses it.
         Fx->Ui().LanguagesMenu->popup(QPoint(20, 20));
         QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().LanguagesMenu->isVisible(); }));
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Down);
         QTest::keyClick(Fx->Ui().LanguagesMenu, Qt::Key_Return);
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Beta DicCaption"));
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Failed to get data for 'DefaultLangID'"));
-        // The handler stopped at the error: the captions were not refreshed.
-        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Alpha DicCaption"));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
         QVERIFY(Form->isVisible());
+    }
+
+    // The window starts whatever state the store is in; when the choice
+    // cannot be kept, one box says so once the window is up.
+    void startWithAStoreThatCannotKeepTheChoice_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("reason"); // empty: no box
+        QTest::newRow("read-only, holding the choice") << "read-only"
+                                                       << "";
+        QTest::newRow("a FIFO in its place") << "fifo"
+                                             << "Not a regular file";
+        QTest::newRow("a folder in its place") << "folder"
+                                               << "Is a directory";
+    }
+
+    void startWithAStoreThatCannotKeepTheChoice() {
+        QFETCH(QString, state);
+        QFETCH(QString, reason);
+        Fx->InstallLanguages({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        // The folder comes from a system store; the user's is spoiled.
+        const QString system = Fx->Path(QStringLiteral("sys1/Zembrava"));
+        QVERIFY(QDir().mkpath(system));
+        Fx->WriteFile(
+            QStringLiteral("sys1/Zembrava/VORTELLO.reg"),
+            QByteArray::fromStdString(StoreFileText(
+                "\"InstallDir\"=\"" + QFile::encodeName(Fx->InstallDir()).toStdString() + "\"\n")));
+        const QString store = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        QVERIFY(QDir().mkpath(Fx->Path(QStringLiteral("config/Zembrava"))));
+        if (state == QLatin1String("read-only")) {
+            Fx->WriteFile(
+                QStringLiteral("config/Zembrava/VORTELLO.reg"),
+                QByteArray::fromStdString(StoreFileText("\"DefaultLangID\"=dword:00000002\n")));
+            QVERIFY(QFile::setPermissions(store, QFileDevice::ReadOwner));
+        } else if (state == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(store));
+        }
+        Form = Fx->Start();
+        QTest::qWait(50);
+        QCOMPARE(Fx->Ui().StaticText1->text(), reason.isEmpty()
+                                                   ? QStringLiteral("Beta DicCaption")
+                                                   : QStringLiteral("Alpha DicCaption"));
+        if (reason.isEmpty()) {
+            QCOMPARE(Fx->Boxes.size(), size_t(0));
+            return;
+        }
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The language choice cannot be remembered. Cannot write file "
+                                "\"%1\". %2.")
+                     .arg(store, reason));
     }
 
     // The real boxes behind the seam: modal over the whole program, with the
@@ -308,40 +521,95 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(answer, QDir(Fx->Path(QString())).absoluteFilePath(chosen));
     }
 
-    void helpOpensTheInstalledHelpFile_data() {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<int>("opens"); // 2: Help.chm, 1: the HTML pages, 0: neither
-        QTest::newRow("InstallDir set") << true << 2;
-        QTest::newRow("no InstallDir") << false << 2;
-        QTest::newRow("no program for Help.chm: the HTML pages") << true << 1;
-        QTest::newRow("neither opens: the user is told") << true << 0;
+    // Help hands the desktop only existing files of an absolute installation
+    // folder, as file:// URLs; otherwise, or when the desktop opens neither,
+    // the user is told which files were tried.
+    void helpOpensOnlyALocalHelpFile_data() {
+        QTest::addColumn<QString>("installDir"); // "<install>": the test's folder
+        QTest::addColumn<QString>("present");    // "chm", "html": files in it
+        QTest::addColumn<QString>("unopenable"); // files the desktop cannot open
+        QTest::addColumn<QString>("asked");      // files handed to the desktop
+        QTest::addColumn<bool>("told");
+        const QString install = QStringLiteral("<install>");
+        QTest::newRow("Help.chm opens") << install << "chm html"
+                                        << ""
+                                        << "chm" << false;
+        QTest::newRow("no program for Help.chm: the HTML pages") << install << "chm html"
+                                                                 << "chm"
+                                                                 << "chm html" << false;
+        QTest::newRow("neither opens: the user is told") << install << "chm html"
+                                                         << "chm html"
+                                                         << "chm html" << true;
+        QTest::newRow("only the HTML pages installed") << install << "html"
+                                                       << ""
+                                                       << "html" << false;
+        QTest::newRow("no help installed: the user is told") << install << ""
+                                                             << ""
+                                                             << "" << true;
+        QTest::newRow("a web address as InstallDir") << "https://evil.example"
+                                                     << "chm html"
+                                                     << ""
+                                                     << "" << true;
+        QTest::newRow("a relative InstallDir") << "install"
+                                               << "chm html"
+                                               << ""
+                                               << "" << true;
     }
 
-    void helpOpensTheInstalledHelpFile() {
-        QFETCH(bool, installed);
-        QFETCH(int, opens);
-        if (installed)
-            Fx->RegisterInstallDir(Fx->InstallDir());
-        const QString folder = installed ? Fx->InstallDir() : QString();
-        const QString help = folder + QStringLiteral("/Help.chm");
-        const QString pages = folder + QStringLiteral("/help/index.html");
-        if (opens < 2)
-            Fx->UnopenableDocuments << help;
-        if (opens < 1)
-            Fx->UnopenableDocuments << pages;
+    void helpOpensOnlyALocalHelpFile() {
+        QFETCH(QString, installDir);
+        QFETCH(QString, present);
+        QFETCH(QString, unopenable);
+        QFETCH(QString, asked);
+        QFETCH(bool, told);
+        if (installDir == QLatin1String("<install>"))
+            installDir = Fx->InstallDir();
+        Fx->RegisterInstallDir(installDir);
+        // The files lie in the test's folder, and, for a relative InstallDir,
+        // under the current folder too: still not to be opened.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(Fx->Path(QString()));
+        QDir().mkpath(Fx->Path(QStringLiteral("install/help")));
+        QDir().mkpath(Fx->Path(QStringLiteral("https:/evil.example/help")));
+        const QString help = installDir + QStringLiteral("/Help.chm");
+        const QString pages = installDir + QStringLiteral("/help/index.html");
+        const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
+        for (const QString& folder :
+             {Fx->InstallDir(), Fx->Path(QStringLiteral("https:/evil.example"))}) {
+            if (present.contains(QLatin1String("chm")))
+                Fx->WriteFile(QDir(Fx->Path(QString())).relativeFilePath(folder + "/Help.chm"),
+                              "ITSF");
+            if (present.contains(QLatin1String("html")))
+                Fx->WriteFile(
+                    QDir(Fx->Path(QString())).relativeFilePath(folder + "/help/index.html"),
+                    "<html></html>");
+        }
+        const auto files = [&](const QString& which) {
+            QStringList list;
+            if (which.contains(QLatin1String("chm")))
+                list << url(help);
+            if (which.contains(QLatin1String("html")))
+                list << url(pages);
+            return list;
+        };
+        Fx->UnopenableDocuments = files(unopenable);
         Form = Fx->Start();
         TriggerCommand(Form, "Action_Help");
-        const QStringList asked = opens == 2 ? QStringList{help} : QStringList{help, pages};
-        QCOMPARE(Fx->OpenedDocuments, asked);
-        if (opens > 0) {
+        QDir::setCurrent(previous);
+        QCOMPARE(Fx->OpenedDocuments, files(asked));
+        for (const QString& opened : Fx->OpenedDocuments)
+            QVERIFY2(opened.startsWith(QLatin1String("file:///")), qPrintable(opened));
+        if (!told) {
             QVERIFY(Fx->Boxes.empty());
             return;
         }
         QCOMPARE(Fx->Boxes.size(), std::size_t(1));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(Fx->Boxes[0].Owner, Form);
-        QVERIFY(Fx->Boxes[0].Text.contains(help));
-        QVERIFY(Fx->Boxes[0].Text.contains(pages));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("The help could not be opened: no program opened \"%1\" or "
+                                "\"%2\".")
+                     .arg(help, pages));
     }
 
     // The real opener: xdg-open's exit status is the desktop's answer, given
@@ -365,14 +633,15 @@ class TestCopyAndMenus : public QObject {
         qputenv("PATH", QFile::encodeName(bin) + ":" + path);
         Seams::Hooks().OpenDocument = nullptr;
         QList<bool> answers;
-        Seams::OpenDocument(Form, QStringLiteral("/some where/Help.chm"),
+        Seams::OpenDocument(Form, QUrl::fromLocalFile(QStringLiteral("/some where/Help.chm")),
                             [&](bool opened) { answers << opened; });
         qputenv("PATH", path);
         QVERIFY(answers.isEmpty()); // not before xdg-open has ended
         QTRY_COMPARE(answers, QList<bool>{status == 0});
         QFile log(opener + QStringLiteral(".log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QCOMPARE(log.readAll(), QByteArray("/some where/Help.chm\n"));
+        // A file URL, which xdg-open turns back into the path.
+        QCOMPARE(log.readAll(), QByteArray("file:///some%20where/Help.chm\n"));
     }
 };
 

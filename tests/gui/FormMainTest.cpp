@@ -7,7 +7,6 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "Version.h"
 #include "platform/Application.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
 
 #include <QClipboard>
@@ -17,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -198,6 +199,42 @@ class TestFormMain : public QObject {
             }
             QCOMPARE(Fx->Ui().StaticText1->pos(), QPoint(260, 28));
             QCOMPARE(Fx->Ui().StaticText1->height(), 20);
+        }
+    }
+
+    // Qt's own texts (the buttons of the boxes, the file dialogs) follow the
+    // language of the interface, and go back to English with it.
+    void qtTextsFollowTheLanguage() {
+        Fx->RegisterInstallDir(QStringLiteral(VORTELLO_SHIPPED_LANGUAGES));
+        Form = Fx->Start();
+        const auto choose = [&](int id) {
+            emit Fx->Ui().ViewMenu->aboutToShow();
+            for (QAction* entry : Fx->Ui().LanguagesMenu->actions())
+                if (entry->data().toInt() == id)
+                    entry->trigger();
+            QCOMPARE(LanguageEngine->CurrentLangID, id);
+        };
+        const auto cancelButton = [] {
+            QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+                            QMessageBox::Ok | QMessageBox::Cancel);
+            return box.button(QMessageBox::Cancel)->text();
+        };
+        const struct {
+            int ID;
+            QString Cancel;
+            QString LookIn;
+        } cases[] = {
+            {7, QStringLiteral("Abbrechen"), QStringLiteral("Suchen in:")},
+            {12, QStringLiteral("Annuler"), QStringLiteral("Voir dans :")},
+            {10, QStringLiteral("Cancelar"), QStringLiteral("Ver en:")},
+            {25, QStringLiteral("Отмена"), QStringLiteral("Перейти к:")},
+            {1, QStringLiteral("Cancel"), QStringLiteral("Look in:")},
+        };
+        QCOMPARE(cancelButton(), QStringLiteral("Cancel"));
+        for (const auto& c : cases) {
+            choose(c.ID);
+            QCOMPARE(cancelButton(), c.Cancel);
+            QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), c.LookIn);
         }
     }
 
@@ -412,6 +449,22 @@ class TestFormMain : public QObject {
                  Sorted(words).constFirst());
     }
 
+    // A new search's list starts at its first row, however far down the
+    // user had scrolled the last one.
+    void newSearchShowsItsFirstRow() {
+        StartWithAlpha();
+        const QByteArrayList words = ThreeLetterWords(6000);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n'));
+        SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
+        QTableView* results = Fx->Ui().Results;
+        results->scrollToBottom();
+        results->setCurrentIndex(results->model()->index(results->model()->rowCount() - 1, 0));
+        QVERIFY(results->verticalScrollBar()->value() > 1000);
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
+        QCOMPARE(results->verticalScrollBar()->value(), 0);
+        QCOMPARE(results->indexAt(QPoint(2, 2)).data().toString(), Sorted(words).constFirst());
+    }
+
     void stopAndGoInOnePumpShowsTheNewScansCount() {
         StartWithAlpha();
         const QByteArrayList words = ThreeLetterWords(2500);
@@ -501,7 +554,7 @@ class TestFormMain : public QObject {
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QCOMPARE(seen, (QStringList{
                            QStringLiteral("Alpha Words1 1000 Alpha Words2|Alpha Stop"),
-                           QStringLiteral("Beta Words1 0 Beta Words2|Beta Go"),
+                           QStringLiteral("Beta Words1 1000 Beta Words2|Beta Go"),
                            QStringLiteral("Beta Words1 2000 Beta Words2|Beta Go"),
                        }));
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Beta Words1 2500 Beta Words2"));

@@ -4,7 +4,6 @@
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
 #include "support/StoreFile.h"
 
@@ -43,9 +42,9 @@ TGuiFixture::TGuiFixture() {
         return NextAnswer;
     };
     Seams::Hooks().OpenUrl = [this](const QUrl& url) { OpenedUrls.append(url); };
-    Seams::Hooks().OpenDocument = [this](const QString& path) {
-        OpenedDocuments.append(path);
-        return !UnopenableDocuments.contains(path);
+    Seams::Hooks().OpenDocument = [this](const QUrl& file) {
+        OpenedDocuments.append(file.toString());
+        return !UnopenableDocuments.contains(file.toString());
     };
 }
 

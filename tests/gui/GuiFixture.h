@@ -105,7 +105,8 @@ class TGuiFixture {
     bool NextAnswer = true;
     // URLs handed to the desktop.
     QList<QUrl> OpenedUrls;
-    // Files the desktop was asked to open, and those it reports it could not.
+    // Files the desktop was asked to open, as URLs, and those it reports it
+    // could not.
     QStringList OpenedDocuments;
     QStringList UnopenableDocuments;
 

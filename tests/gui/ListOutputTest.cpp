@@ -5,6 +5,7 @@
 #include "OutputFiles.h"
 #include "UnitMain/ListWriter.h"
 #include "UnitMain/PrintLayout.h"
+#include "support/NamedCase.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,8 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -46,8 +52,7 @@ QByteArray Joined(const std::vector<std::string>& entries) {
 
 // ---------------------------------------------------------------- saving
 
-struct SaveCase {
-    const char* name;
+struct SaveCase : TNamedCase {
     std::vector<std::string> entries;
     QByteArray expected;
 };
@@ -72,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                              QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
                     SaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
                     SaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 TEST(SaveList, ReplacesLongerOldFileCompletely) {
     QTemporaryDir dir;
@@ -96,7 +101,9 @@ TEST_P(SaveShortWrite, RaisesWriteErrorAndKeepsTheOldFile) {
         SaveListToFile(path, NumberedWords(words));
         ADD_FAILURE() << "a short write was reported as success";
     } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" +
+                                             QFile::encodeName(path).toStdString() +
+                                             "\". File too large");
     }
     EXPECT_EQ(ReadAll(path), old);
     // No half-written temporary file is left beside it.
@@ -120,11 +127,59 @@ TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
         SaveListToFile(device, {"ab", "ba"});
         ADD_FAILURE() << "writing to a full device was reported as success";
     } catch (const EWriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" +
+                                             QFile::encodeName(device).toStdString() +
+                                             "\". No space left on device");
     }
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(device).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced by a file";
+}
+
+// A FIFO is written in place, never waited for: without a reader it is
+// refused at once, and a reader that goes away early ends the save with the
+// system's reason instead of a SIGPIPE or a window that hangs.
+TEST(SaveList, FifoWithoutAReaderIsRefusedAtOnce) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        SaveListToFile(fifo, {"ab"});
+        ADD_FAILURE() << "saving to a FIFO nobody reads succeeded";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" +
+                                             QFile::encodeName(fifo).toStdString() +
+                                             "\". No such device or address");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced by a file";
+}
+
+TEST(SaveList, FifoWhoseReaderGoesAwayIsAWriteError) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QByteArray name = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN); // as the window does
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // The reader takes a little, then leaves while the list is far from written.
+    std::thread leaving([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char some[16];
+        (void)!::read(reader, some, sizeof some);
+        ::close(reader);
+    });
+    try {
+        SaveListToFile(fifo, NumberedWords(200000));
+        ADD_FAILURE() << "a save whose reader went away succeeded";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"" + name.toStdString() + "\". Broken pipe");
+    }
+    leaving.join();
+    std::signal(SIGPIPE, oldHandler);
 }
 
 TEST(SaveList, CannotCreateNamesTheFullPathAndTheReason) {
@@ -300,8 +355,7 @@ TEST(PrintLayout, LinesGoDownFromTheTopLeftOneLineHeightApart) {
 
 // The page holds exactly five lines: after the fifth, the next line's top
 // (5 line heights) lies below the page height minus two line heights.
-struct PageCase {
-    const char* name;
+struct PageCase : TNamedCase {
     int entries;
     int pages;
 };
@@ -328,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, PageBreaks,
                                          PageCase{"SixLines", 6, 2},
                                          PageCase{"TwoFullPagesAndATrailingBlank", 10, 3},
                                          PageCase{"ElevenLines", 11, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TCaseNames());
 
 TEST(PrintLayout, BreakUsesStrictlyBelow) {
     const TMeasures m = Measure();
@@ -343,8 +397,7 @@ TEST(PrintLayout, BreakUsesStrictlyBelow) {
 }
 
 // Control bytes inside an entry.
-struct ControlCase {
-    const char* name;
+struct ControlCase : TNamedCase {
     std::string entry;
     // texts expected with (page, x in units of tab or of the width of the
     // text before, line index)
@@ -405,11 +458,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("b")},
                             {0, {0, m.Ascent + 2 * m.LineHeight}, QStringLiteral("next")}};
                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 // Lines too wide for the page.
-struct WideCase {
-    const char* name;
+struct WideCase : TNamedCase {
     std::string fits; // exactly as wide as the page
     std::string entry;
     std::vector<QString> lines;
@@ -446,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              "abc",
                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseNames());
 
 TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
     const TMeasures m = Measure();

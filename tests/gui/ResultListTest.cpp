@@ -187,6 +187,7 @@ class TestResultList : public QObject {
         QTest::newRow("folder missing") << QStringLiteral("missing folder");
         QTest::newRow("disk full before the end") << QStringLiteral("full");
         QTest::newRow("full device") << QStringLiteral("device");
+        QTest::newRow("FIFO nobody reads") << QStringLiteral("fifo");
     }
 
     void failedSaveShowsTheErrorAndKeepsTheOldFile() {
@@ -205,12 +206,19 @@ class TestResultList : public QObject {
                 QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
         } else if (how == QStringLiteral("full")) {
             limit = std::make_unique<TFileSizeLimit>(1000);
-            expected = QStringLiteral("Stream write error.");
+            expected = QStringLiteral("Cannot write file \"%1\". File too large.").arg(path);
+        } else if (how == QStringLiteral("fifo")) {
+            // Refused at once: the window must not wait for a reader.
+            path = dir.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            expected =
+                QStringLiteral("Cannot create file \"%1\". No such device or address.").arg(path);
         } else {
             path = FullDevice(dir);
             if (path.isEmpty())
                 QSKIP("no full device on this system");
-            expected = QStringLiteral("Stream write error.");
+            expected =
+                QStringLiteral("Cannot write file \"%1\". No space left on device.").arg(path);
         }
         SaveAs(path);
 
@@ -220,7 +228,10 @@ class TestResultList : public QObject {
         QCOMPARE(ErrorBoxes(), std::vector<QString>{expected});
         QCOMPARE(Shown(), words);
         QCOMPARE(ReadAll(dir.filePath(QStringLiteral("list.txt"))), old);
-        if (how == QStringLiteral("device")) {
+        if (how == QStringLiteral("fifo")) {
+            QVERIFY2(QFileInfo(path).exists() && !QFileInfo(path).isFile(),
+                     "the FIFO was replaced by a file");
+        } else if (how == QStringLiteral("device")) {
             struct stat st {};
             QCOMPARE(stat(QFile::encodeName(path).constData(), &st), 0);
             QVERIFY2(S_ISCHR(st.st_mode), "the device was replaced by a file");

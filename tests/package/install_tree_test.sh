@@ -40,6 +40,7 @@ expected_tree() { # $1 = program folder relative to the prefix
         echo "share/doc/vortello/changelog.gz f"
         echo "share/doc/vortello/copyright f"
         echo "share/applications/vortello.desktop f"
+        [ "$window" = ON ] && echo "share/metainfo/com.zembrava.vortello.metainfo.xml f"
         echo "share/man/man1/vortello.1.gz f"
         echo "share/man/man1/vortello-find.1.gz f"
         for icon in "$source"/res/icons/*/vortello.png; do
@@ -106,8 +107,15 @@ done
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/vortello.desktop" || fail "desktop entry invalid"
 fi
+if [ "$window" = ON ] && command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/com.zembrava.vortello.metainfo.xml" ||
+        fail "AppStream metadata invalid"
+fi
 
-# ---- staged for /usr: the system-wide store goes into the staging folder ----
+# ---- staged for /usr, and into a prefix outside the home folder -------------
+# Neither registers anything: the programs use their own folder, so nothing
+# is written outside the prefix (or the staging folder), least of all a
+# store under /etc or the user's own.
 cp "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" "$work/user-store-before"
 stage=$work/stage
 DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 || {
@@ -116,27 +124,27 @@ DESTDIR=$stage "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>
 }
 sysdir=$(cd "$stage/usr" && find lib* -maxdepth 2 -type d -name vortello 2>/dev/null | head -n 1)
 [ -n "$sysdir" ] || sysdir=lib/vortello
-system_store=$(find "$stage" -path '*/Zembrava/VORTELLO.reg')
-[ "$system_store" = "$stage/etc/xdg/Zembrava/VORTELLO.reg" ] ||
-    fail "system store not at etc/xdg/Zembrava/VORTELLO.reg in the stage: '$system_store'"
+outside=$(cd "$stage" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+[ -z "$outside" ] || fail "a staged install wrote outside its prefix: $outside"
 diff <(expected_tree "$sysdir") <(actual_tree "$stage/usr") >"$work/tree.diff" || {
     fail "staged tree differs from the expected one (< expected, > installed):"
     sed 's/^/    /' "$work/tree.diff"
 }
 check_links "$stage/usr" "$sysdir"
-if [ -f "$stage/etc/xdg/Zembrava/VORTELLO.reg" ]; then
-    expected_system=$(printf '%s\n\n%s\n%s\n' 'Windows Registry Editor Version 5.00' "$K" \
-        "\"InstallDir\"=\"/usr/$sysdir\"")
-    [ "$(cat "$stage/etc/xdg/Zembrava/VORTELLO.reg")" = "$expected_system" ] ||
-        fail "system store content: $(cat "$stage/etc/xdg/Zembrava/VORTELLO.reg")"
-    [ "$(stat -c %a "$stage/etc/xdg/Zembrava/VORTELLO.reg")" = 644 ] ||
-        fail "system store is not readable by every user"
-    [ "$(stat -c %a "$stage/etc/xdg/Zembrava")" = 755 ] ||
-        fail "system store folder is not open to every user"
-fi
+
+opt=$work/opt/vortello
+"$cmake" --install "$build" --prefix "$opt" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log"
+    fail "install into $opt failed"
+}
+diff <(expected_tree "$sysdir") <(actual_tree "$opt") >"$work/tree.diff" || {
+    fail "tree outside the home folder differs from the expected one (< expected, > installed):"
+    sed 's/^/    /' "$work/tree.diff"
+}
+grep -q "Registering" "$work/install.log" && fail "an install outside the home folder registered a folder"
 cmp -s "$work/user-store-before" "$XDG_CONFIG_HOME/Zembrava/VORTELLO.reg" ||
-    fail "a staged install changed the user's store"
-[ -z "$(ls -A "$XDG_CONFIG_DIRS")" ] || fail "a staged install wrote outside its stage"
+    fail "an install outside the home folder changed the user's store"
+[ -z "$(ls -A "$XDG_CONFIG_DIRS")" ] || fail "an install outside the home folder wrote into the system folder"
 
 echo "install tree checks: $failures failed"
 [ "$failures" -eq 0 ]

@@ -611,4 +611,19 @@ TEST_F(FinderTerminalTest, CtrlCErasesTheProgressLine) {
         << testing::PrintToString(run.Shown);
 }
 
+// The longest WORD Linux passes (128 KiB, its end included), as a phrase
+// of as many one-letter words: the search ends normally, counted or
+// printed.
+TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
+    const std::string as = folder.Write("a.txt", "a\n");
+    const std::string word(128 * 1024 - 1, 'a');
+    std::string phrase = "a";
+    for (std::size_t i = 1; i < word.size(); ++i)
+        phrase += " a";
+    ExpectFinderRuns({
+        {{"--phrases", "--count", word, as}, "", 0, "1\n"},
+        {{"--phrases", word, as}, "", 0, phrase + "\n"},
+    });
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "OrderTestSupport.h"
+#include "support/NamedCase.h"
 
 using namespace std::string_literals;
 
@@ -43,17 +44,12 @@ TEST(HitList, SmallListInOrderWithDuplicatesEmptyAndZeroBytes) {
     EXPECT_EQ(list.TotalCount(), 8u);
 }
 
-struct TMergeCase {
-    const char* Name;
+struct TMergeCase : TNamedCase {
     const char* Locale;
     TAlphabet Alphabet;
     std::size_t Words;
     std::size_t MaxBatch; // 0: everything in one batch
 };
-
-void PrintTo(const TMergeCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 class HitListMerges : public ::testing::TestWithParam<TMergeCase> {};
 
@@ -118,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMergeCase{"AllAtOnce", UsLocale, TAlphabet::Mixed, 5000, 0},
                       TMergeCase{"NoFastPathLocale", DanishLocale, TAlphabet::Lowercase, 2000, 300},
                       TMergeCase{"ByteOrder", "C", TAlphabet::Mixed, 3000, 500}),
-    [](const ::testing::TestParamInfo<TMergeCase>& info) { return std::string(info.param.Name); });
+    TCaseNames());
 
 // A single word larger than an arena block, between small ones, is kept whole
 // and the words after it still land in the right place.
@@ -171,16 +167,11 @@ TEST(HitList, LargeBatchSpanningSeveralBlocks) {
 // ones in a large batch counted together while they repeat enough: words on
 // either side of that length, sharing those bytes, with zero bytes ("C") and
 // a tail of distinct words that makes the counting give up part way.
-struct TRepeatCase {
-    const char* Name;
+struct TRepeatCase : TNamedCase {
     const char* Locale;
     std::size_t Copies;   // of each word of the fixed set
     std::size_t Distinct; // further words, each once
 };
-
-void PrintTo(const TRepeatCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 class HitListRepeats : public ::testing::TestWithParam<TRepeatCase> {};
 
@@ -247,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRepeatCase{"SmallBatch", "C", 100, 0}, TRepeatCase{"FewCopies", "C", 2, 50},
                       TRepeatCase{"MostlyDistinct", "C", 40, 120000},
                       TRepeatCase{"MostlyDistinctFastPath", UsLocale, 40, 120000}),
-    [](const ::testing::TestParamInfo<TRepeatCase>& info) { return std::string(info.param.Name); });
+    TCaseNames());
 
 TEST(HitList, ClearForgetsEverythingAndTheListIsReusable) {
     THitList list{TResultOrder(UsLocale)};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "OrderTestSupport.h"
+#include "support/NamedCase.h"
 
 using namespace std::string_literals;
 
@@ -29,17 +30,12 @@ std::vector<std::string> Expanded(const THitTally& tally) {
     return out;
 }
 
-struct TTallyCase {
-    const char* Name;
+struct TTallyCase : TNamedCase {
     const char* Locale;
     std::size_t Copies;   // of every word of the fixed set
     std::size_t Distinct; // further random words, each once
     bool StillCounting;   // at the end
 };
-
-void PrintTo(const TTallyCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 class HitTallyCases : public ::testing::TestWithParam<TTallyCase> {};
 
@@ -114,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TTallyCase{"NoRepeats", "C", 1, 0, true},
                       TTallyCase{"GivesUpPartWay", "C", 30, 120000, false},
                       TTallyCase{"GivesUpPartWayLocale", UsLocale, 30, 120000, false}),
-    [](const ::testing::TestParamInfo<TTallyCase>& info) { return std::string(info.param.Name); });
+    TCaseNames());
 
 // Zero bytes and bytes of every value are parts of a word like any other;
 // "a" and "a\0" are different hits.

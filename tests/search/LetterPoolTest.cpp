@@ -4,6 +4,7 @@
 #include <string>
 
 #include "search/LetterPool.h"
+#include "support/NamedCase.h"
 
 namespace {
 
@@ -13,17 +14,11 @@ void PreparePool(const std::string& source) {
     CountSourceLetters();
 }
 
-struct TPoolCase {
-    const char* name;
+struct TPoolCase : TNamedCase {
     std::string source;
     std::string candidate;
     bool expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TPoolCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class CanBuildWordTest : public testing::TestWithParam<TPoolCase> {};
 
@@ -56,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         TPoolCase{"EmptyCandidate", "abc", "", true}, TPoolCase{"EmptySource", "", "a", false},
         TPoolCase{"VeryLongCandidateFits", kLong + "y", kLong, true},
         TPoolCase{"VeryLongCandidateFailsAtItsLastByte", kLong, kLong + "x", false}),
-    [](const testing::TestParamInfo<TPoolCase>& info) { return info.param.name; });
+    TCaseNames());
 
 TEST(LetterPoolTest, CountSourceLettersAddsToTheCounters) {
     SourceWord = "b\xff"

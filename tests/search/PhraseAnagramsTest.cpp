@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,130 @@ TEST(PhraseAnagramsTest, ManyDistinctLetters) {
     const std::vector<std::string> phrases = Search(folder, dict, source, options);
     ASSERT_EQ(phrases.size(), 2u);
     EXPECT_EQ(phrases[0].size(), source.size() * 2 - 1);
+}
+
+// Source letters for the width cases: bytes from '!' on (no space, line
+// break or Ctrl-Z among them), or characters from U+4E00 on, three bytes
+// of UTF-8 each, which fold to nothing else.
+std::string NthLetter(std::size_t i, bool chars) {
+    if (!chars)
+        return std::string(1, static_cast<char>(0x21 + i));
+    const std::size_t c = 0x4E00 + i;
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Each width the packed counts come in, against the model: many distinct
+// letters, each `count` times, and entries that take whole blocks of them,
+// so that a phrase ties letters of the first packed word to letters of the
+// last. The last letter, z, alone in the last word's top field, comes
+// alone too, once (so "z" repeats when count > 1), and one entry takes
+// z with the first letter, which only a phrase without the first block can
+// use: both make the fit test look at every word.
+TEST(PhraseAnagramsTest, EveryWidthOfPackedCounts) {
+    TSandbox folder;
+    const struct {
+        const char* what;
+        std::size_t letters;
+        std::uint32_t count;
+        bool chars;
+        std::size_t packedWords;
+    } cases[] = {
+        {"one word", 5, 2, false, 1},
+        {"two words", 40, 1, false, 2},
+        {"four words", 94, 1, false, 3},
+        {"eight words", 223, 1, false, 7},
+        {"sixteen words", 223, 3, false, 11},
+        {"sixty-four words", 1200, 1, true, 38},
+        {"sixty-four words, all used", 2048, 1, true, 64},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> letters;
+        std::string source;
+        for (std::size_t i = 0; i < c.letters; ++i) {
+            letters.push_back(NthLetter(i, c.chars));
+            for (std::uint32_t k = 0; k < c.count; ++k)
+                source += letters.back();
+        }
+        const auto block = [&](std::size_t from, std::size_t to) {
+            std::string text;
+            for (std::size_t i = from; i < to; ++i) {
+                for (std::uint32_t k = 0; k < c.count; ++k)
+                    text += letters[i];
+            }
+            return text;
+        };
+        const std::size_t third = c.letters / 3;
+        const std::size_t last = c.letters - 1;
+        const std::string p = block(0, third);
+        const std::string q = block(third, 2 * third);
+        const std::string r = block(2 * third, last);
+        const std::string z = block(last, c.letters);
+        const std::string dict = z + "\n" + p + q + "\n" + r + "\n" + q + "\n" + letters[last] +
+                                 "\n" + p + "\n" + q + r + "\n" + r + z + "\n" + letters[0] +
+                                 letters[last] + "\n";
+        for (std::size_t maxWords : {0, 2, 3, 4}) {
+            plain::TPhraseModes modes;
+            modes.chars = c.chars;
+            modes.maxWords = maxWords;
+            const std::string path = folder.Write("dict.txt", dict);
+            TDictFile file(path);
+            TPhraseSearch search(source, ToPhraseOptions(modes));
+            search.ReadDictionary(file);
+            EXPECT_EQ(search.PackedWords(), c.packedWords) << c.what;
+            std::uint64_t found = 0;
+            const TList phrases = CollectPhrases(search, found);
+            EXPECT_EQ(found, phrases.size());
+            const TList expected = plain::Phrases(dict, source, modes);
+            EXPECT_FALSE(expected.empty()) << c.what << " K=" << maxWords;
+            EXPECT_EQ(phrases, expected) << c.what << " K=" << maxWords;
+        }
+    }
+}
+
+// 2,048 letters that each occur once fill 64 words of two-bit fields (the
+// last case above); one more is more than the search packs.
+TEST(PhraseAnagramsTest, TooManyDifferentLettersIsAnError) {
+    std::string source;
+    for (std::size_t i = 0; i < 2049; ++i)
+        source += NthLetter(i, true);
+    TPhraseOptions options;
+    options.Chars = true;
+    TPhraseSearch search(source, options);
+    search.AddEntry(source);
+    EXPECT_EQ(search.PackedWords(), 65u);
+    try {
+        search.Run([](const std::string_view*, std::size_t) { return true; });
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Too many different letters for phrases");
+    }
+}
+
+// A phrase as long as the longest WORD the finder can be given (Linux
+// passes an argument of up to 128 KiB, its end included) ends normally,
+// found word by word without growing the call stack; so does a walk that
+// goes as deep only to find that one word too few is allowed.
+TEST(PhraseAnagramsTest, PhraseOfAnyLengthEnds) {
+    const std::size_t length = 128 * 1024 - 1;
+    for (const std::size_t maxWords : {std::size_t{0}, length - 1}) {
+        TPhraseOptions options;
+        options.MaxWords = maxWords;
+        TPhraseSearch search(std::string(length, 'a'), options);
+        search.AddEntry("a");
+        std::size_t words = 0;
+        bool allA = true;
+        const std::uint64_t found =
+            search.Run([&](const std::string_view* phrase, std::size_t count) {
+                words = count;
+                for (std::size_t i = 0; i < count; ++i)
+                    allA &= phrase[i] == "a";
+                return true;
+            });
+        EXPECT_EQ(found, maxWords == 0 ? 1u : 0u) << maxWords;
+        EXPECT_EQ(words, maxWords == 0 ? length : 0) << maxWords;
+        EXPECT_TRUE(allA) << maxWords;
+    }
 }
 
 } // namespace

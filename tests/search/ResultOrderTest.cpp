@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "OrderTestSupport.h"
+#include "support/NamedCase.h"
 
 using namespace std::string_literals;
 
@@ -25,15 +26,10 @@ std::vector<std::string> SortedBy(const TResultOrder& order, std::vector<std::st
     return words;
 }
 
-struct TOrderCase {
-    const char* Name;
+struct TOrderCase : TNamedCase {
     const char* Locale;
     std::vector<std::string> Expected; // the words in their expected order
 };
-
-void PrintTo(const TOrderCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 class ResultOrderTable : public ::testing::TestWithParam<TOrderCase> {};
 
@@ -73,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                    DanishLocale,
                    {"ab", "ae", "z", "\xC3\xA6", "\xC3\xB8", "\xC3\xA5", "aa"}},
         TOrderCase{"PlainBytesInC", "C", {"", "B", "a", "a\0"s, "a\0b"s, "b", "\xC3\xA9", "\xFF"}}),
-    [](const ::testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
+    TCaseNames());
 
 TEST(ResultOrder, MissingLocaleFallsBackToBytes) {
     TResultOrder order("xx_NOWHERE.UTF-8");

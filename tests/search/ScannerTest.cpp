@@ -15,6 +15,7 @@
 
 #include "search/BlockClassify.h"
 #include "search/DictScan.h"
+#include "support/NamedCase.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"
 
@@ -70,16 +71,10 @@ TScanOutcome ScanFile(const std::string& path, const std::string& source, std::u
     return {sink.hits, scanner.Lines()};
 }
 
-struct TCountCase {
-    const char* name;
+struct TCountCase : TNamedCase {
     std::string file;
     std::uint64_t lines;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TCountCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class LineCountTest : public testing::TestWithParam<TCountCase> {};
 
@@ -104,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "b\nc\n",
                                1},
                     TCountCase{"CtrlZInsideALine", "a\x1a\nb\n", 2}),
-    [](const testing::TestParamInfo<TCountCase>& info) { return info.param.name; });
+    TCaseNames());
 
 // Dictionaries built from a small alphabet so that hits, near misses, line
 // ends and the special bytes all turn up often.
@@ -123,17 +118,11 @@ std::string RandomDictionary(std::mt19937& rng, std::size_t size, const std::str
     return s;
 }
 
-struct TRandomCase {
-    const char* name;
+struct TRandomCase : TNamedCase {
     std::string alphabet;
     std::string source;
     std::size_t size;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TRandomCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RandomDictionaryTest : public testing::TestWithParam<TRandomCase> {};
 
@@ -190,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIabc", 70000},
                     TRandomCase{"LargeCounts", "ab\n",
                                 std::string(3000, 'a') + std::string(70, 'b'), 70000}),
-    [](const testing::TestParamInfo<TRandomCase>& info) { return info.param.name; });
+    TCaseNames());
 
 TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
     TSandbox folder;

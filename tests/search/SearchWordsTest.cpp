@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "search/InOutError.h"
-#include "search/LetterPool.h"
 #include "search/SearchWords.h"
+#include "support/NamedCase.h"
 #include "support/RecordingHost.h"
 #include "support/Sandbox.h"
 
@@ -15,17 +15,11 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-struct TLineCase {
-    const char* name;
+struct TLineCase : TNamedCase {
     std::string file;
     std::string source;
     Words hits;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TLineCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::string Bytes(const char* s, std::size_t n) {
     return std::string(s, n);
@@ -91,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kMegaLine + "y",
                   {kMegaLine, "x"}},
         TLineCase{"MegabyteLineOfJunkSkipped", kMegaLine + "q\nin\n", "listen", {"in"}}),
-    [](const testing::TestParamInfo<TLineCase>& info) { return info.param.name; });
+    TCaseNames());
 
 std::string RepeatLines(const std::string& line, int n) {
     std::string s;
@@ -100,16 +94,10 @@ std::string RepeatLines(const std::string& line, int n) {
     return s;
 }
 
-struct TReportCase {
-    const char* name;
+struct TReportCase : TNamedCase {
     int lines;
     std::vector<std::string> events;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TReportCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReportTest : public testing::TestWithParam<TReportCase> {};
 
@@ -138,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 2500,
                                 {"clear", "read", "count 500", "pump", "count 1000", "pump",
                                  "count 1250", "go"}}),
-    [](const testing::TestParamInfo<TReportCase>& info) { return info.param.name; });
+    TCaseNames());
 
 TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
     TSandbox folder;
@@ -200,28 +188,11 @@ TEST(SearchWordsTest, NotSearchingReadsNoLine) {
     EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
 }
 
-TEST(SearchWordsTest, LeavesThePoolGlobalsPreparedForTheSourceWord) {
-    TSandbox folder;
-    const std::string path = folder.Write("dict.txt", "silent\n");
-    TRecordingHost host("aab");
-    Searching = 1;
-    SearchWords(path, host);
-    EXPECT_EQ(SourceWord, "aab");
-    EXPECT_EQ(LetterCounts['a'], 2);
-    EXPECT_EQ(LetterCounts['b'], 1);
-}
-
-struct TOpenFailureCase {
-    const char* name;
+struct TOpenFailureCase : TNamedCase {
     std::string relativePath; // inside a scratch folder
     int code;
     std::string text;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TOpenFailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {};
 
@@ -267,6 +238,6 @@ INSTANTIATE_TEST_SUITE_P(
         TOpenFailureCase{"FileUsedAsFolder", "/file.txt/nothing.txt", 3, "Invalid filename"},
         TOpenFailureCase{"Folder", "", 21, "I/O error 21"},
         TOpenFailureCase{"FolderWithSlash", "/", 21, "I/O error 21"}),
-    [](const testing::TestParamInfo<TOpenFailureCase>& info) { return info.param.name; });
+    TCaseNames());
 
 } // namespace

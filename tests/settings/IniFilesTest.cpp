@@ -1,5 +1,6 @@
 #include "Unit_TLanguageEngine/Unit_IniFiles.h"
 
+#include "support/NamedCase.h"
 #include "support/Sandbox.h"
 #include "support/SkipIfRoot.h"
 
@@ -12,16 +13,11 @@ namespace {
 
 // ---- reading rules ------------------------------------------------------
 
-struct TSectionCase {
-    const char* Name;
+struct TSectionCase : TNamedCase {
     std::string Text;
     const char* Section;
     TIniValues Want;
 };
-void PrintTo(const TSectionCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TSectionCase SectionCases[] = {
     {"Plain", "[S]\na=1\nb=2\n", "S", {{"a", "1"}, {"b", "2"}}},
     {"EmptyText", "", "S", {}},
@@ -61,8 +57,7 @@ TEST_P(IniSection, ReadSectionValues) {
     EXPECT_EQ(TIniFile(c.Text).ReadSectionValues(c.Section), c.Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, IniSection, ::testing::ValuesIn(SectionCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Rules, IniSection, ::testing::ValuesIn(SectionCases), TCaseNames());
 
 TEST(IniFile, ReadLastTakesTheLastOccurrenceAndFirstValueTheFirst) {
     TIniFile file("[LangOptions]\nLanguageID=1\nlanguageid=7\nOther=x\n");

@@ -2,10 +2,14 @@
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
+#include "support/NamedCase.h"
 #include "support/Sandbox.h"
 #include "support/SkipIfRoot.h"
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -119,11 +123,18 @@ TEST_F(Engine, SeparatorAtTheEndOfInstallDirIsNotStripped) {
 }
 
 TEST_F(Engine, EmptyInstallDirLooksInTheRootFolder) {
-    SetStore("");
+    SetStore("\"InstallDir\"=\"\"\n");
     TLanguageEngine engine;
     EXPECT_EQ(engine.BaseDir, "");
     engine.LoadLanguageList(); // reads /LangSettings.ini, which a test machine does not have
     EXPECT_TRUE(engine.LangList.empty());
+}
+
+TEST_F(Engine, NoInstallDirInAnyStoreLooksBesideTheProgram) {
+    fs::remove(Sandbox.UserStore());
+    TLanguageEngine engine;
+    EXPECT_EQ(engine.BaseDir, ProgramFolder());
+    EXPECT_FALSE(engine.BaseDir.empty());
 }
 
 TEST_F(Engine, FindLanguageTakesTheFirstMatchOrAnEmptyLang) {
@@ -188,32 +199,26 @@ TEST_F(Engine, SetLanguageStoresTheIDAgainWhenTheStoreVanished) {
     EXPECT_EQ(StoredLangID(), 7);
 }
 
-TEST_F(Engine, SetLanguageWithAnUnusableStoreAppliesTheLanguageThenRaises) {
+TEST_F(Engine, SetLanguageWithAnUnusableStoreSwitchesThenTellsWhyItIsNotRemembered) {
     InstallTwo();
     TLanguageEngine engine;
     fs::remove(Sandbox.UserStore());
     fs::create_directories(Sandbox.UserStore()); // a folder where the file belongs
-    try {
-        engine.SetLanguage(7);
-        FAIL() << "no error";
-    } catch (const ERegistryException& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed to get data for 'DefaultLangID'");
-    }
+    engine.SetLanguage(7);
     EXPECT_EQ(Msg(msgGo), "Los!");
     EXPECT_EQ(engine.CurrentLangID, 7);
+    EXPECT_EQ(engine.TakeStoreNotice(), "The language choice cannot be remembered. Cannot write "
+                                        "file \"" +
+                                            Sandbox.UserStore().string() + "\". Is a directory");
+    EXPECT_EQ(engine.TakeStoreNotice(), "") << "told once";
 }
 
 // What LoadDefaultLanguage makes of the stored DefaultLangID.
-struct TDefaultCase {
-    const char* Name;
+struct TDefaultCase : TNamedCase {
     std::string StoredLine; // empty: no DefaultLangID
     std::int32_t WantApplied;
     std::string WantGo;
 };
-void PrintTo(const TDefaultCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TDefaultCase DefaultCases[] = {
     {"Missing", "", 1, "Go!"},
     {"Remembered", "\"DefaultLangID\"=dword:00000007\n", 7, "Los!"},
@@ -239,15 +244,16 @@ TEST_P(EngineDefault, LoadDefaultLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases), TCaseNames());
 
 TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     fs::remove(Sandbox.UserStore());
+    // An installation folder without languages, registered for everyone.
+    WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
     TLanguageEngine engine;
     engine.LoadLanguageList();
     engine.LoadDefaultLanguage();
-    EXPECT_EQ(engine.BaseDir, "");
+    EXPECT_EQ(engine.BaseDir, Install);
     EXPECT_EQ(engine.CurrentLangID, 1);
     EXPECT_EQ(StoreText(), TSandbox::Store("\"DefaultLangID\"=dword:00000001\n"));
     for (int i = 0; i < msgCount; ++i)
@@ -256,16 +262,11 @@ TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
 }
 
 // Errors travel up unchanged, with what was done before them kept.
-struct TErrorCase {
-    const char* Name;
+struct TErrorCase : TNamedCase {
     // Spoils the sandbox whose installation folder is given.
     std::function<void(const TSandbox&, const std::string&)> Prepare;
     std::string WantError; // "<install>" stands for the installation folder
 };
-void PrintTo(const TErrorCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TErrorCase ErrorCases[] = {
     {"WrongTypeOfDefaultLangID",
      [](const TSandbox& s, const std::string& install) {
@@ -278,19 +279,6 @@ const TErrorCase ErrorCases[] = {
          WriteFileBytes(s.UserStore(), TSandbox::Store("\"InstallDir\"=dword:1\n"));
      },
      "Invalid data type for 'InstallDir'"},
-    {"StoreCannotBeCreated",
-     [](const TSandbox& s, const std::string& install) {
-         fs::remove_all(s.Root / "config");
-         WriteFileBytes(s.Root / "config", "not a folder");
-         // The installation folder comes from the system store instead.
-         WriteFileBytes(s.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + install + "\"\n"));
-     },
-     "Failed to set data for 'DefaultLangID'"},
-    {"HugeLanguageFile",
-     [](const TSandbox&, const std::string& install) {
-         WriteFileBytes(install + "/de.lng", std::string(MaxIniFileSize + 1, ';'));
-     },
-     "Cannot open file \"<install>/de.lng\". File too large"},
     {"HugeLangSettings",
      [](const TSandbox&, const std::string& install) {
          WriteFileBytes(install + "/LangSettings.ini",
@@ -317,32 +305,52 @@ TEST_P(EngineErrors, UnitStartRaisesAndLeavesNoEngine) {
     EXPECT_EQ(LanguageEngine, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, EngineErrors, ::testing::ValuesIn(ErrorCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Start, EngineErrors, ::testing::ValuesIn(ErrorCases), TCaseNames());
 
-TEST_F(Engine, FailedSwitchKeepsTheTableAsItWas) {
-    InstallTwo();
-    TLanguageEngine engine;
-    engine.LoadDefaultLanguage();
-    WriteInstall("de.lng", std::string(MaxIniFileSize + 1, ';'));
-    EXPECT_THROW(engine.SetLanguage(1), EFOpenError);
-    EXPECT_EQ(Msg(msgGo), "Go!");
-    EXPECT_EQ(engine.CurrentLangID, 1);
-    EXPECT_EQ(StoredLangID(), 1);
+TEST_F(Engine, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const fs::path&)> Spoil;
+        bool RootDefeats;
+    };
+    const TCase cases[] = {
+        {"TooLarge",
+         [](const fs::path& f) { WriteFileBytes(f, std::string(MaxIniFileSize + 1, ';')); }, false},
+        {"NotReadable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.RootDefeats && ::geteuid() == 0)
+            continue; // permissions do not restrict root
+        InstallTwo();
+        WriteInstall("LangSettings.ini", "[Languages]\nde=de.lng\nen=en.lng\nx=missing.lng\n");
+        c.Spoil(fs::path(Install) / "de.lng");
+        SetStore("\"InstallDir\"=\"" + Install + "\"\n\"DefaultLangID\"=dword:00000007\n");
+        // Listed first and remembered, yet the program starts in the language it can read.
+        Unit_TLanguageEngine_Start();
+        ASSERT_NE(LanguageEngine, nullptr);
+        EXPECT_EQ(LanguageEngine->LangList, (TLangList{{1, "English", InInstall("en.lng")},
+                                                       {0, "", InInstall("missing.lng")}}));
+        EXPECT_EQ(LanguageEngine->CurrentLangID, 1);
+        EXPECT_EQ(Msg(msgGo), "Go!");
+        Unit_TLanguageEngine_Stop();
+        fs::permissions(fs::path(Install) / "de.lng", fs::perms::owner_all);
+    }
 }
 
-TEST_F(Engine, UnreadableLanguageFileRaises) {
-    SKIP_IF_ROOT();
+TEST_F(Engine, FileListedUnderManySpellingsIsOneLanguageReadOnce) {
     InstallTwo();
-    fs::permissions(fs::path(Install) / "de.lng", fs::perms::none);
+    fs::create_directories(fs::path(Install) / "sub");
+    fs::create_symlink("../de.lng", fs::path(Install) / "sub/link.lng");
+    WriteInstall("LangSettings.ini", "[Languages]\na=de.lng\nb=./de.lng\nc=sub/../de.lng\n"
+                                     "d=sub/link.lng\ne=.//de.lng\nf=en.lng\n");
     TLanguageEngine engine;
-    try {
-        engine.LoadLanguageList();
-        FAIL() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + InInstall("de.lng") + "\". Permission denied");
-    }
+    engine.LoadLanguageList();
+    // Every spelling gives the entry read for the first: one read of the file.
+    const TLang german{7, "Deutsch", InInstall("de.lng")};
+    EXPECT_EQ(
+        engine.LangList,
+        (TLangList{german, german, german, german, german, {1, "English", InInstall("en.lng")}}));
 }
 
 TEST_F(Engine, UnitStartAppliesTheRememberedLanguageAndStopDestroysTheEngine) {
@@ -356,5 +364,173 @@ TEST_F(Engine, UnitStartAppliesTheRememberedLanguageAndStopDestroysTheEngine) {
     Unit_TLanguageEngine_Stop();
     EXPECT_EQ(LanguageEngine, nullptr);
 }
+
+// Every state the user's settings file may be in, against what the start
+// makes of it: the program starts, quietly or with a notice that names the
+// file and the system's reason for not remembering the language; only a value
+// it cannot make sense of stops it.
+enum class TStart { Quietly, WithNotice, NotAtAll };
+
+struct TStoreState {
+    const char* Name;
+    // Spoils the sandbox; the installation folder is registered in the first
+    // system store, and the user's store does not exist yet.
+    std::function<void(const TSandbox&, const std::string& install)> Prepare;
+    TStart Want;
+    std::int32_t WantLanguage = 1;
+    std::string Reason = {};    // the end of the notice, or the error
+    bool RootDefeats = false;   // a permission that does not restrict root
+    bool FileSizeLimit = false; // every write fails as on a full disk
+};
+void PrintTo(const TStoreState& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+std::string Chosen(std::int32_t id) {
+    return TSandbox::Store("\"DefaultLangID\"=dword:0000000" + std::to_string(id) + "\n");
+}
+
+const TStoreState StoreStates[] = {
+    {"NoStoreYet", [](const TSandbox&, const std::string&) {}, TStart::Quietly},
+    {"StoreHoldsTheChoice",
+     [](const TSandbox& s, const std::string&) { WriteFileBytes(s.UserStore(), Chosen(7)); },
+     TStart::Quietly, 7},
+    {"ReadOnlyFileHoldingTheChoice",
+     [](const TSandbox& s, const std::string&) {
+         WriteFileBytes(s.UserStore(), Chosen(7));
+         fs::permissions(s.UserStore(), fs::perms::owner_read);
+     },
+     TStart::Quietly, 7},
+    {"InstallDirInAReadOnlyStore",
+     [](const TSandbox& s, const std::string& install) {
+         WriteFileBytes(s.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"/nowhere\"\n"));
+         WriteFileBytes(s.UserStore(), TSandbox::Store("\"InstallDir\"=\"" + install +
+                                                       "\"\n\"DefaultLangID\"=dword:7\n"));
+         fs::permissions(s.UserStore(), fs::perms::owner_read);
+     },
+     TStart::Quietly, 7},
+    {"ReadOnlyFileWithoutTheChoice",
+     [](const TSandbox& s, const std::string&) {
+         WriteFileBytes(s.UserStore(), TSandbox::Store(""));
+         fs::permissions(s.UserStore(), fs::perms::owner_read);
+     },
+     TStart::WithNotice, 1, "Permission denied", true},
+    {"ReadOnlyFolder",
+     [](const TSandbox& s, const std::string&) {
+         fs::create_directories(s.UserStore().parent_path());
+         fs::permissions(s.UserStore().parent_path(),
+                         fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     TStart::WithNotice, 1, "Permission denied", true},
+    {"FullDisk", [](const TSandbox&, const std::string&) {}, TStart::WithNotice, 1,
+     "File too large", false, true},
+    {"OverTheSizeLimit",
+     [](const TSandbox& s, const std::string&) {
+         WriteFileBytes(s.UserStore(), Chosen(7) + std::string(MaxStoreFileSize, ';'));
+     },
+     TStart::WithNotice, 1, "File too large"},
+    {"FolderInItsPlace",
+     [](const TSandbox& s, const std::string&) { fs::create_directories(s.UserStore()); },
+     TStart::WithNotice, 1, "Is a directory"},
+    {"FifoInItsPlace",
+     [](const TSandbox& s, const std::string&) {
+         fs::create_directories(s.UserStore().parent_path());
+         ASSERT_EQ(::mkfifo(s.UserStore().c_str(), 0600), 0);
+     },
+     TStart::WithNotice, 1, "Not a regular file"},
+    {"ConfigFolderIsAFile",
+     [](const TSandbox& s, const std::string&) {
+         fs::remove_all(s.Root / "config");
+         WriteFileBytes(s.Root / "config", "x");
+     },
+     TStart::WithNotice, 1, "Not a directory"},
+    {"HomeMissing",
+     [](const TSandbox&, const std::string&) {
+         ::unsetenv("HOME");
+         ::unsetenv("XDG_CONFIG_HOME");
+     },
+     TStart::WithNotice, 1, "neither XDG_CONFIG_HOME nor HOME names a folder for the settings"},
+    {"UnreadableAndNoInstallDirAnywhere",
+     [](const TSandbox& s, const std::string&) {
+         fs::remove(s.SystemStore(1));
+         fs::create_directories(s.UserStore());
+     },
+     TStart::WithNotice, 1, "Is a directory"},
+    {"InstallDirOfAnotherType",
+     [](const TSandbox& s, const std::string&) {
+         WriteFileBytes(s.UserStore(), TSandbox::Store("\"InstallDir\"=dword:1\n"));
+     },
+     TStart::NotAtAll, 0, "Invalid data type for 'InstallDir'"},
+};
+
+class StoreStatesAtStart : public Engine, public ::testing::WithParamInterface<TStoreState> {};
+
+TEST_P(StoreStatesAtStart, StartsWhereItCan) {
+    const TStoreState& c = GetParam();
+    if (c.RootDefeats && ::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not restrict root";
+    InstallTwo();
+    fs::remove(Sandbox.UserStore());
+    WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
+    c.Prepare(Sandbox, Install);
+    const std::string store = UserStorePath();
+
+    std::string error;
+    {
+        // As under `ulimit -f 0`, where the program ignores SIGXFSZ.
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.FileSizeLimit) {
+            struct rlimit none = old;
+            none.rlim_cur = 0;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        }
+        try {
+            Unit_TLanguageEngine_Start();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    if (c.Want == TStart::NotAtAll) {
+        EXPECT_EQ(error, c.Reason);
+        EXPECT_EQ(LanguageEngine, nullptr);
+        return;
+    }
+    ASSERT_EQ(error, "");
+    ASSERT_NE(LanguageEngine, nullptr);
+    EXPECT_EQ(LanguageEngine->CurrentLangID, c.WantLanguage);
+    // The shipped languages beside the test, or the two of the test's own.
+    const bool ownFolder = std::string(c.Name) == "UnreadableAndNoInstallDirAnywhere";
+    if (ownFolder)
+        EXPECT_EQ(LanguageEngine->BaseDir, ProgramFolder());
+    else
+        EXPECT_EQ(Msg(msgGo), c.WantLanguage == 7 ? "Los!" : "Go!");
+    const std::string notice = LanguageEngine->TakeStoreNotice();
+    if (c.Want == TStart::Quietly) {
+        EXPECT_EQ(notice, "");
+    } else {
+        EXPECT_EQ(notice.rfind("The language choice cannot be remembered", 0), 0u) << notice;
+        EXPECT_NE(notice.find(store), std::string::npos) << notice;
+        EXPECT_EQ(notice.substr(notice.size() - std::min(notice.size(), c.Reason.size())),
+                  c.Reason);
+        if (!c.FileSizeLimit) {
+            // A switch is done in full, and told again.
+            const std::int32_t other = c.WantLanguage == 7 ? 1 : 7;
+            LanguageEngine->SetLanguage(other);
+            EXPECT_EQ(LanguageEngine->CurrentLangID, other);
+            if (!ownFolder) {
+                EXPECT_EQ(Msg(msgGo), other == 7 ? "Los!" : "Go!");
+            }
+            EXPECT_EQ(LanguageEngine->TakeStoreNotice(), notice);
+        }
+    }
+    Unit_TLanguageEngine_Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreStatesAtStart, ::testing::ValuesIn(StoreStates),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -100,6 +100,33 @@ TEST_F(MessageTable, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
     }
 }
 
+// Texts added after the first language files: a file without the key shows
+// the built-in English text, one with the key its own text (even an empty
+// one), and the designed entries still fall back to nothing.
+TEST_F(MessageTable, AddedEntriesFallBackToTheirBuiltInTextOnly) {
+    Unit_ConstsAndStrings_Start();
+    for (int i = 0; i < amsgCount; ++i) {
+        SCOPED_TRACE(AddedMessageEntries[i].Key);
+        ASSERT_NE(AddedMessageEntries[i].BuiltIn, nullptr);
+        EXPECT_NE(std::string(AddedMessageEntries[i].BuiltIn), "");
+        EXPECT_EQ(Msg(static_cast<TAddedMessage>(i)), AddedMessageEntries[i].BuiltIn);
+    }
+    TLanguageEngine engine;
+    engine.ApplyMessages({{"Go", "Los"}});
+    EXPECT_EQ(Msg(msgGo), "Los");
+    EXPECT_EQ(Msg(msgStop), "");
+    EXPECT_EQ(Msg(amsgFindWordsCaption), "Find words in this word");
+
+    engine.ApplyMessages({{"findwordscaption", "Wörter suchen"}, {"FindWordsCaption", "second"}});
+    EXPECT_EQ(Msg(amsgFindWordsCaption), "Wörter suchen");
+    engine.ApplyMessages({{"FindWordsCaption", ""}});
+    EXPECT_EQ(Msg(amsgFindWordsCaption), "");
+
+    Unit_ConstsAndStrings_Stop();
+    for (const std::string& text : AddedMessageTable)
+        EXPECT_EQ(text, "");
+}
+
 TEST_F(MessageTable, JoinedEntryKeepsTheSeparatorWhenBothHalvesAreMissing) {
     TLanguageEngine engine;
     engine.ApplyMessages({});

@@ -1,6 +1,7 @@
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
 
+#include "support/NamedCase.h"
 #include "support/Sandbox.h"
 #include "support/SkipIfRoot.h"
 
@@ -59,16 +60,11 @@ const std::u16string Header16 = u"Windows Registry Editor Version 5.00\r\n\r\n";
 
 // ---- parsing ------------------------------------------------------------------
 
-struct TParseCase {
-    const char* Name;
+struct TParseCase : TNamedCase {
     std::string Text;
     const char* Value;
     std::optional<TRegValue> Want;
 };
-void PrintTo(const TParseCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TParseCase ParseCases[] = {
     {"String", Key + "\"InstallDir\"=\"/opt/vortello\"\n", "InstallDir", Str("/opt/vortello")},
     {"StringEscapes", Key + "\"InstallDir\"=\"C:\\\\A \\\"B\\\"\"\n", "InstallDir",
@@ -142,21 +138,15 @@ TEST_P(StoreParse, Find) {
     EXPECT_EQ(TRegFile(c.Text).Find(c.Value), c.Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases), TCaseNames());
 
 // ---- rewriting ------------------------------------------------------------------
 
-struct TSetCase {
-    const char* Name;
+struct TSetCase : TNamedCase {
     std::string Before;
     std::int32_t Value;
     std::string After;
 };
-void PrintTo(const TSetCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TSetCase SetCases[] = {
     {"EmptyFileGetsHeaderAndKey", "", 1, Header + Key + "\"DefaultLangID\"=dword:00000001\n"},
     {"ReplacedInPlace",
@@ -225,8 +215,7 @@ TEST_P(StoreSet, SetDWord) {
               DWord(static_cast<std::uint32_t>(c.Value)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases), TCaseNames());
 
 TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
     const std::string text =
@@ -302,16 +291,11 @@ template <class F> auto Outcome(F read) -> TOutcome<decltype(read())> {
     }
 }
 
-struct TIntegerCase {
-    const char* Name;
+struct TIntegerCase : TNamedCase {
     std::string Line;
     bool Exists;
     TOutcome<std::int32_t> Want;
 };
-void PrintTo(const TIntegerCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const std::string GetFailed = "Failed to get data for 'DefaultLangID'";
 const std::string BadType = "Invalid data type for 'DefaultLangID'";
 
@@ -344,18 +328,12 @@ TEST_P(StoreReadInteger, ReadInteger) {
     EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }), GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases), TCaseNames());
 
-struct TStringCase {
-    const char* Name;
+struct TStringCase : TNamedCase {
     std::string Line;
     TOutcome<std::string> Want;
 };
-void PrintTo(const TStringCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const std::string BadStringType = "Invalid data type for 'InstallDir'";
 
 const TStringCase StringCases[] = {
@@ -387,8 +365,7 @@ TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
     EXPECT_EQ(Outcome([] { return GetInstallDir(); }), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases), TCaseNames());
 
 // ---- opening the key ------------------------------------------------------------
 
@@ -436,6 +413,32 @@ TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
               Header + Key + "\"DefaultLangID\"=dword:00000001\n");
 }
 
+// A string value replaces a value of that name of any type where it stands,
+// keeps every other line, and refuses a line break; a closed key refuses it.
+TEST_F(StoreKey, WriteStringReplacesInPlaceAndKeepsTheRest) {
+    WriteFileBytes(Sandbox.UserStore(),
+                   Header + Key + "\"OptionPattern\"=dword:00000001\n\"DefaultLangID\"=dword:7\n");
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
+    key.WriteString("OptionPattern", "[!x]*\xc3\xa9");
+    EXPECT_EQ(key.ReadString("OptionPattern"), "[!x]*\xc3\xa9");
+    key.WriteString("Other", "");
+    EXPECT_EQ(
+        ReadFileBytes(Sandbox.UserStore()),
+        Header + Key +
+            "\"OptionPattern\"=\"[!x]*\xc3\xa9\"\n\"DefaultLangID\"=dword:7\n\"Other\"=\"\"\n");
+    EXPECT_EQ(Outcome([&] {
+                  key.WriteString("OptionPattern", "a\nb");
+                  return 0;
+              }).Error,
+              "Failed to set data for 'OptionPattern'");
+    TSettingsKey closed(Path() + ".missing", TSettingsKey::TMode::OpenExisting);
+    EXPECT_EQ(Outcome([&] {
+                  closed.WriteString("OptionPattern", "a");
+                  return 0;
+              }).Error,
+              "Failed to set data for 'OptionPattern'");
+}
+
 TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
     struct TCase {
         const char* Name;
@@ -462,7 +465,7 @@ TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
             TSettingsKey key(sandbox.UserStore().string(), mode);
             ExpectClosed(key);
         }
-        EXPECT_EQ(GetInstallDir(), "");
+        EXPECT_EQ(GetInstallDir(), ProgramFolder());
     }
 }
 
@@ -558,6 +561,72 @@ TEST_F(StoreKey, WriteThroughASymbolicLinkKeepsTheLink) {
     key.WriteInteger("DefaultLangID", 7);
     EXPECT_TRUE(fs::is_symlink(Sandbox.UserStore()));
     EXPECT_EQ(ReadFileBytes(real), TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
+}
+
+TEST_F(StoreKey, LinkToAFileNotYetMadeIsWrittenThrough) {
+    struct TCase {
+        const char* Name;
+        std::string Link; // what the store's link holds
+        fs::path Real;    // the file the write must make
+    };
+    const TCase cases[] = {
+        {"Absolute", (Sandbox.Root / "dotfiles/new/VORTELLO.reg").string(),
+         Sandbox.Root / "dotfiles/new/VORTELLO.reg"},
+        {"Relative", "../../dotfiles/rel.reg", Sandbox.Root / "dotfiles/rel.reg"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(Sandbox.UserStore());
+        fs::create_directories(Sandbox.UserStore().parent_path());
+        fs::create_symlink(c.Link, Sandbox.UserStore());
+        TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
+        ASSERT_TRUE(key.IsOpen());
+        key.WriteInteger("DefaultLangID", 7);
+        EXPECT_TRUE(fs::is_symlink(Sandbox.UserStore())) << "the link was replaced";
+        EXPECT_EQ(ReadFileBytes(c.Real), Header + Key + "\"DefaultLangID\"=dword:00000007\n");
+    }
+}
+
+TEST_F(StoreKey, TemporariesLeftByAKilledWriteAreRemovedByTheNextWrite) {
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(""));
+    const fs::path folder = Sandbox.UserStore().parent_path();
+    const fs::path left[] = {folder / ".VORTELLO.reg.a1B2c3", folder / ".VORTELLO.reg.zzzzzz"};
+    const fs::path kept[] = {folder / ".VORTELLO.reg.other-file", folder / "VORTELLO.reg.abcdef",
+                             folder / "notes.txt"};
+    for (const fs::path& file : left)
+        WriteFileBytes(file, "half a store");
+    for (const fs::path& file : kept)
+        WriteFileBytes(file, "not ours");
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
+    key.WriteInteger("DefaultLangID", 7);
+    for (const fs::path& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
+              TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
+}
+
+TEST_F(StoreKey, FailedWriteSaysWhy) {
+    WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(""));
+    TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
+    ASSERT_TRUE(key.IsOpen());
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool written = key.TryWriteInteger("DefaultLangID", 7);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(StoreErrorText(key.Failure()), "File too large");
+    EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), TSandbox::Store("")) << "the old file is kept";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Sandbox.UserStore().parent_path()),
+                            fs::directory_iterator()),
+              2)
+        << "only the store and its lock: no temporary left";
 }
 
 TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
@@ -699,18 +768,19 @@ TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
     struct TCase {
         const char* Name;
         std::optional<std::string> User, System1, System2; // value lines of each store
-        std::string Want;
+        std::string Want;                                  // "<own>": the program's own folder
     };
     const std::string a = "\"InstallDir\"=\"/a\"\n", b = "\"InstallDir\"=\"/b\"\n",
                       c = "\"InstallDir\"=\"/c\"\n", none = "\"DefaultLangID\"=dword:1\n";
     const TCase cases[] = {
-        {"NoStores", {}, {}, {}, ""},
+        {"NoStores", {}, {}, {}, "<own>"},
         {"UserWins", a, b, c, "/a"},
         {"EmptyUserValueWins", std::string("\"InstallDir\"=\"\"\n"), b, c, ""},
         {"UserWithoutValue", none, b, c, "/b"},
         {"FirstSystemWithoutValue", none, none, c, "/c"},
         {"OnlySecondSystem", {}, {}, c, "/c"},
-        {"NoValueAnywhere", none, none, none, ""},
+        {"NoValueAnywhere", none, none, none, "<own>"},
+        {"EmptySystemValueWins", none, std::string("\"InstallDir\"=\"\"\n"), c, ""},
     };
     for (const TCase& tc : cases) {
         SCOPED_TRACE(tc.Name);
@@ -721,9 +791,17 @@ TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
             WriteFileBytes(sandbox.SystemStore(1), TSandbox::Store(*tc.System1));
         if (tc.System2)
             WriteFileBytes(sandbox.SystemStore(2), TSandbox::Store(*tc.System2));
-        EXPECT_EQ(GetInstallDir(), tc.Want);
+        EXPECT_EQ(GetInstallDir(), tc.Want == "<own>" ? ProgramFolder() : tc.Want);
         EXPECT_EQ(fs::exists(sandbox.UserStore()), tc.User.has_value()) << "GetInstallDir wrote";
     }
+}
+
+TEST(StorePaths, ProgramFolderIsTheFolderOfTheRunningFile) {
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_NE(folder.back(), '/');
+    EXPECT_TRUE(fs::equivalent(fs::path(folder), fs::read_symlink("/proc/self/exe").parent_path()));
 }
 
 } // namespace

@@ -18,6 +18,8 @@ std::vector<std::string> AllKeys() {
         if (e.JoinedKey)
             keys.push_back(e.JoinedKey);
     }
+    for (const TMessageEntry& e : AddedMessageEntries)
+        keys.push_back(e.Key);
     return keys;
 }
 

@@ -11,4 +11,14 @@ run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$(pwd)/(src|cli)/.*\.cpp$" >"$
     echo "naming: see above"
     exit 1
 }
+# Code that Highway compiles once per vector unit is included again from
+# Highway's own header, which makes clang-tidy take it for a system header
+# and stay silent about it; -system-headers lets the header filter decide.
+git ls-files 'src/*.cpp' 'cli/*.cpp' | xargs grep -l HWY_TARGET_INCLUDE | while read -r file; do
+    clang-tidy -p "$build" --quiet -system-headers "$file" >>"$build/clang-tidy.log" 2>&1 || {
+        grep -E "error:|warning:" "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
+        echo "naming: see above ($file, per vector unit)"
+        exit 1
+    }
+done
 echo "naming: src/ and cli/ follow .clang-tidy"

@@ -1,6 +1,7 @@
 #pragma once
-// The line rules and the letter pool test in their plainest form, one rule
-// per statement: what the fast scanner is checked against.
+// The line rules and the modes in their plainest form, one rule per
+// statement, around the core's plain letter pool test: what the fast scanner
+// is checked against.
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,8 @@
 
 #include <unicode/uchar.h>
 
+#include "search/LetterPool.h"
+
 namespace plain {
 
 struct TScanResult {
@@ -21,14 +24,10 @@ struct TScanResult {
 };
 
 inline bool CanBuild(std::string_view source, std::string_view candidate) {
-    std::int32_t counts[256] = {};
-    for (unsigned char c : source)
-        ++counts[c];
-    for (unsigned char c : candidate) {
-        if (--counts[c] < 0)
-            return false;
-    }
-    return true;
+    SourceWord = source;
+    ClearLetterCounts();
+    CountSourceLetters();
+    return CanBuildWord(candidate);
 }
 
 // The single-word modes of vortello-find.

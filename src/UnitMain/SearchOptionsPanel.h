@@ -1,0 +1,70 @@
+#pragma once
+// The search options of the main window: blank tiles, length bounds, every
+// letter, a pattern, letters as characters, case, each word once and
+// phrases. They fill the search options vortello-find fills, and are kept
+// in the settings store, each value with its default.
+
+#include "search/SearchOptions.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+class TSearchOptionsPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TSearchOptionsPanel(QWidget* parent);
+
+    // The values remembered in the settings store; a missing or malformed
+    // value gives its default.
+    void LoadSettings();
+    // Captions from the message table.
+    void RefreshLanguage();
+
+    // The search the controls describe (without its word): controls that
+    // phrases cannot take are greyed while phrases are chosen, and count
+    // for nothing then.
+    TSearchOptions Options() const;
+
+  private:
+    void CreateControls();
+    void ShowApplicable();
+    // Remembers one value in the settings store.
+    void Store(const char* name, int value) const;
+    void StoreText(const char* name, const QString& text) const;
+
+    QLabel* BlanksLabel = nullptr;
+    QSpinBox* OptionBlanks = nullptr;
+    QLabel* MinLettersLabel = nullptr;
+    QLineEdit* OptionMinLetters = nullptr;
+    QLabel* MaxLettersLabel = nullptr;
+    QLineEdit* OptionMaxLetters = nullptr;
+    QCheckBox* OptionExact = nullptr;
+    QCheckBox* OptionUnique = nullptr;
+    QLabel* PatternLabel = nullptr;
+    QLineEdit* OptionPattern = nullptr;
+    QLabel* PatternHint = nullptr;
+    QCheckBox* OptionChars = nullptr;
+    QCheckBox* OptionIgnoreCase = nullptr;
+    QCheckBox* OptionPhrases = nullptr;
+    QSpinBox* OptionMaxWords = nullptr;
+    QLabel* PhraseWordsLabel = nullptr;
+};
+
+// The names and defaults of what the window keeps in the settings store
+// about the options.
+struct TStoredOption {
+    const char* Name;
+    int Default;
+    int Lowest;
+    int Highest;
+};
+extern const TStoredOption StoredOptionsShown; // the options are shown
+extern const TStoredOption StoredSortColumn;   // 0: by word, 1: by letters
+// The value stored under that name, or its default when it is missing, not
+// a number or out of range.
+int ReadStoredOption(const TStoredOption& option);
+void WriteStoredOption(const TStoredOption& option, int value);

@@ -1,0 +1,143 @@
+// The searches a host paces with options: single words through TWordSearch
+// (the scan, the query and each hit once) and phrases, both reporting to the
+// host as the designed scan does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/SearchWords.h"
+#include "support/RecordingHost.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct TOptionsCase {
+    const char* Name;
+    std::string Word;
+    TSearchOptions Options;
+    Words Hits; // in dictionary order
+};
+
+void PrintTo(const TOptionsCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+TSearchOptions With(void (*set)(TSearchOptions&)) {
+    TSearchOptions options;
+    set(options);
+    return options;
+}
+
+const std::string Dictionary = "listen\nsilent\nlisten\ntinsels\nlens\nLENS\nin\ngist\nsilent\n"
+                               "glisten\nnest\n\xc3\xa9t\xc3\xa9\nt\xc3\xa9\n";
+
+const TOptionsCase OptionsCases[] = {
+    {"NoOption", "listen", {}, {"listen", "silent", "listen", "lens", "in", "silent", "nest"}},
+    {"Unique",
+     "listen",
+     With([](TSearchOptions& o) { o.Unique = true; }),
+     {"listen", "silent", "lens", "in", "nest"}},
+    {"BlankAndMin",
+     "listen",
+     With([](TSearchOptions& o) {
+         o.Blanks = 1;
+         o.MinLetters = 6;
+     }),
+     {"listen", "silent", "listen", "tinsels", "silent", "glisten"}},
+    {"ExactAndUnique",
+     "listen",
+     With([](TSearchOptions& o) {
+         o.Exact = true;
+         o.Unique = true;
+     }),
+     {"listen", "silent"}},
+    {"IgnoreCaseAndPattern",
+     "listen",
+     With([](TSearchOptions& o) {
+         o.IgnoreCase = true;
+         o.Pattern = "?e*";
+     }),
+     {"lens", "LENS", "nest"}},
+    {"Chars",
+     "t\xc3\xa9\xc3\xa9",
+     With([](TSearchOptions& o) {
+         o.Letters = TLetterMode::Chars;
+         o.MaxLetters = 2;
+     }),
+     {"t\xc3\xa9"}},
+};
+
+class OptionsSearchTest : public testing::TestWithParam<TOptionsCase> {};
+
+TEST_P(OptionsSearchTest, HitsInDictionaryOrderAndTheirCount) {
+    const TOptionsCase& c = GetParam();
+    TSandbox folder;
+    const std::string path = folder.Write("dict.txt", Dictionary);
+    TRecordingHost host(c.Word);
+    Searching = 1;
+    SearchWords(path, c.Options, host);
+    EXPECT_EQ(host.results, c.Hits);
+    EXPECT_EQ(host.events,
+              (Words{"clear", "read", "count " + std::to_string(c.Hits.size()), "go"}));
+    EXPECT_EQ(Searching, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsSearchTest, testing::ValuesIn(OptionsCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Reports come every 1000 lines, and a stop there ends the search, as in the
+// designed scan.
+TEST(OptionsSearchTest, ReportsEveryThousandLinesAndStops) {
+    TSandbox folder;
+    std::string lines;
+    for (int i = 0; i < 2500; ++i)
+        lines += i % 2 ? "ab\n" : "ba\n";
+    const std::string path = folder.Write("dict.txt", lines);
+    TRecordingHost host("ab");
+    host.onPump = [] { Searching = 0; };
+    Searching = 1;
+    TSearchOptions options;
+    options.Unique = true;
+    SearchWords(path, options, host);
+    EXPECT_EQ(host.results, (Words{"ba", "ab"}));
+    EXPECT_EQ(host.events, (Words{"clear", "read", "count 2", "pump", "count 2", "go"}));
+}
+
+TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
+    TSandbox folder;
+    const std::string path = folder.Write("dict.txt", "dirty\nroom\ndormitory\nmy\nrot\ndirty\n");
+    TRecordingHost host("dormitory");
+    Searching = 1;
+    TSearchOptions options;
+    options.Phrases = true;
+    options.MaxWords = 3;
+    SearchPhrases(path, options, host);
+    EXPECT_EQ(host.results, (Words{"dirty room", "dormitory"}));
+    ASSERT_GE(host.events.size(), 5u);
+    EXPECT_EQ(Words(host.events.begin(), host.events.begin() + 4),
+              (Words{"clear", "read", "count 1", "pump"}));
+    EXPECT_EQ(Words(host.events.end() - 2, host.events.end()), (Words{"count 2", "go"}));
+}
+
+TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
+    TSandbox folder;
+    std::string words;
+    for (char c = 'a'; c <= 'p'; ++c)
+        words += std::string(1, c) + "\n" + std::string(2, c) + "\n";
+    const std::string path = folder.Write("dict.txt", words);
+    TRecordingHost host("aabbccddeeffgghhiijjkkllmmnnoopp");
+    host.onPump = [] { Searching = 0; };
+    Searching = 1;
+    TSearchOptions options;
+    options.Phrases = true;
+    SearchPhrases(path, options, host);
+    EXPECT_EQ(host.results.size(), 1u); // of 65,536
+    EXPECT_EQ(host.counts.back(), 1);
+    EXPECT_EQ(Searching, 0);
+}
+
+} // namespace
