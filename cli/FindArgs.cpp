@@ -1,5 +1,7 @@
 #include "cli/FindArgs.h"
 
+#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -50,14 +52,22 @@ constexpr TOptionDecl Options[] = {
                  args.Search.Sort = TSortOrder::Words;
              return "";
          }
-         if (value != "length")
-             return "--sort takes no value or 'length', not " + Quoted(value);
-         args.Search.Sort = TSortOrder::Length;
+         if (value == "length")
+             args.Search.Sort = TSortOrder::Length;
+         else if (value == "score")
+             args.Search.Sort = TSortOrder::Score;
+         else
+             return "--sort takes no value, 'length' or 'score', not " + Quoted(value);
          return "";
      }},
     {"--count", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.CountOnly = true;
+         return "";
+     }},
+    {"--score", TValueKind::None,
+     [](std::string_view, TFindArgs& args) -> std::string {
+         args.Search.Score = true;
          return "";
      }},
     {"--blanks", TValueKind::Required,
@@ -87,6 +97,11 @@ constexpr TOptionDecl Options[] = {
          args.Search.Pattern = std::string(value);
          return "";
      }},
+    {"--bytes", TValueKind::None,
+     [](std::string_view, TFindArgs& args) -> std::string {
+         args.Search.Letters = TLetterMode::Bytes;
+         return "";
+     }},
     {"--chars", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Letters = TLetterMode::Chars;
@@ -95,6 +110,13 @@ constexpr TOptionDecl Options[] = {
     {"--ignore-case", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.IgnoreCase = true;
+         return "";
+     }},
+    {"--alphabet", TValueKind::Required,
+     [](std::string_view value, TFindArgs& args) -> std::string {
+         if (value.empty())
+             return "--alphabet needs the name or file of an alphabet";
+         args.AlphabetName = std::string(value);
          return "";
      }},
     {"--help", TValueKind::None,
@@ -140,8 +162,9 @@ TFindArgs UsageError(std::string text, bool showUsage = false) {
 
 } // namespace
 
-TFindArgs ParseFindArgs(const std::vector<std::string>& args) {
+TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext& context) {
     TFindArgs parsed;
+    parsed.Search.Letters = context.DefaultLetters;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -177,6 +200,14 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args) {
     }
     if (!operands.empty())
         parsed.Search.Word = operands[0];
+    if (!parsed.AlphabetName.empty()) {
+        try {
+            parsed.Search.Alphabet =
+                std::make_shared<TAlphabet>(FindAlphabet(context.AlphabetDir, parsed.AlphabetName));
+        } catch (const EAlphabetError& e) {
+            return UsageError(e.what());
+        }
+    }
     // What is wrong with the options is said even before a missing word.
     if (std::string error = SearchOptionsError(parsed.Search); !error.empty())
         return UsageError(std::move(error));
@@ -197,9 +228,9 @@ std::vector<std::string> FindOptionNames() {
 std::string FindUsageText() {
     return "Usage: vortello-find [options] WORD [DICTIONARY]\n"
            "Print every line of DICTIONARY that can be spelled with the letters of WORD,\n"
-           "each letter used at most as often as it occurs in WORD. Letters are bytes:\n"
-           "the test is exact and case-sensitive unless --chars or --ignore-case say\n"
-           "otherwise.\n"
+           "each letter used at most as often as it occurs in WORD. Letters are the\n"
+           "characters of UTF-8 text in a UTF-8 locale and bytes in any other; the test is\n"
+           "exact and case-sensitive unless --ignore-case or --alphabet say otherwise.\n"
            "\n"
            "DICTIONARY defaults to Dict_eng.txt beside this program; - reads standard "
            "input.\n"
@@ -207,7 +238,9 @@ std::string FindUsageText() {
            "Options:\n"
            "  --sort           print the hits in the order of the window's list\n"
            "  --sort=length    print the longest hits first, ties in the window's order\n"
+           "  --sort=score     print the highest scores first, ties in the window's order\n"
            "  --count          print only the number of hits\n"
+           "  --score          print each hit with its score (a tab between them)\n"
            "  --blanks N       up to N letters of a hit may be blank tiles (0 to 255)\n"
            "  --min N          only hits of at least N letters\n"
            "  --max N          only hits of at most N letters\n"
@@ -215,10 +248,17 @@ std::string FindUsageText() {
            "  --pattern GLOB   only hits the pattern matches as a whole: ? one letter,\n"
            "                   * any letters, [abc], [a-z], [!abc], \\ takes the next\n"
            "                   character literally (e.g. --pattern '?a??e')\n"
-           "  --chars          letters are the characters of UTF-8 text; a byte outside\n"
-           "                   a valid sequence is a letter of its own\n"
+           "  --bytes          letters are bytes, whatever the locale\n"
+           "  --chars          letters are the characters of UTF-8 text, whatever the\n"
+           "                   locale; a byte outside a valid sequence is a letter of its own\n"
            "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
-           "                   with --chars, Unicode simple case folding)\n"
+           "                   with characters, Unicode simple case folding)\n"
+           "  --alphabet NAME  letters are the tiles of a game alphabet, by its name\n"
+           "                   (English, Deutsch, Fran\xC3\xA7"
+           "ais, Espa\xC3\xB1"
+           "ol, \xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9)\n"
+           "                   or file: case and accents fold as that game has them, blanks,\n"
+           "                   lengths and patterns count tiles; scores for --score\n"
            "  --help           show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

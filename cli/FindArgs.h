@@ -22,14 +22,24 @@ struct TFindArgs {
     TSearchOptions Search;
     // Empty: the default dictionary beside the program; "-": standard input.
     std::string Dictionary;
+    // As given to --alphabet; Search.Alphabet is the alphabet it names.
+    std::string AlphabetName;
     // With UsageError: what is wrong (empty when the usage says it all), and
     // whether the whole usage follows it rather than a hint at --help.
     std::string Error;
     bool ShowUsage = false;
 };
 
+// What the arguments are read against: the letters when neither --bytes
+// nor --chars is given, and the folder whose LangSettings.ini lists the
+// alphabets --alphabet names (ending in a separator).
+struct TFindContext {
+    TLetterMode DefaultLetters = TLetterMode::Bytes;
+    std::string AlphabetDir;
+};
+
 // Reads the arguments after the program's name.
-TFindArgs ParseFindArgs(const std::vector<std::string>& args);
+TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext& context = {});
 
 // The --help text.
 std::string FindUsageText();

@@ -40,14 +40,24 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     TOutput out;
     TPrintSink printSink(out);
     TCountSink countSink;
+    // Scores are asked for in order, on this thread only.
+    const TRankOf scoreOf = [&query](std::string_view w) { return query.Score(w); };
+    const TRankOf lettersOf = [&query](std::string_view w) {
+        return static_cast<std::int64_t>(query.Letters(w));
+    };
+    const TRankOf printedScore = options.Score ? scoreOf : nullptr;
+    TScorePrintSink scorePrintSink(out, scoreOf);
     std::optional<TSortSink> sortSink;
     if (!countOnly && options.Sort == TSortOrder::Length)
-        sortSink.emplace([&query](std::string_view w) { return query.Letters(w); });
+        sortSink.emplace(lettersOf, printedScore);
+    else if (!countOnly && options.Sort == TSortOrder::Score)
+        sortSink.emplace(scoreOf, printedScore);
     else if (!countOnly && options.Sort == TSortOrder::Words)
-        sortSink.emplace();
-    THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
-                        : sortSink ? static_cast<THitSink&>(*sortSink)
-                                   : static_cast<THitSink&>(printSink);
+        sortSink.emplace(nullptr, printedScore);
+    THitSink& outSink = countOnly       ? static_cast<THitSink&>(countSink)
+                        : sortSink      ? static_cast<THitSink&>(*sortSink)
+                        : options.Score ? static_cast<THitSink&>(scorePrintSink)
+                                        : static_cast<THitSink&>(printSink);
     // The query tests the scan's hits unless the scan's bound on them
     // already is the whole test.
     const std::optional<TOutsideLimit> limit =
@@ -77,11 +87,12 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         TProgress progress(file.Size());
         hits = scan.Run(
             [&](std::string_view segmentHits) {
-                if (!sortSink) {
+                if (sortSink)
+                    sortSink->HitLines(segmentHits);
+                else if (options.Score)
+                    scorePrintSink.HitLines(segmentHits);
+                else
                     out.Append(segmentHits);
-                    return;
-                }
-                sortSink->HitLines(segmentHits);
             },
             [&](std::int64_t bytesDone) {
                 progress.Update(static_cast<std::uint64_t>(bytesDone));

@@ -91,18 +91,43 @@ void TOutput::WriteAll(std::string_view bytes) {
     }
 }
 
-void TSortSink::PrintSorted(TOutput& out) {
-    Tally.Sort();
-    if (!LetterCount) {
-        for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
-            out.AppendLines(Tally.Word(i), Tally.Count(i));
+void TScorePrintSink::Hit(std::string_view word) {
+    Line.assign(word);
+    Line += '\t';
+    Line += std::to_string(ScoreOf(word));
+    Out.AppendLine(Line);
+}
+
+void TScorePrintSink::HitLines(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        Hit(lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+    }
+}
+
+void TSortSink::PrintGroup(TOutput& out, std::size_t group) {
+    const std::string_view word = Tally.Word(group);
+    if (!ScoreOf) {
+        out.AppendLines(word, Tally.Count(group));
         return;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> byLength(Tally.GroupCount());
-    for (std::size_t i = 0; i < byLength.size(); ++i)
-        byLength[i] = {LetterCount(Tally.Word(i)), i};
-    std::stable_sort(byLength.begin(), byLength.end(),
+    const std::string line = std::string(word) + '\t' + std::to_string(ScoreOf(word));
+    out.AppendLines(line, Tally.Count(group));
+}
+
+void TSortSink::PrintSorted(TOutput& out) {
+    Tally.Sort();
+    if (!RankOf) {
+        for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
+            PrintGroup(out, i);
+        return;
+    }
+    std::vector<std::pair<std::int64_t, std::size_t>> byRank(Tally.GroupCount());
+    for (std::size_t i = 0; i < byRank.size(); ++i)
+        byRank[i] = {RankOf(Tally.Word(i)), i};
+    std::stable_sort(byRank.begin(), byRank.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : byLength)
-        out.AppendLines(Tally.Word(entry.second), Tally.Count(entry.second));
+    for (const auto& entry : byRank)
+        PrintGroup(out, entry.second);
 }

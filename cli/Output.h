@@ -71,19 +71,40 @@ class TPrintSink : public THitSink {
     TOutput& Out;
 };
 
-// Keeps every hit in the window's list order, or with letters (a function
-// giving a word's number of letters) longest first, ties in that order.
-// Identical hits are counted rather than kept again (see THitTally).
+// A number of a hit: its letters, or its score in a game alphabet.
+using TRankOf = std::function<std::int64_t(std::string_view)>;
+
+// Prints each hit with its score, a tab between them.
+class TScorePrintSink : public THitSink {
+  public:
+    TScorePrintSink(TOutput& out, TRankOf score) : Out(out), ScoreOf(std::move(score)) {}
+    void Hit(std::string_view word) override;
+    // Hits as lines, each followed by a line feed.
+    void HitLines(std::string_view lines);
+
+  private:
+    TOutput& Out;
+    TRankOf ScoreOf;
+    std::string Line;
+};
+
+// Keeps every hit in the window's list order, or with rank (a word's number
+// of letters or its score) highest first, ties in that order; with score,
+// each is printed with its score. Identical hits are counted rather than
+// kept again (see THitTally).
 class TSortSink : public THitSink {
   public:
-    using TLetterCount = std::function<std::size_t(std::string_view)>;
-    explicit TSortSink(TLetterCount letters = nullptr) : LetterCount(std::move(letters)) {}
+    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr)
+        : RankOf(std::move(rank)), ScoreOf(std::move(score)) {}
     void Hit(std::string_view word) override { Tally.Add(word); }
     // Hits as lines, each followed by a line feed.
     void HitLines(std::string_view lines) { Tally.AddLines(lines); }
     void PrintSorted(TOutput& out);
 
   private:
+    void PrintGroup(TOutput& out, std::size_t group);
+
     THitTally Tally;
-    TLetterCount LetterCount;
+    TRankOf RankOf;
+    TRankOf ScoreOf;
 };

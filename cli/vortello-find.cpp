@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
-    const TFindArgs args = ParseFindArgs(std::vector<std::string>(argv + 1, argv + argc));
+    TFindContext context;
+    context.DefaultLetters = LocaleLetterMode();
+    context.AlphabetDir = ExecutableFolder();
+    const TFindArgs args = ParseFindArgs(std::vector<std::string>(argv + 1, argv + argc), context);
     switch (args.Action) {
     case TFindAction::Help:
         std::fputs(FindUsageText().c_str(), stdout);

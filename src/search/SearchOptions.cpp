@@ -1,5 +1,9 @@
 #include "search/SearchOptions.h"
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 namespace {
 
 // The first option phrase mode cannot take, or null.
@@ -12,10 +16,25 @@ const char* NotWithPhrases(const TSearchOptions& options) {
         return "--exact";
     if (options.Sort != TSortOrder::None)
         return "--sort";
+    if (options.Alphabet)
+        return "--alphabet";
+    if (options.Score)
+        return "--score";
     return nullptr;
 }
 
 } // namespace
+
+TLetterMode LocaleLetterMode() {
+    // Asked of a locale object of its own, so that the program's own
+    // locale (and with it every other C library call) stays as it is.
+    const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr))
+        return TLetterMode::Bytes;
+    const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, user), "UTF-8") == 0;
+    ::freelocale(user);
+    return utf8 ? TLetterMode::Chars : TLetterMode::Bytes;
+}
 
 std::string SearchOptionsError(const TSearchOptions& options) {
     if (options.Blanks > TSearchOptions::MaxBlanks)
@@ -26,17 +45,25 @@ std::string SearchOptionsError(const TSearchOptions& options) {
         return "--max-words needs a number from 1 on: " + std::to_string(*options.MaxWords);
     if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters)
         return "--min is more than --max";
+    if (!options.Alphabet) {
+        if (options.Score)
+            return "--score needs --alphabet";
+        if (options.Sort == TSortOrder::Score)
+            return "--sort=score needs --alphabet";
+    }
     if (!options.Phrases) {
         if (options.MaxWords)
             return "--max-words needs --phrases";
     } else if (const char* option = NotWithPhrases(options)) {
         return std::string(option) + " cannot be used with --phrases";
     }
-    if (options.Pattern) {
+    if (options.Pattern || options.Alphabet) {
         // The query compiles the pattern as the search will, letters and
-        // case as given, so its complaint is the one a search would raise.
+        // case as given, and cuts the word into the alphabet's tiles, so its
+        // complaint is the one a search would raise.
         try {
-            TWordQuery(std::string_view(), WordModesOf(options));
+            TWordQuery(options.Alphabet ? std::string_view(options.Word) : std::string_view(),
+                       WordModesOf(options));
         } catch (const EWordQueryError& e) {
             return e.what();
         }
@@ -46,7 +73,8 @@ std::string SearchOptionsError(const TSearchOptions& options) {
 
 bool HasWordMode(const TSearchOptions& options) {
     return options.Blanks > 0 || options.MinLetters || options.MaxLetters || options.Exact ||
-           options.Pattern || options.Letters != TLetterMode::Bytes || options.IgnoreCase;
+           options.Pattern || options.Letters != TLetterMode::Bytes || options.IgnoreCase ||
+           options.Alphabet;
 }
 
 TWordModes WordModesOf(const TSearchOptions& options) {
@@ -59,6 +87,7 @@ TWordModes WordModesOf(const TSearchOptions& options) {
     modes.Pattern = options.Pattern.value_or("");
     modes.Chars = options.Letters == TLetterMode::Chars;
     modes.IgnoreCase = options.IgnoreCase;
+    modes.Alphabet = options.Alphabet;
     return modes;
 }
 

@@ -5,9 +5,11 @@
 // SearchOptionsError, so both refuse the same searches with the same words.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "search/Alphabet.h"
 #include "search/PhraseAnagrams.h"
 #include "search/WordModes.h"
 
@@ -17,11 +19,17 @@ enum class TLetterMode {
     Chars, // each character of UTF-8 text; a stray byte is a letter of its own
 };
 
+// The letters of the user's text encoding (LC_CTYPE, as grep and wc -m read
+// it): characters in a UTF-8 locale, bytes in any other, the C locale
+// included.
+TLetterMode LocaleLetterMode();
+
 // The order hits are given in.
 enum class TSortOrder {
     None,   // the dictionary's, as found
     Words,  // the window's list order
     Length, // most letters first, ties in the window's list order
+    Score,  // highest score first (with an alphabet), ties in the list order
 };
 
 struct TSearchOptions {
@@ -49,6 +57,11 @@ struct TSearchOptions {
     bool CountOnly = false;
     // Each distinct hit once, however often the dictionary holds it.
     bool Unique = false;
+    // Letters are this game alphabet's tiles (Letters and IgnoreCase then
+    // do not apply); none: letters as written.
+    std::shared_ptr<const TAlphabet> Alphabet;
+    // Each hit with its score in the alphabet.
+    bool Score = false;
 
     static constexpr unsigned MaxBlanks = 255;
     static constexpr std::size_t MaxPhraseWords = 100000000;

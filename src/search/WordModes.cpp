@@ -16,7 +16,9 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
         throw EWordQueryError("blanks must be from 0 to 255");
     for (int c = 0; c < 256; ++c)
         FoldByte[c] = static_cast<unsigned char>(FoldLetter(c, false, Options.IgnoreCase));
-    Decode(word, WordLetters);
+    if (!Decode(word, WordLetters))
+        throw EWordQueryError("the word has letters that are no tiles of " +
+                              Options.Alphabet->Name());
     for (TLetter c : WordLetters) {
         const TLetter f = Fold(c);
         if (f < 256) {
@@ -29,12 +31,16 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
         ++PoolCounts[slot->second];
     }
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
-    PoolPacked = !Options.Chars && PackedPool.Build(PoolBytes, FoldByte);
+    PoolPacked = !Decoded() && PackedPool.Build(PoolBytes, FoldByte);
     if (Options.HasPattern)
         CompilePattern(Options.Pattern);
 }
 
 std::size_t TWordQuery::Letters(std::string_view text) const {
+    if (Options.Alphabet) {
+        Decode(text, Scratch);
+        return Scratch.size();
+    }
     if (!Options.Chars)
         return text.size();
     std::size_t letters = 0;
@@ -52,7 +58,7 @@ bool TWordQuery::Matches(std::string_view line) const {
     if (line.empty())
         return false; // an empty line is never a hit
     const std::size_t most = WordLetters.size() + Options.Blanks;
-    if (!Options.Chars) {
+    if (!Decoded()) {
         // Bytes: the pool's counters are taken and given back.
         const std::size_t letters = line.size();
         if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
@@ -78,7 +84,8 @@ bool TWordQuery::Matches(std::string_view line) const {
         Decode(line, Scratch);
         return MatchPattern(Scratch);
     }
-    Decode(line, Scratch);
+    if (!Decode(line, Scratch))
+        return false;
     const std::size_t letters = Scratch.size();
     if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
         (Options.Exact && letters != most))
@@ -110,12 +117,31 @@ bool TWordQuery::Matches(std::string_view line) const {
     return !Options.HasPattern || MatchPattern(Scratch);
 }
 
+int TWordQuery::Score(std::string_view hit) const {
+    if (!Options.Alphabet || !Decode(hit, Scratch))
+        return 0;
+    return Options.Alphabet->Score(WordLetters, Scratch);
+}
+
 void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
     // A hit holds at most this many letters, each of at most this many bytes.
     const std::size_t letters = std::min(WordLetters.size() + blanks, Options.MaxLetters);
-    const std::size_t letterBytes = Options.Chars ? 4 : 1;
+    // A tile is written with at most its own characters' worth of
+    // characters (ß -> SS makes two tiles of one), each of four bytes.
+    const std::size_t letterBytes = Options.Alphabet ? 4 * Options.Alphabet->LongestTileText()
+                                    : Options.Chars  ? 4
+                                                     : 1;
     const std::size_t mostBytes = letters * letterBytes;
     std::fill(std::begin(counts), std::end(counts), 0);
+    if (Options.Alphabet) {
+        // A tile may be written in many ways (é, É, e, E): only which bytes
+        // can take part is worth bounding, the count only by the length.
+        bool bytes[256];
+        Options.Alphabet->BytesOfTiles(blanks > 0 ? std::vector<TLetter>() : WordLetters, bytes);
+        for (int c = 0; c < 256; ++c)
+            counts[c] = bytes[c] ? mostBytes : 0;
+        return;
+    }
     if (Options.Chars && Options.IgnoreCase) {
         // Folding may pair characters of different bytes: only the length
         // bounds the count of a byte above ASCII. An ASCII byte is a letter
@@ -153,7 +179,9 @@ std::string TWordQuery::ScanSource() const {
 
 std::optional<TOutsideLimit> TWordQuery::OutsideLimit() const {
     // Without blanks the scan's word holds only the letters a hit may use.
-    if (Options.Blanks == 0 || Options.Blanks > TOutsideLimit::MaxMost)
+    // A tile may be written with several bytes of no fixed count: the
+    // masks could not count the blanks a line needs.
+    if (Options.Blanks == 0 || Options.Blanks > TOutsideLimit::MaxMost || Options.Alphabet)
         return std::nullopt;
     std::size_t counts[256];
     ByteBounds(0, counts);
@@ -185,9 +213,24 @@ std::optional<TOutsideLimit> TWordQuery::OutsideLimit() const {
     return limit;
 }
 
+TLetter TWordQuery::TileOfCharacter(TLetter c) const {
+    std::string text;
+    AppendUtf8(c, text);
+    std::vector<TLetter> tiles;
+    if (!Options.Alphabet->Cut(text, tiles) || tiles.size() != 1)
+        throw EWordQueryError("pattern letter " + text + " is no tile of " +
+                              Options.Alphabet->Name());
+    return tiles[0];
+}
+
 void TWordQuery::CompilePattern(std::string_view pattern) {
+    // With an alphabet the pattern is read as characters, and its letters
+    // are made tiles: a run of them is cut as a word is (RR is one tile), a
+    // range's ends each name one tile, and the range runs in the
+    // alphabet's order ([C-D] is C, CH and D in Spanish).
+    const TAlphabet* alphabet = Options.Alphabet.get();
     std::vector<TLetter> letters;
-    Decode(pattern, letters);
+    DecodeLetters(pattern, Options.Chars || alphabet, letters);
     std::size_t i = 0;
     // The next letter, taken literally after a backslash.
     const auto literal = [&](std::size_t& k) {
@@ -230,9 +273,26 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
                     ++i;
                     high = literal(i);
                 }
-                token.Ranges.push_back(
-                    {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
+                if (alphabet)
+                    token.Ranges.push_back({TileOfCharacter(low), TileOfCharacter(high), {}});
+                else
+                    token.Ranges.push_back(
+                        {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
             }
+        } else if (alphabet) {
+            std::string run;
+            while (i < letters.size() && letters[i] != '?' && letters[i] != '*' &&
+                   letters[i] != '[')
+                AppendUtf8(literal(i), run);
+            std::vector<TLetter> tiles;
+            if (!alphabet->Cut(run, tiles))
+                throw EWordQueryError("pattern letters " + run + " are no tiles of " +
+                                      alphabet->Name());
+            for (TLetter tile : tiles) {
+                token.Value = tile;
+                Tokens.push_back(token);
+            }
+            continue;
         } else {
             token.Value = Fold(literal(i));
         }

@@ -6,9 +6,13 @@
 // Letters and their folding are those of search/Letters.h: a byte, or with
 // Chars a character of UTF-8 text; with IgnoreCase, ASCII letters fold in
 // byte mode, and with Chars every character takes Unicode simple case folding.
+// With an alphabet, letters are the alphabet's tiles (search/Alphabet.h):
+// the word, the lines, blanks, lengths and the pattern all count tiles, and
+// a line with a character that folds onto no tile is never a hit.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "search/Alphabet.h"
 #include "search/BlockClassify.h"
 #include "search/Letters.h"
 #include "search/PackedExcess.h"
@@ -36,6 +41,8 @@ struct TWordModes {
     std::string Pattern;
     bool Chars = false;
     bool IgnoreCase = false;
+    // Letters are this alphabet's tiles; Chars and IgnoreCase do not apply.
+    std::shared_ptr<const TAlphabet> Alphabet;
 };
 
 class TWordQuery {
@@ -49,6 +56,10 @@ class TWordQuery {
 
     // The number of letters of text.
     std::size_t Letters(std::string_view text) const;
+
+    // With an alphabet, what the word's tiles score of a hit (blanks score
+    // nothing); 0 without one.
+    int Score(std::string_view hit) const;
 
     // A source word for the plain letter pool test that every hit passes:
     // each byte at most as often as any hit can hold it. A scan with it as
@@ -88,13 +99,25 @@ class TWordQuery {
 
     // How often each byte value may occur in a hit with that many blanks.
     void ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const;
-    void Decode(std::string_view text, std::vector<TLetter>& out) const {
+    // The letters of text; false when it cannot be played in the alphabet.
+    bool Decode(std::string_view text, std::vector<TLetter>& out) const {
+        if (Options.Alphabet)
+            return Options.Alphabet->Cut(text, out);
         DecodeLetters(text, Options.Chars, out);
+        return true;
     }
-    TLetter Fold(TLetter c) const { return FoldLetter(c, Options.Chars, Options.IgnoreCase); }
+    // Tiles are folded already.
+    TLetter Fold(TLetter c) const {
+        return Options.Alphabet ? c : FoldLetter(c, Options.Chars, Options.IgnoreCase);
+    }
+    // Letters are more than bytes: each line is decoded.
+    bool Decoded() const { return Options.Chars || Options.Alphabet; }
     bool InSet(const TToken& token, TLetter c) const;
     bool MatchPattern(const std::vector<TLetter>& letters) const;
     void CompilePattern(std::string_view pattern);
+    // The one tile a character of the pattern names; raises EWordQueryError
+    // when it names none or more.
+    TLetter TileOfCharacter(TLetter c) const;
 
     std::string Word;
     TWordModes Options;

@@ -21,7 +21,7 @@ bool SameSearch(const TSearchOptions& a, const TSearchOptions& b) {
            a.Blanks == b.Blanks && a.MinLetters == b.MinLetters && a.MaxLetters == b.MaxLetters &&
            a.Exact == b.Exact && a.Pattern == b.Pattern && a.Sort == b.Sort &&
            a.Phrases == b.Phrases && a.MaxWords == b.MaxWords && a.CountOnly == b.CountOnly &&
-           a.Unique == b.Unique;
+           a.Unique == b.Unique && a.Score == b.Score && !a.Alphabet == !b.Alphabet;
 }
 
 TEST(FindArgsTest, ArgumentsMakeTheSearch) {
@@ -61,6 +61,9 @@ TEST(FindArgsTest, ArgumentsMakeTheSearch) {
              o.Word = "--sort";
          },
          "-"},
+        {{"--chars", "--bytes", "listen"},
+         [](TSearchOptions& o) { o.Letters = TLetterMode::Bytes; },
+         ""},
         {{"listen", "--phrases", "--max-words=3"},
          [](TSearchOptions& o) {
              o.Phrases = true;
@@ -80,6 +83,30 @@ TEST(FindArgsTest, ArgumentsMakeTheSearch) {
     }
 }
 
+// Letters are the locale's unless --bytes or --chars says otherwise, and
+// --alphabet names an alphabet of the folder given or a file.
+TEST(FindArgsTest, LettersOfTheLocaleAndAlphabetsOfTheFolder) {
+    TFindContext utf8;
+    utf8.DefaultLetters = TLetterMode::Chars;
+    utf8.AlphabetDir = std::string(VORTELLO_LANG_DIR) + "/";
+    EXPECT_EQ(ParseFindArgs({"listen"}).Search.Letters, TLetterMode::Bytes);
+    EXPECT_EQ(ParseFindArgs({"listen"}, utf8).Search.Letters, TLetterMode::Chars);
+    EXPECT_EQ(ParseFindArgs({"--bytes", "listen"}, utf8).Search.Letters, TLetterMode::Bytes);
+    const TFindArgs spanish =
+        ParseFindArgs({"--alphabet", "ESPAÑOL", "--sort=score", "--score", "perro"}, utf8);
+    ASSERT_EQ(spanish.Action, TFindAction::Search) << spanish.Error;
+    ASSERT_TRUE(spanish.Search.Alphabet);
+    EXPECT_EQ(spanish.Search.Alphabet->Name(), "Español");
+    EXPECT_EQ(spanish.Search.Sort, TSortOrder::Score);
+    EXPECT_TRUE(spanish.Search.Score);
+    const TFindArgs file =
+        ParseFindArgs({"--alphabet", utf8.AlphabetDir + "Alphabet_Russian.ini", "кот"});
+    ASSERT_TRUE(file.Search.Alphabet) << file.Error;
+    EXPECT_EQ(file.Search.Alphabet->Name(), "Русский");
+    const TFindArgs phrases = ParseFindArgs({"--alphabet", "English", "--phrases", "x"}, utf8);
+    EXPECT_EQ(phrases.Error, "--alphabet cannot be used with --phrases");
+}
+
 TEST(FindArgsTest, UsageErrors) {
     const struct {
         std::vector<std::string> args;
@@ -91,7 +118,13 @@ TEST(FindArgsTest, UsageErrors) {
         {{"--frobnicate", "listen"}, "unknown option: --frobnicate", true},
         {{"-c", "listen"}, "unknown option: -c", true},
         {{"--count=yes", "listen"}, "--count takes no value", false},
-        {{"--sort=size", "listen"}, "--sort takes no value or 'length', not 'size'", false},
+        {{"--sort=size", "listen"},
+         "--sort takes no value, 'length' or 'score', not 'size'",
+         false},
+        {{"--score", "listen"}, "--score needs --alphabet", false},
+        {{"--sort=score", "listen"}, "--sort=score needs --alphabet", false},
+        {{"--alphabet=", "listen"}, "--alphabet needs the name or file of an alphabet", false},
+        {{"--alphabet", "Klingon", "listen"}, "no alphabet named Klingon (none installed)", false},
         {{"listen", "--min"}, "--min needs a value", false},
         {{"--min", "+3", "listen"}, "--min takes a number of letters, not '+3'", false},
         {{"--max", " 3", "listen"}, "--max takes a number of letters, not ' 3'", false},
@@ -121,6 +154,7 @@ TEST(FindArgsTest, UsageErrors) {
         EXPECT_EQ(args.ShowUsage, c.showUsage) << what;
     }
     // Help and version end the reading where they stand.
+    EXPECT_EQ(ParseFindArgs({"--help"}).Action, TFindAction::Help);
     EXPECT_EQ(ParseFindArgs({"--help", "--frobnicate"}).Action, TFindAction::Help);
     EXPECT_EQ(ParseFindArgs({"--version"}).Action, TFindAction::Version);
     EXPECT_EQ(ParseFindArgs({"--frobnicate", "--help"}).Action, TFindAction::UsageError);

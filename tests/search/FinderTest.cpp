@@ -128,7 +128,8 @@ TEST_F(FinderTest, WordModes) {
         {{"--min", "5", "--max", "3", "listen", words}, "--min is more than --max"},
         {{"--pattern", "[ab", "listen", words}, "pattern has a [ without its ]"},
         {{"--pattern", "ab\\", "listen", words}, "pattern ends in a backslash"},
-        {{"--sort=size", "listen", words}, "--sort takes no value or 'length', not 'size'"},
+        {{"--sort=size", "listen", words},
+         "--sort takes no value, 'length' or 'score', not 'size'"},
     });
 }
 
@@ -262,6 +263,75 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
 }
 
 // Phrase mode as a user runs it: options, output, exit status.
+// Letters follow the locale's text encoding: in a UTF-8 locale the bytes of
+// two characters never combine into a third (the two bytes of Ё are among
+// those of с and к).
+TEST_F(FinderTest, LettersFollowTheLocale) {
+    const std::string words = folder.Write("ru.txt", "скала\nЁлка\nлак\n");
+    const struct {
+        const char* locale;
+        std::vector<std::string> options;
+        std::string out;
+    } cases[] = {
+        {"C", {}, "скала\nЁлка\nлак\n"},
+        {"C.UTF-8", {}, "скала\nлак\n"},
+        {"C.UTF-8", {"--bytes"}, "скала\nЁлка\nлак\n"},
+        {"C", {"--chars"}, "скала\nлак\n"},
+        {"en_US.UTF-8", {}, "скала\nлак\n"},
+        {"en_US.ISO-8859-1", {}, "скала\nЁлка\nлак\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"скала", words});
+        const TFinderRun run = RunFinder(args, "", "", 0, c.locale);
+        EXPECT_EQ(run.Out, c.out) << c.locale << " " << testing::PrintToString(c.options);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+    }
+}
+
+// An alphabet's search in tiles, its scores and their order, as printed.
+TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
+    const std::string words =
+        folder.Write("en.txt", "stainer\nstrange\nRetinas\nzest\nnastier\nit's\nanisé\nstainer\n");
+    const std::string spanish = folder.Write("es.txt", "pero\nperro\nkilo\nropa\n");
+    ExpectFinderRuns({
+        {{"--alphabet", "english", "aeinrst", words},
+         "",
+         0,
+         "stainer\nRetinas\nnastier\nanisé\nstainer\n"},
+        {{"--alphabet", "english", "--score", "--blanks", "1", "aeinrst", words},
+         "",
+         0,
+         "stainer\t7\nstrange\t6\nRetinas\t7\nzest\t3\nnastier\t7\nanisé\t5\nstainer\t7\n"},
+        {{"--alphabet", "english", "--sort=score", "--blanks", "1", "aeinrst", words},
+         "",
+         0,
+         "Retinas\nnastier\nstainer\nstainer\nstrange\nanisé\nzest\n"},
+        {{"--alphabet", "english", "--sort", "--score", "--exact", "aeinrst", words},
+         "",
+         0,
+         "Retinas\t7\nnastier\t7\nstainer\t7\nstainer\t7\n"},
+        {{"--alphabet", "english", "--count", "--min", "7", "aeinrst", words}, "", 0, "4\n"},
+        {{"--alphabet", "español", "--score", "perro", spanish}, "", 0, "perro\t13\n"},
+        {{"--alphabet", "español", "--score", "--blanks", "2", "perro", spanish},
+         "",
+         0,
+         "pero\t5\nperro\t13\nropa\t4\n"},
+        // ? is one tile: RR is one.
+        {{"--alphabet", "español", "--pattern", "?e?o", "--blanks", "2", "perro", spanish},
+         "",
+         0,
+         "pero\nperro\n"},
+    });
+    ExpectUsageErrors({
+        {{"--alphabet", "Klingon", "x", words},
+         "no alphabet named Klingon (installed: English, Deutsch, Français, Español, Русский)"},
+        {{"--alphabet", "español", "kiwi", words},
+         "the word has letters that are no tiles of Español"},
+        {{"--score", "x", words}, "--score needs --alphabet"},
+    });
+}
+
 TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
     const std::string words =
         folder.Write("words.txt", "lens\ntin\nsilent\na\nin\nsent\nil\nlens\n");

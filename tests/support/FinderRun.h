@@ -25,9 +25,12 @@ struct TFinderRun {
 // Runs vortello-find with the given arguments and standard input; standard
 // output goes to outPath (a scratch file unless given). addressSpace, when
 // set, limits the finder's address space (bytes), with one malloc arena so
-// that the limit does not depend on the number of cores.
+// that the limit does not depend on the number of cores. The finder runs in
+// the locale given (LC_ALL), the C locale unless said: letters are bytes
+// there, whatever the machine's own locale.
 inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
-                            const std::string& outPath = "", rlim_t addressSpace = 0) {
+                            const std::string& outPath = "", rlim_t addressSpace = 0,
+                            const char* locale = "C") {
     TSandbox folder;
     const std::string in = folder.Write("stdin", input);
     const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
@@ -51,6 +54,7 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
         ::dup2(e, 2);
         // A finder that hangs is killed and the test fails instead of waiting.
         ::alarm(120);
+        ::setenv("LC_ALL", locale, 1);
         if (addressSpace != 0) {
             const rlimit limit{addressSpace, addressSpace};
             ::setenv("MALLOC_ARENA_MAX", "1", 1);

@@ -1,0 +1,94 @@
+#pragma once
+// A game alphabet: how one language's word game counts letters. Its tiles
+// (some of several characters, as Spanish CH), how the characters of a word
+// fold onto tiles, and what each tile is worth.
+//
+// A word is folded character by character, then cut into tiles, longest
+// tile first: Spanish "perro" is P E RR O, German "Straße" is S T R A S S E.
+// A character folds to
+//   1. its upper case, when that is a tile of one character (ä is Ä in
+//      German, where Ä is a tile);
+//   2. else the text the alphabet's own folds give it (ß -> SS, œ -> OE);
+//   3. else, where the alphabet folds accents, its letters without their
+//      marks (é -> E, ç -> C), each folded again by 1 and 2;
+//   4. else nothing: the word cannot be played (an apostrophe, a digit, a
+//      letter of another script, K in Spanish).
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// An alphabet that cannot be built; the text says why.
+class EAlphabetError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// An alphabet as its file gives it: the tiles in order, with their values
+// and texts in UTF-8 (any case), and the folds of single characters.
+struct TAlphabetSpec {
+    std::string Name;
+    std::vector<std::pair<std::string, int>> Tiles;
+    std::vector<std::pair<std::string, std::string>> Folds;
+    bool FoldAccents = false;
+};
+
+// A tile's number: its place in the alphabet, from 0.
+using TTile = std::int32_t;
+
+class TAlphabet {
+  public:
+    // Raises EAlphabetError when the spec has no tiles, a tile twice, a value
+    // below 0, or a fold whose text is no tiles.
+    explicit TAlphabet(const TAlphabetSpec& spec);
+
+    const std::string& Name() const { return AlphabetName; }
+    std::size_t TileCount() const { return TileTexts.size(); }
+    // In upper case, as a player reads it.
+    const std::string& TileText(TTile tile) const { return TileTexts[tile]; }
+    int TileValue(TTile tile) const { return TileValues[tile]; }
+    // The bytes of the longest tile's text.
+    std::size_t LongestTileText() const { return LongestTile; }
+
+    // The tiles of a word, in order, into tiles (cleared first); false when
+    // the word cannot be played. Invalid UTF-8 cannot be played either.
+    bool Cut(std::string_view word, std::vector<TTile>& tiles) const;
+
+    // Whether byte b may be part of a character that folds into text made
+    // only of the characters of these tiles (any tile when empty): a bound
+    // for a scan that rejects lines by their bytes.
+    void BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]) const;
+
+    // What the rack's tiles score of a word's tiles: each tile the rack
+    // holds counts its value, as often as the rack holds it; the tiles left
+    // over come from blanks and score nothing.
+    int Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const;
+
+  private:
+    // The upper-case text a character folds to, empty when none.
+    const std::string& FoldCharacter(std::int32_t c, std::string& uncached) const;
+    std::string FoldUncached(std::int32_t c) const;
+    std::string FoldWithoutAccents(std::int32_t c) const;
+    std::string FoldDirect(std::int32_t c) const;
+
+    std::string AlphabetName;
+    std::vector<std::string> TileTexts;
+    std::vector<int> TileValues;
+    std::unordered_map<std::string, TTile> TileOf;
+    std::size_t LongestTile = 0;
+    // By the upper case of the character folded.
+    std::unordered_map<std::int32_t, std::string> Folds;
+    bool FoldAccents = false;
+    // Every character below this folds through a table made once.
+    static constexpr std::int32_t TableSize = 0x2000;
+    std::vector<std::string> FoldTable;
+    // For a character below TableSize that always makes one and the same
+    // tile (it folds to one tile that begins no longer tile), that tile;
+    // else -1.
+    std::vector<TTile> DirectTile;
+};

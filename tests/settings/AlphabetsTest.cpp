@@ -1,0 +1,281 @@
+// Game alphabets: the shipped files against the facts of each language's
+// word game, case by case (folds, tiles of several letters, words that
+// cannot be played, scores), and malformed files refused with a clear text.
+
+#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "search/WordModes.h"
+
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string LangDir = std::string(VORTELLO_LANG_DIR) + "/";
+
+// The tiles of a word as text, joined by spaces; "-" when it cannot be
+// played.
+std::string Tiles(const TAlphabet& alphabet, const std::string& word) {
+    std::vector<TTile> tiles;
+    if (!alphabet.Cut(word, tiles))
+        return "-";
+    std::string text;
+    for (TTile t : tiles)
+        text += (text.empty() ? "" : " ") + alphabet.TileText(t);
+    return text;
+}
+
+struct TCutCase {
+    const char* alphabet;
+    std::string word;
+    std::string tiles;
+};
+
+TEST(AlphabetsTest, ShippedAlphabetsFoldAndCutAsTheirGamesDo) {
+    const std::vector<TCutCase> cases = {
+        {"English", "Listen", "L I S T E N"},
+        {"English", "naïve", "N A I V E"},
+        {"English", "cœur", "C O E U R"},
+        {"English", "Æsop", "A E S O P"},
+        {"English", "Straße", "S T R A S S E"},
+        {"English", "don't", "-"},
+        {"English", "R2D2", "-"},
+        {"Deutsch", "Straße", "S T R A S S E"},
+        {"Deutsch", "STRAẞE", "S T R A S S E"},
+        {"Deutsch", "Ärger", "Ä R G E R"},
+        {"Deutsch", "Öl", "Ö L"},
+        {"Deutsch", "müde", "M Ü D E"},
+        {"Deutsch", "Café", "C A F E"},
+        {"Français", "élève", "E L E V E"},
+        {"Français", "Noël", "N O E L"},
+        {"Français", "garçon", "G A R C O N"},
+        {"Français", "œuvre", "O E U V R E"},
+        {"Français", "aujourd'hui", "-"},
+        {"Español", "perro", "P E RR O"},
+        {"Español", "chico", "CH I C O"},
+        {"Español", "llama", "LL A M A"},
+        {"Español", "niño", "N I Ñ O"},
+        {"Español", "canción", "C A N C I O N"},
+        {"Español", "pingüino", "P I N G U I N O"},
+        {"Español", "kilo", "-"},
+        {"Español", "web", "-"},
+        {"Русский", "ёлка", "Ё Л К А"},
+        {"Русский", "Скала", "С К А Л А"},
+        {"Русский", "йод", "Й О Д"},
+        {"Русский", "cкала", "-"}, // a Latin c
+    };
+    std::map<std::string, TAlphabet> alphabets;
+    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
+        alphabets.emplace(spec.Name, TAlphabet(spec));
+    for (const TCutCase& c : cases) {
+        const TAlphabet& alphabet = alphabets.at(c.alphabet);
+        EXPECT_EQ(Tiles(alphabet, c.word), c.tiles) << c.alphabet << ": " << c.word;
+    }
+}
+
+TEST(AlphabetsTest, ShippedAlphabetsAreListedInOrderWithTheirValues) {
+    const TAlphabetList list = ListAlphabets(LangDir);
+    EXPECT_TRUE(list.Errors.empty()) << list.Errors.front();
+    std::vector<std::string> names;
+    for (const TAlphabetSpec& spec : list.Alphabets)
+        names.push_back(spec.Name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"English", "Deutsch", "Français", "Español", "Русский"}));
+    struct TValueCase {
+        std::size_t alphabet;
+        std::size_t tiles;
+        std::string word; // whose tiles' values add up to
+        int sum;
+    };
+    const std::vector<TValueCase> cases = {
+        {0, 26, "quiz", 10 + 1 + 1 + 10},     {1, 29, "Öl", 8 + 2},
+        {1, 29, "Jäger", 6 + 6 + 2 + 1 + 1},  {2, 26, "kiwi", 10 + 1 + 10 + 1},
+        {3, 28, "chorro", 5 + 1 + 8 + 1},     {3, 28, "ñu", 8 + 1},
+        {4, 33, "щёлка", 10 + 3 + 2 + 2 + 1},
+    };
+    for (const TValueCase& c : cases) {
+        const TAlphabet alphabet(list.Alphabets.at(c.alphabet));
+        EXPECT_EQ(alphabet.TileCount(), c.tiles) << alphabet.Name();
+        std::vector<TTile> tiles;
+        ASSERT_TRUE(alphabet.Cut(c.word, tiles)) << c.word;
+        EXPECT_EQ(alphabet.Score(tiles, tiles), c.sum) << alphabet.Name() << ": " << c.word;
+    }
+}
+
+// The rack supplies what it holds; the rest comes from blanks, worth 0.
+TEST(AlphabetsTest, ScoreCountsOnlyTheTilesTheRackHolds) {
+    const TAlphabet english(FindAlphabet(LangDir, "english"));
+    const auto score = [&](const std::string& rack, const std::string& word) {
+        std::vector<TTile> rackTiles, wordTiles;
+        EXPECT_TRUE(english.Cut(rack, rackTiles) && english.Cut(word, wordTiles));
+        return english.Score(rackTiles, wordTiles);
+    };
+    EXPECT_EQ(score("aeinrst", "stainer"), 7);
+    EXPECT_EQ(score("aeinrst", "strange"), 6); // G from a blank
+    EXPECT_EQ(score("aeinrst", "zest"), 3);    // Z from a blank
+    EXPECT_EQ(score("quiz", "quiz"), 22);
+    EXPECT_EQ(score("qui", "quiz"), 12);
+    EXPECT_EQ(score("", "quiz"), 0);
+}
+
+struct TMalformedCase {
+    const char* what;
+    std::string text;
+    std::string error; // part of the message
+};
+
+TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
+    const std::string head = "[Alphabet]\nName=Test\n";
+    const std::vector<TMalformedCase> cases = {
+        {"empty file", "", "missing or empty"},
+        {"no name", "[Tiles]\nA=1\n", "has no Name"},
+        {"no tiles", head, "no tiles"},
+        {"no value", head + "[Tiles]\nA=\n", "tile A has no value"},
+        {"a value below 0", head + "[Tiles]\nA=-1\n", "tile A has no value"},
+        {"a tile twice", head + "[Tiles]\nA=1\nb=2\na=3\n", "tile A is given twice"},
+        {"a fold onto no tile", head + "[Tiles]\nA=1\n[Folds]\nß=SS\n", "which is no tiles"},
+        {"a fold of two characters", head + "[Tiles]\nA=1\n[Folds]\nab=A\n",
+         "not of one character"},
+        {"not UTF-8", head + "[Tiles]\n\xC3=1\n", "not UTF-8"},
+    };
+    TSandbox sandbox;
+    const std::string path = sandbox.Path() + "/Alphabet_Test.ini";
+    for (const TMalformedCase& c : cases) {
+        WriteFileBytes(path, c.text);
+        try {
+            ReadAlphabetFile(path);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const EAlphabetError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.error), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
+TEST(AlphabetsTest, AMalformedListedFileIsSkippedAndAnUnknownNameExplained) {
+    TSandbox sandbox;
+    const std::string dir = sandbox.Path() + "/";
+    WriteFileBytes(dir + "LangSettings.ini", "[Alphabets]\n1=Bad.ini\n2=Good.ini\n3=Missing.ini\n");
+    WriteFileBytes(dir + "Bad.ini", "[Alphabet]\nName=Bad\n");
+    WriteFileBytes(dir + "Good.ini", "[Alphabet]\nName=Good\n[Tiles]\nA=1\nB=2\n");
+    const TAlphabetList list = ListAlphabets(dir);
+    ASSERT_EQ(list.Alphabets.size(), 1u);
+    EXPECT_EQ(list.Alphabets[0].Name, "Good");
+    ASSERT_EQ(list.Errors.size(), 2u);
+    EXPECT_NE(list.Errors[0].find("Bad.ini"), std::string::npos);
+    EXPECT_NE(list.Errors[1].find("Missing.ini"), std::string::npos);
+    try {
+        FindAlphabet(dir, "Klingon");
+        ADD_FAILURE() << "an unknown name was accepted";
+    } catch (const EAlphabetError& e) {
+        EXPECT_EQ(std::string(e.what()), "no alphabet named Klingon (installed: Good)");
+    }
+    EXPECT_EQ(FindAlphabet(dir, dir + "Good.ini").Name, "Good");
+}
+
+struct TQueryCase {
+    const char* alphabet;
+    std::string word;
+    std::string modes;
+    std::string line;
+    bool hit;
+    int score;
+};
+
+// Options as words: "blanks=N", "exact", "min=N", "max=N", "pattern=GLOB".
+TWordModes ModesOf(const std::string& text, const TAlphabetSpec& spec) {
+    TWordModes modes;
+    modes.Alphabet = std::make_shared<TAlphabet>(spec);
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        if (name == "blanks") {
+            modes.Blanks = static_cast<unsigned>(std::stoul(value));
+        } else if (name == "exact") {
+            modes.Exact = true;
+        } else if (name == "min") {
+            modes.MinLetters = std::stoul(value);
+        } else if (name == "max") {
+            modes.MaxLetters = std::stoul(value);
+        } else {
+            EXPECT_EQ(name, "pattern");
+            modes.HasPattern = true;
+            modes.Pattern = value;
+        }
+    }
+    return modes;
+}
+
+// The word modes count tiles: blanks stand for any tile, lengths and ? count
+// tiles, and the pattern's letters fold as a word's do.
+TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
+    const std::vector<TQueryCase> cases = {
+        {"English", "aeinrst", "", "Retains", true, 7},
+        {"English", "aeinrst", "", "strange", false, 0},
+        {"English", "aeinrst", "blanks=1", "strange", true, 6},
+        {"English", "aeinrst", "blanks=1", "strangle", false, 0},
+        {"English", "aeinrst", "blanks=1", "zest", true, 3},
+        {"English", "aeinrst", "", "rétain", true, 6},
+        {"English", "aeinrst", "", "it's", false, 0},
+        {"Français", "etre", "", "être", true, 4},
+        {"Français", "etre", "exact", "être", true, 4},
+        {"Français", "etre", "exact", "tête", false, 0},
+        {"Deutsch", "strasse", "", "Straße", true, 7},
+        {"Deutsch", "strasse", "max=6", "Straße", false, 0},
+        {"Deutsch", "strasse", "min=7", "Straße", true, 7},
+        {"Deutsch", "arger", "", "Ärger", false, 0},
+        {"Deutsch", "ärger", "", "ÄRGER", true, 11},
+        {"Español", "perro", "exact", "perro", true, 13},
+        {"Español", "perro", "max=4", "perro", true, 13},
+        {"Español", "perro", "max=3", "perro", false, 0},
+        {"Español", "pero", "", "perro", false, 0},
+        {"Español", "perro", "", "pero", false, 0},
+        {"Español", "perro", "blanks=1", "pero", true, 5},
+        {"Español", "nino", "", "niño", false, 0},
+        {"Español", "oco", "blanks=1", "ocho", true, 2},
+        {"Español", "ilo", "blanks=2", "kilo", false, 0},
+        {"Español", "perro", "pattern=?e?o", "perro", true, 13},
+        {"Español", "perro", "pattern=??o", "perro", false, 0},
+        {"Español", "perro", "pattern=*RR*", "perro", true, 13},
+        {"Español", "ochenta", "pattern=[c-d]*", "chateo", true, 9},
+        {"Español", "ochenta", "pattern=[D-E]*", "chateo", false, 0},
+        {"Русский", "ёлка", "", "Ёлка", true, 8},
+        {"Русский", "скала", "", "Ёлка", false, 0},
+    };
+    std::map<std::string, TAlphabetSpec> specs;
+    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
+        specs.emplace(spec.Name, spec);
+    for (const TQueryCase& c : cases) {
+        const TWordQuery query(c.word, ModesOf(c.modes, specs.at(c.alphabet)));
+        const std::string& line = c.line;
+        EXPECT_EQ(query.Matches(line), c.hit)
+            << c.alphabet << " " << c.word << " " << c.modes << ": " << c.line;
+        if (c.hit) {
+            EXPECT_EQ(query.Score(line), c.score) << c.alphabet << " " << c.word << ": " << c.line;
+        }
+    }
+}
+
+TEST(AlphabetsTest, AWordOrPatternOfNoTilesIsRefused) {
+    const TAlphabetSpec spanish = FindAlphabet(LangDir, "Español");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"kiwi", ""},
+        {"perro", "pattern=[a-k]*"},
+        {"perro", "pattern=w*"},
+    };
+    for (const auto& [word, modes] : cases) {
+        EXPECT_THROW(TWordQuery(word, ModesOf(modes, spanish)), EWordQueryError)
+            << word << " " << modes;
+    }
+}
+
+} // namespace
