@@ -94,9 +94,14 @@ class TestSearchOptions : public QObject {
         return v;
     }
 
-    // What vortello-find prints for these arguments.
+    // What vortello-find prints for these arguments, in the C locale: its
+    // letters are then bytes unless --chars says otherwise, as the window's
+    // are.
     static QStringList Finder(const QStringList& arguments) {
         QProcess finder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        finder.setProcessEnvironment(environment);
         finder.start(QStringLiteral(VORTELLO_FIND_EXE), arguments);
         if (!finder.waitForFinished(60000))
             qFatal("vortello-find did not end");
