@@ -13,11 +13,11 @@
 
 #include <hwy/targets.h>
 
-#include "search/DictScan.h"
-#include "search/HitList.h"
-#include "search/HitTally.h"
-#include "search/LetterPool.h"
-#include "search/ScanConstants.h"
+#include "search/order/HitList.h"
+#include "search/order/HitTally.h"
+#include "search/scan/DictScan.h"
+#include "search/scan/ScanConstants.h"
+#include "search/words/LetterPool.h"
 
 namespace {
 

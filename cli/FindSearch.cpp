@@ -9,10 +9,10 @@
 
 #include "cli/Output.h"
 #include "cli/Progress.h"
-#include "search/DictScan.h"
-#include "search/ParallelScan.h"
-#include "search/PhraseAnagrams.h"
-#include "search/WordModes.h"
+#include "search/phrases/PhraseAnagrams.h"
+#include "search/scan/DictScan.h"
+#include "search/scan/ParallelScan.h"
+#include "search/words/WordModes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/InOutError.h"
+#include "search/scan/InOutError.h"
 
 void TOutput::Append(std::string_view bytes) {
     if (bytes.empty())

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "search/DictScan.h"
-#include "search/HitTally.h"
+#include "search/order/HitTally.h"
+#include "search/scan/DictScan.h"
 
 // Thrown when standard output cannot take what is written.
 struct TOutputError {

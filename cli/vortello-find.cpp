@@ -14,8 +14,8 @@
 #include "cli/FindArgs.h"
 #include "cli/FindSearch.h"
 #include "cli/Output.h"
-#include "search/DictScan.h"
-#include "search/InOutError.h"
+#include "search/scan/DictScan.h"
+#include "search/scan/InOutError.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // word and its number of letters, and may show the words longest first (ties
 // in the result order); phrases are kept and shown as they are found.
 
-#include "search/HitList.h"
+#include "search/order/HitList.h"
 
 #include <QAbstractTableModel>
 

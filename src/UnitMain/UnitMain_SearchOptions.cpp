@@ -11,7 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Seams.h"
 #include "search/SearchOptions.h"
-#include "search/WordModes.h"
+#include "search/words/WordModes.h"
 
 #include <QHeaderView>
 #include <QMenu>

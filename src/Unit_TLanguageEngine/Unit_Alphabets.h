@@ -2,7 +2,7 @@
 // The game alphabets of the installation folder: files read with the
 // language files' INI rules and listed in LangSettings.ini's [Alphabets].
 
-#include "search/Alphabet.h"
+#include "search/words/Alphabet.h"
 
 #include <string>
 #include <vector>

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "search/Alphabet.h"
-#include "search/PhraseAnagrams.h"
-#include "search/WordModes.h"
+#include "search/phrases/PhraseAnagrams.h"
+#include "search/words/Alphabet.h"
+#include "search/words/WordModes.h"
 
 // What a letter is (search/Letters.h).
 enum class TLetterMode {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <memory>
 
-#include "search/DictScan.h"
-#include "search/PhraseAnagrams.h"
 #include "search/WordSearch.h"
+#include "search/phrases/PhraseAnagrams.h"
+#include "search/scan/DictScan.h"
 
 std::uint8_t Searching = 0;
 

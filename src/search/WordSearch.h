@@ -7,10 +7,10 @@
 // unless that bound decides alone; without one the scan alone decides. With
 // Unique a repeated hit passes only the first time.
 
-#include "search/DictScan.h"
 #include "search/SearchOptions.h"
-#include "search/SeenWords.h"
-#include "search/WordModes.h"
+#include "search/scan/DictScan.h"
+#include "search/words/SeenWords.h"
+#include "search/words/WordModes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // THitList: whatever the batches, the sorted part holds every hit exactly once
 // per Add, byte for byte, in the result order.
 
-#include "search/HitList.h"
+#include "search/order/HitList.h"
 
 #include <gtest/gtest.h>
 

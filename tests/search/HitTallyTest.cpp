@@ -2,7 +2,7 @@
 // back in order, each word as often as it was added, give exactly the hits in
 // the result order.
 
-#include "search/HitTally.h"
+#include "search/order/HitTally.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "search/InOutError.h"
+#include "search/scan/InOutError.h"
 #include "support/Sandbox.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "search/ResultOrder.h"
+#include "search/order/ResultOrder.h"
 
 // Installed by scripts/setup.sh (package locales-all).
 inline constexpr const char* UsLocale = "en_US.UTF-8";

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "search/PackedExcess.h"
+#include "search/scan/PackedExcess.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/ParallelScan.h"
+#include "search/scan/ParallelScan.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"
 

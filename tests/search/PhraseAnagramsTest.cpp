@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "search/DictScan.h"
-#include "search/PhraseAnagrams.h"
-#include "search/WordModes.h"
+#include "search/phrases/PhraseAnagrams.h"
+#include "search/scan/DictScan.h"
+#include "search/words/WordModes.h"
 #include "support/PlainModel.h"
 #include "support/QueryCollect.h"
 #include "support/Sandbox.h"

@@ -1,7 +1,7 @@
 // The result order: the locale's collation up to the first zero byte, ties
 // broken by the bytes; the fast path for words of a-z must agree with it.
 
-#include "search/ResultOrder.h"
+#include "search/order/ResultOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "search/BlockClassify.h"
-#include "search/DictScan.h"
+#include "search/scan/BlockClassify.h"
+#include "search/scan/DictScan.h"
 #include "support/NamedCase.h"
 #include "support/PlainModel.h"
 #include "support/Sandbox.h"

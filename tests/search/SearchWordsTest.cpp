@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "search/InOutError.h"
 #include "search/SearchWords.h"
+#include "search/scan/InOutError.h"
 #include "support/NamedCase.h"
 #include "support/RecordingHost.h"
 #include "support/Sandbox.h"

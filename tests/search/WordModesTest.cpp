@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/DictScan.h"
-#include "search/ParallelScan.h"
-#include "search/WordModes.h"
+#include "search/scan/DictScan.h"
+#include "search/scan/ParallelScan.h"
+#include "search/words/WordModes.h"
 #include "support/PlainModel.h"
 #include "support/QueryCollect.h"
 

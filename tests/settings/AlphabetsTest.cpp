@@ -3,7 +3,7 @@
 // cannot be played, scores), and malformed files refused with a clear text.
 
 #include "Unit_TLanguageEngine/Unit_Alphabets.h"
-#include "search/WordModes.h"
+#include "search/words/WordModes.h"
 
 #include "support/Sandbox.h"
 

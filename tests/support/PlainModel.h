@@ -14,7 +14,7 @@
 
 #include <unicode/uchar.h>
 
-#include "search/LetterPool.h"
+#include "search/words/LetterPool.h"
 
 namespace plain {
 

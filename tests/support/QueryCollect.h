@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "search/DictScan.h"
-#include "search/PhraseAnagrams.h"
-#include "search/WordModes.h"
+#include "search/phrases/PhraseAnagrams.h"
+#include "search/scan/DictScan.h"
+#include "search/words/WordModes.h"
 #include "support/PlainModel.h"
 
 inline TWordModes ToModes(const plain::TModes& m) {

@@ -1,4 +1,4 @@
-#include "search/InOutError.h"
+#include "search/scan/InOutError.h"
 
 #include <cerrno>
 #include <string>

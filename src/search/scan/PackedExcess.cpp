@@ -1,4 +1,4 @@
-#include "search/PackedExcess.h"
+#include "search/scan/PackedExcess.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <utility>
 
-#include "search/BlockClassify.h"
-#include "search/LargeBuffer.h"
-#include "search/PackedExcess.h"
+#include "search/scan/BlockClassify.h"
+#include "search/scan/LargeBuffer.h"
+#include "search/scan/PackedExcess.h"
 
 struct stat;
 

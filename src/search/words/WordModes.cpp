@@ -1,6 +1,6 @@
-#include "search/WordModes.h"
+#include "search/words/WordModes.h"
 
-#include "search/Utf8.h"
+#include "search/words/Utf8.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "search/Letters.h"
+#include "search/words/Letters.h"
 
-#include "search/Utf8.h"
+#include "search/words/Utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uset.h>

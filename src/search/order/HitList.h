@@ -30,7 +30,7 @@
 //
 // Not thread safe; one list belongs to one thread.
 
-#include "search/ResultOrder.h"
+#include "search/order/ResultOrder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // Compiled once per vector unit by Highway; Highway's own dispatch picks the
 // best one the running processor has, so the same binary works on older
 // processors and never runs code the processor lacks.
-#include "search/BlockClassify.h"
+#include "search/scan/BlockClassify.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "search/ScanConstants.h"
+#include "search/scan/ScanConstants.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "search/BlockClassify.cpp"
+#define HWY_TARGET_INCLUDE "search/scan/BlockClassify.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
 

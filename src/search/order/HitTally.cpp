@@ -1,4 +1,4 @@
-#include "search/HitTally.h"
+#include "search/order/HitTally.h"
 
 #include <algorithm>
 #include <cstring>

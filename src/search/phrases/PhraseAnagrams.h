@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "search/Letters.h"
+#include "search/words/Letters.h"
 
 class TDictFile;
 

@@ -1,4 +1,4 @@
-#include "search/DictScan.h"
+#include "search/scan/DictScan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/InOutError.h"
-#include "search/ScanConstants.h"
+#include "search/scan/InOutError.h"
+#include "search/scan/ScanConstants.h"
 
 // The line engine's loops over masks and lines gain from the bit
 // instructions x86 processors have had since about 2013 (BMI1 and 2,

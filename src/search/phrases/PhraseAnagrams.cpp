@@ -1,13 +1,13 @@
-#include "search/PhraseAnagrams.h"
+#include "search/phrases/PhraseAnagrams.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <stdexcept>
 
-#include "search/DictScan.h"
-#include "search/PackedExcess.h"
-#include "search/WordModes.h"
+#include "search/scan/DictScan.h"
+#include "search/scan/PackedExcess.h"
+#include "search/words/WordModes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "search/HitList.h"
+#include "search/order/HitList.h"
 
-#include "search/RepeatTable.h"
+#include "search/order/RepeatTable.h"
 
 #include <algorithm>
 #include <cstring>

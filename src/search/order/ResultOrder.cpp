@@ -1,4 +1,4 @@
-#include "search/ResultOrder.h"
+#include "search/order/ResultOrder.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "search/Alphabet.h"
+#include "search/words/Alphabet.h"
 
-#include "search/Utf8.h"
+#include "search/words/Utf8.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

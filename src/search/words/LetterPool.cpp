@@ -1,4 +1,4 @@
-#include "search/LetterPool.h"
+#include "search/words/LetterPool.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/Utf8.h"
+#include "search/words/Utf8.h"
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::int32_t& value) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/DictScan.h"
+#include "search/scan/DictScan.h"
 
 // Segment k holds the lines that start in bytes [k, k + 1) times the
 // segment size. A line longer than a segment belongs to the segment it

@@ -1,4 +1,4 @@
-#include "search/LargeBuffer.h"
+#include "search/scan/LargeBuffer.h"
 
 #include <cstdlib>
 #include <new>

@@ -24,9 +24,9 @@
 //
 // Not thread safe; one tally belongs to one thread.
 
-#include "search/HitList.h"
-#include "search/RepeatTable.h"
-#include "search/ResultOrder.h"
+#include "search/order/HitList.h"
+#include "search/order/RepeatTable.h"
+#include "search/order/ResultOrder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "search/Alphabet.h"
-#include "search/BlockClassify.h"
-#include "search/Letters.h"
-#include "search/PackedExcess.h"
+#include "search/scan/BlockClassify.h"
+#include "search/scan/PackedExcess.h"
+#include "search/words/Alphabet.h"
+#include "search/words/Letters.h"
 
 // A pattern or option the query cannot take; the text says why.
 class EWordQueryError : public std::runtime_error {

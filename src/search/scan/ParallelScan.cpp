@@ -1,4 +1,4 @@
-#include "search/ParallelScan.h"
+#include "search/scan/ParallelScan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/LargeBuffer.h"
+#include "search/scan/LargeBuffer.h"
 
 namespace {
 
