@@ -162,21 +162,26 @@ TEST(SaveList, FifoWhoseReaderGoesAwayIsAWriteError) {
     const QByteArray name = QFile::encodeName(fifo);
     ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
     const auto oldHandler = std::signal(SIGPIPE, SIG_IGN); // as the window does
+    const std::vector<std::string> words = NumberedWords(200000);
     const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    // The reader takes a little, then leaves while the list is far from written.
+    // The reader takes the first bytes the save writes, then leaves while the
+    // list is far from written. Until the save has opened the FIFO a read
+    // finds nothing, however slow the build.
     std::thread leaving([reader] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         char some[16];
-        (void)!::read(reader, some, sizeof some);
+        while (::read(reader, some, sizeof some) <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ::close(reader);
     });
     try {
-        SaveListToFile(fifo, NumberedWords(200000));
+        SaveListToFile(fifo, words);
         ADD_FAILURE() << "a save whose reader went away succeeded";
     } catch (const EWriteError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot write file \"" + name.toStdString() + "\". Broken pipe");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
     leaving.join();
     std::signal(SIGPIPE, oldHandler);
