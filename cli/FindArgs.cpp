@@ -271,12 +271,13 @@ std::string FindUsageText() {
            "  --chars          letters are UTF-8 characters instead of bytes\n"
            "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
            "                   with --chars, Unicode simple case folding)\n"
+           "  --alphabet NAME  letters are the alphabet's tiles, each word cut on its own\n"
            "  --count          print only the number of phrases\n"
            "Each distinct entry is a word once; entries with a space are never used. The\n"
            "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
            "words follow that order (a word may repeat) and phrases come in that order\n"
-           "word by word. --blanks, --pattern, --exact and --sort cannot be used with\n"
-           "--phrases.\n"
+           "word by word. --blanks, --pattern, --exact, --sort and --score cannot be used\n"
+           "with --phrases.\n"
            "\n"
            "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n";
 }

@@ -17,7 +17,7 @@ int TResultsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (Table ? 2 : 1);
+    return parent.isValid() ? 0 : ColumnsShown();
 }
 
 QVariant TResultsModel::data(const QModelIndex& index, int role) const {
@@ -28,6 +28,8 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
     const std::size_t row = static_cast<std::size_t>(index.row());
     if (index.column() == 1)
         return static_cast<qulonglong>(Letters(row));
+    if (index.column() == 2)
+        return Score(row);
     std::string_view bytes = Text(row);
     bytes = bytes.substr(0, bytes.find('\0'));
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -36,7 +38,7 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
 QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section == 0 ? WordCaption : LettersCaption;
+    return section == 0 ? WordCaption : section == 1 ? LettersCaption : ScoreCaption;
 }
 
 std::size_t TResultsModel::Count() const {
@@ -55,15 +57,27 @@ std::string_view TResultsModel::Text(std::size_t row) const {
     const std::size_t sorted = Found.SortedCount();
     if (row >= sorted)
         return Found.PendingAt(row - sorted);
-    return Found.At(LongestFirst && row < ByLength.size() ? ByLength[row] : row);
+    return Found.At(RankedRows && row < ByRank.size() ? ByRank[row] : row);
 }
 
 std::size_t TResultsModel::Letters(std::size_t row) const {
     const std::string_view text = Text(row);
-    const std::size_t letters = LetterCount ? LetterCount(text) : text.size();
-    // The spaces between a phrase's words are not letters of it.
-    return Phrases ? letters - static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '))
-                   : letters;
+    if (!Phrases)
+        return LetterCount ? LetterCount(text) : text.size();
+    // The spaces between a phrase's words are not letters of it, and each
+    // word is counted alone (a tile never spans two words).
+    std::size_t letters = 0;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        const std::string_view word = text.substr(begin, end - begin);
+        letters += LetterCount ? LetterCount(word) : word.size();
+        begin = end + 1;
+    }
+    return letters;
+}
+
+int TResultsModel::Score(std::size_t row) const {
+    return ScoreOf && !Phrases ? ScoreOf(Text(row)) : 0;
 }
 
 void TResultsModel::Clear() {
@@ -72,7 +86,7 @@ void TResultsModel::Clear() {
     Phrases = false;
     std::string().swap(PhraseBytes);
     std::vector<std::size_t>().swap(PhraseEnds);
-    std::vector<std::uint32_t>().swap(ByLength);
+    std::vector<std::uint32_t>().swap(ByRank);
     Shown = 0;
     endResetModel();
 }
@@ -98,23 +112,62 @@ void TResultsModel::SetTable(bool table, const QString& wordCaption,
     WordCaption = wordCaption;
     LettersCaption = lettersCaption;
     if (table == Table) {
-        emit headerDataChanged(Qt::Horizontal, 0, Table ? 1 : 0);
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnsShown() - 1);
         return;
     }
+    const int extra = ScoreOf ? 2 : 1;
     if (table) {
-        beginInsertColumns(QModelIndex(), 1, 1);
+        beginInsertColumns(QModelIndex(), 1, extra);
         Table = true;
         endInsertColumns();
     } else {
-        beginRemoveColumns(QModelIndex(), 1, 1);
+        beginRemoveColumns(QModelIndex(), 1, extra);
         Table = false;
         endRemoveColumns();
     }
 }
 
-void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
+void TResultsModel::SetScores(TScoreOf scores, const QString& scoreCaption) {
+    ScoreCaption = scoreCaption;
+    const bool had = static_cast<bool>(ScoreOf);
+    const bool has = static_cast<bool>(scores);
+    if (!Table || had == has) {
+        ScoreOf = std::move(scores);
+        if (Table && has) {
+            emit headerDataChanged(Qt::Horizontal, 2, 2);
+            if (Shown > 0)
+                emit dataChanged(index(0, 2), index(static_cast<int>(Shown - 1), 2),
+                                 {Qt::DisplayRole});
+        }
+        return;
+    }
+    if (has) {
+        beginInsertColumns(QModelIndex(), 2, 2);
+        ScoreOf = std::move(scores);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), 2, 2);
+        ScoreOf = nullptr;
+        endRemoveColumns();
+    }
+}
+
+bool TResultsModel::Ranked() const {
+    return Order == TRowOrder::Longest || (Order == TRowOrder::HighestScore && ScoreOf);
+}
+
+std::size_t TResultsModel::RankOf(std::string_view word) const {
+    if (Order == TRowOrder::HighestScore)
+        return static_cast<std::size_t>(std::max(ScoreOf(word), 0));
+    return LetterCount ? LetterCount(word) : word.size();
+}
+
+void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     LetterCount = std::move(letters);
-    if (longestFirst == LongestFirst)
+    const TRowOrder was = Order;
+    const bool wasRanked = RankedRows;
+    Order = order;
+    if (order == was && Ranked() == wasRanked)
         return;
     // The rows change places wholesale; the current row and the selection
     // follow their words.
@@ -124,17 +177,17 @@ void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
     places.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before) {
         const std::size_t row = static_cast<std::size_t>(index.row());
-        places.push_back(LongestFirst && row < ByLength.size() ? ByLength[row] : row);
+        places.push_back(wasRanked && row < ByRank.size() ? ByRank[row] : row);
     }
-    LongestFirst = longestFirst;
+    RankedRows = Ranked();
     std::vector<std::size_t> rowOf;
-    if (LongestFirst) {
-        SortLongestFirst();
-        rowOf.resize(ByLength.size());
-        for (std::size_t row = 0; row < ByLength.size(); ++row)
-            rowOf[ByLength[row]] = row;
+    if (RankedRows) {
+        SortByRank();
+        rowOf.resize(ByRank.size());
+        for (std::size_t row = 0; row < ByRank.size(); ++row)
+            rowOf[ByRank[row]] = row;
     } else {
-        std::vector<std::uint32_t>().swap(ByLength);
+        std::vector<std::uint32_t>().swap(ByRank);
     }
     QModelIndexList after;
     after.reserve(before.size());
@@ -147,17 +200,17 @@ void TResultsModel::SetLongestFirst(bool longestFirst, TLetterCount letters) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// A stable counting sort of the sorted part by letters, most first: ties
-// keep the result order, as vortello-find --sort=length keeps them. It runs
-// at every merge of a scan's hits, so it makes two plain passes over the
-// list (the letters, then the places) when the lengths are those of words.
-void TResultsModel::SortLongestFirst() {
+// A stable counting sort of the sorted part by rank, highest first: ties
+// keep the result order, as vortello-find --sort=length and --sort=score
+// keep them. It runs at every merge of a scan's hits, so it makes two plain
+// passes over the list (the ranks, then the places) when the ranks are
+// small, as lengths and scores of words are.
+void TResultsModel::SortByRank() {
     const std::size_t n = Found.SortedCount();
     std::vector<std::size_t> letters(n);
     std::size_t longest = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string_view word = Found.At(i);
-        letters[i] = LetterCount ? LetterCount(word) : word.size();
+        letters[i] = RankOf(Found.At(i));
         longest = std::max(longest, letters[i]);
     }
     // Bucket b holds the words of the b-th longest length present.
@@ -191,9 +244,9 @@ void TResultsModel::SortLongestFirst() {
         ++next[bucket(length) + 1];
     for (std::size_t b = 1; b < next.size(); ++b)
         next[b] += next[b - 1];
-    ByLength.assign(n, 0);
+    ByRank.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i)
-        ByLength[next[bucket(letters[i])]++] = static_cast<std::uint32_t>(i);
+        ByRank[next[bucket(letters[i])]++] = static_cast<std::uint32_t>(i);
 }
 
 void TResultsModel::Publish() {
@@ -208,10 +261,11 @@ void TResultsModel::Publish() {
         endInsertRows();
         return;
     }
-    if (LongestFirst) {
+    if (Ranked()) {
         beginResetModel();
         Found.Merge();
-        SortLongestFirst();
+        SortByRank();
+        RankedRows = true;
         Shown = Found.SortedCount();
         endResetModel();
         return;

@@ -4,9 +4,10 @@
 // last Publish wait outside the view, so the list is sorted whenever it is
 // painted, and adding a hit never re-sorts what is shown.
 //
-// While the search options are shown the list is a table of two columns, the
-// word and its number of letters, and may show the words longest first (ties
-// in the result order); phrases are kept and shown as they are found.
+// While the search options are shown the list is a table of the word, its
+// number of letters and, with a game alphabet, its score, and may show the
+// words longest first or highest score first (ties in the result order);
+// phrases are kept and shown as they are found.
 
 #include "search/order/HitList.h"
 
@@ -25,6 +26,11 @@ class TResultsModel : public QAbstractTableModel {
   public:
     // The number of letters of a word, as the search counts them.
     using TLetterCount = std::function<std::size_t(std::string_view)>;
+    // The score of a word (0 or more), as the search scores it.
+    using TScoreOf = std::function<int(std::string_view)>;
+    // The order of the words: the result order, longest first, or highest
+    // score first, ties in the result order.
+    enum class TRowOrder { Words, Longest, HighestScore };
 
     // The order of the user's locale (see TResultOrder).
     explicit TResultsModel(QObject* parent = nullptr);
@@ -33,7 +39,8 @@ class TResultsModel : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // DisplayRole: the entry's bytes up to its first zero byte, in the
-    // locale's 8-bit encoding; in the second column its number of letters.
+    // locale's 8-bit encoding; in the second column its number of letters,
+    // in the third its score.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -55,11 +62,16 @@ class TResultsModel : public QAbstractTableModel {
     // One column (the designed list) or two (word and letters), with these
     // captions for the word (or phrase) and the letters columns.
     void SetTable(bool table, const QString& wordCaption, const QString& lettersCaption);
-    // Words longest first (by letters), ties in the result order, or the
-    // result order alone; persistent indexes follow their words. Phrases
-    // keep the order they were found in.
-    void SetLongestFirst(bool longestFirst, TLetterCount letters);
+    // A third column of the table, each word's score, with this caption;
+    // none when scores is empty.
+    void SetScores(TScoreOf scores, const QString& scoreCaption);
+    // Puts the words in that order, their letters counted by letters (bytes
+    // when empty) and their scores by the scores set (HighestScore without
+    // them is the result order); persistent indexes follow their words.
+    // Phrases keep the order they were found in.
+    void SetOrder(TRowOrder order, TLetterCount letters);
     bool PhraseRows() const { return Phrases; }
+    bool HasScores() const { return static_cast<bool>(ScoreOf); }
 
     // Every hit, shown or waiting.
     std::size_t Count() const;
@@ -70,11 +82,18 @@ class TResultsModel : public QAbstractTableModel {
     std::string_view Text(std::size_t row) const;
     // The letters of the hit in that row.
     std::size_t Letters(std::size_t row) const;
+    // The score of the hit in that row; 0 without scores.
+    int Score(std::size_t row) const;
 
     const THitList& Hits() const { return Found; }
 
   private:
-    void SortLongestFirst();
+    // Whether the rows are ranked, and what ranks a word: its letters or
+    // its score, the highest first.
+    bool Ranked() const;
+    std::size_t RankOf(std::string_view word) const;
+    void SortByRank();
+    int ColumnsShown() const { return Table ? (ScoreOf ? 3 : 2) : 1; }
 
     THitList Found;
     // Rows the view knows of: the sorted part, and for a moment during
@@ -83,10 +102,15 @@ class TResultsModel : public QAbstractTableModel {
     bool Table = false;
     QString WordCaption;
     QString LettersCaption;
+    QString ScoreCaption;
     TLetterCount LetterCount;
-    // Longest first: the rows' places in Found's sorted part.
-    bool LongestFirst = false;
-    std::vector<std::uint32_t> ByLength;
+    TScoreOf ScoreOf;
+    // Ranked: the rows' places in Found's sorted part.
+    TRowOrder Order = TRowOrder::Words;
+    // Whether ByRank gives the rows' places, as it does from the last sort
+    // in a ranked order on.
+    bool RankedRows = false;
+    std::vector<std::uint32_t> ByRank;
     // Phrases: their bytes one after another, and where each ends.
     bool Phrases = false;
     std::string PhraseBytes;

@@ -2,9 +2,13 @@
 
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_SysUtils.h"
+#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +18,12 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <utility>
 
 // Every value the options keep in the settings store, with its default and
 // range; a length bound of 0 stands for none.
 const TStoredOption StoredOptionsShown{"SearchOptionsShown", 0, 0, 1};
-const TStoredOption StoredSortColumn{"ResultsSortColumn", 0, 0, 1};
+const TStoredOption StoredSortColumn{"ResultsSortColumn", 0, 0, 2};
 
 namespace {
 
@@ -28,11 +33,19 @@ const TStoredOption StoredMinLetters{"OptionMinLetters", 0, 0, MostLetters};
 const TStoredOption StoredMaxLetters{"OptionMaxLetters", 0, 0, MostLetters};
 const TStoredOption StoredExact{"OptionExact", 0, 0, 1};
 const TStoredOption StoredUnique{"OptionUnique", 0, 0, 1};
+// Letters as written: 0 bytes, 1 characters; missing, the locale's.
 const TStoredOption StoredChars{"OptionChars", 0, 0, 1};
 const TStoredOption StoredIgnoreCase{"OptionIgnoreCase", 0, 0, 1};
 const TStoredOption StoredPhrases{"OptionPhrases", 0, 0, 1};
 const TStoredOption StoredMaxWords{"OptionMaxWords", 3, 1, 99};
 const char* const StoredPattern = "OptionPattern";
+// The name of the alphabet chosen; none (or one not installed): letters as
+// written.
+const char* const StoredAlphabet = "OptionAlphabet";
+// The entries of the choice of letters before the alphabets.
+constexpr int BytesChoice = 0;
+constexpr int CharsChoice = 1;
+constexpr int FirstAlphabetChoice = 2;
 
 QString Text(TAddedMessage message) {
     return DisplayText(Msg(message));
@@ -49,6 +62,22 @@ std::optional<std::size_t> Bound(const QLineEdit* field) {
     if (!ok || letters <= 0)
         return std::nullopt;
     return static_cast<std::size_t>(letters);
+}
+
+// A value of the store as text; empty when missing or not a string.
+std::string ReadStoredText(const char* name) {
+    try {
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        return key.ReadString(name);
+    } catch (const ERegistryException&) {
+        // Not a string: none, and the value stays as it is.
+    }
+    return std::string();
+}
+
+// The folder of the language files, where the alphabets lie beside them.
+std::string AlphabetDir() {
+    return (LanguageEngine ? LanguageEngine->BaseDir : GetInstallDir()) + "/";
 }
 
 } // namespace
@@ -118,7 +147,13 @@ void TSearchOptionsPanel::CreateControls() {
     OptionPattern->setObjectName(QStringLiteral("OptionPattern"));
     PatternLabel->setBuddy(OptionPattern);
     PatternHint = label("PatternHint");
-    OptionChars = check("OptionChars");
+    LettersLabel = label("LettersLabel");
+    OptionLetters = new QComboBox(this);
+    OptionLetters->setObjectName(QStringLiteral("OptionLetters"));
+    OptionLetters->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    OptionLetters->addItem(QString());
+    OptionLetters->addItem(QString());
+    LettersLabel->setBuddy(OptionLetters);
     OptionIgnoreCase = check("OptionIgnoreCase");
     OptionPhrases = check("OptionPhrases");
     OptionMaxWords = new QSpinBox(this);
@@ -143,7 +178,7 @@ void TSearchOptionsPanel::CreateControls() {
     row({OptionExact, OptionUnique});
     row({PatternLabel, OptionPattern}, false);
     row({PatternHint});
-    row({OptionChars, OptionIgnoreCase});
+    row({LettersLabel, OptionLetters, OptionIgnoreCase});
     row({OptionPhrases, OptionMaxWords, PhraseWordsLabel});
 
     connect(OptionBlanks, &QSpinBox::valueChanged, this,
@@ -157,37 +192,90 @@ void TSearchOptionsPanel::CreateControls() {
     connect(OptionMaxWords, &QSpinBox::valueChanged, this,
             [this](int value) { Store(StoredMaxWords.Name, value); });
     const std::pair<QCheckBox*, const TStoredOption*> checks[] = {
-        {OptionExact, &StoredExact},     {OptionUnique, &StoredUnique},
-        {OptionChars, &StoredChars},     {OptionIgnoreCase, &StoredIgnoreCase},
+        {OptionExact, &StoredExact},
+        {OptionUnique, &StoredUnique},
+        {OptionIgnoreCase, &StoredIgnoreCase},
         {OptionPhrases, &StoredPhrases},
     };
     for (const auto& [box, stored] : checks)
         connect(box, &QCheckBox::toggled, this,
                 [this, stored = stored](bool on) { Store(stored->Name, on ? 1 : 0); });
     connect(OptionPhrases, &QCheckBox::toggled, this, &TSearchOptionsPanel::ShowApplicable);
+    connect(OptionLetters, &QComboBox::currentIndexChanged, this, [this](int choice) {
+        StoreLetters(choice);
+        ShowApplicable();
+        emit LettersChanged();
+    });
+}
+
+void TSearchOptionsPanel::ListAlphabetChoices() {
+    TAlphabetList list;
+    try {
+        list = ListAlphabets(AlphabetDir());
+    } catch (const std::exception& e) {
+        // LangSettings.ini itself cannot be read: no alphabets, and why.
+        list.Errors.emplace_back(e.what());
+    }
+    Alphabets.clear();
+    while (OptionLetters->count() > FirstAlphabetChoice)
+        OptionLetters->removeItem(OptionLetters->count() - 1);
+    for (const TAlphabetSpec& spec : list.Alphabets) {
+        Alphabets.push_back(std::make_shared<const TAlphabet>(spec));
+        OptionLetters->addItem(QString::fromStdString(spec.Name));
+    }
+    AlphabetErrors = std::move(list.Errors);
+}
+
+// Letters as written keep their own value, so that leaving an alphabet
+// returns to them.
+void TSearchOptionsPanel::StoreLetters(int choice) const {
+    if (choice >= FirstAlphabetChoice) {
+        StoreText(StoredAlphabet, OptionLetters->itemText(choice));
+        return;
+    }
+    Store(StoredChars.Name, choice == CharsChoice ? 1 : 0);
+    StoreText(StoredAlphabet, QString());
+}
+
+bool TSearchOptionsPanel::SelectAlphabet(const QString& name) {
+    for (int choice = FirstAlphabetChoice; choice < OptionLetters->count(); ++choice) {
+        if (OptionLetters->itemText(choice).compare(name, Qt::CaseInsensitive) == 0) {
+            OptionLetters->setCurrentIndex(choice);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TSearchOptionsPanel::AlphabetName() const {
+    return OptionLetters->currentIndex() >= FirstAlphabetChoice ? OptionLetters->currentText()
+                                                                : QString();
+}
+
+std::vector<std::string> TSearchOptionsPanel::TakeAlphabetErrors() {
+    return std::exchange(AlphabetErrors, {});
 }
 
 void TSearchOptionsPanel::LoadSettings() {
     const QSignalBlocker blanks(OptionBlanks), min(OptionMinLetters), max(OptionMaxLetters),
-        exact(OptionExact), unique(OptionUnique), pattern(OptionPattern), chars(OptionChars),
+        exact(OptionExact), unique(OptionUnique), pattern(OptionPattern), letters(OptionLetters),
         ignoreCase(OptionIgnoreCase), phrases(OptionPhrases), maxWords(OptionMaxWords);
+    ListAlphabetChoices();
+    TStoredOption chars = StoredChars;
+    chars.Default = LocaleLetterMode() == TLetterMode::Chars ? 1 : 0;
+    OptionLetters->setCurrentIndex(ReadStoredOption(chars) != 0 ? CharsChoice : BytesChoice);
+    const std::string alphabet = ReadStoredText(StoredAlphabet);
+    if (!alphabet.empty())
+        SelectAlphabet(QString::fromStdString(alphabet));
     OptionBlanks->setValue(ReadStoredOption(StoredBlanks));
     OptionMinLetters->setText(BoundText(ReadStoredOption(StoredMinLetters)));
     OptionMaxLetters->setText(BoundText(ReadStoredOption(StoredMaxLetters)));
     OptionExact->setChecked(ReadStoredOption(StoredExact) != 0);
     OptionUnique->setChecked(ReadStoredOption(StoredUnique) != 0);
-    OptionChars->setChecked(ReadStoredOption(StoredChars) != 0);
     OptionIgnoreCase->setChecked(ReadStoredOption(StoredIgnoreCase) != 0);
     OptionPhrases->setChecked(ReadStoredOption(StoredPhrases) != 0);
     OptionMaxWords->setValue(ReadStoredOption(StoredMaxWords));
-    std::string text;
-    try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
-        text = key.ReadString(StoredPattern);
-    } catch (const ERegistryException&) {
-        // Not a string: no pattern, and the value stays as it is.
-    }
-    OptionPattern->setText(QString::fromLocal8Bit(text));
+    OptionPattern->setText(QString::fromLocal8Bit(ReadStoredText(StoredPattern)));
     ShowApplicable();
 }
 
@@ -200,15 +288,19 @@ void TSearchOptionsPanel::RefreshLanguage() {
     PatternLabel->setText(Text(amsgPatternCaption));
     PatternHint->setText(Text(amsgPatternHint));
     OptionPattern->setToolTip(Text(amsgPatternHint));
-    OptionChars->setText(Text(amsgCharsCaption));
+    LettersLabel->setText(Text(amsgLettersCaption));
+    OptionLetters->setItemText(BytesChoice, Text(amsgBytesChoice));
+    OptionLetters->setItemText(CharsChoice, Text(amsgCharsChoice));
     OptionIgnoreCase->setText(Text(amsgIgnoreCaseCaption));
     OptionPhrases->setText(Text(amsgPhrasesCaption));
     PhraseWordsLabel->setText(Text(amsgPhraseWordsCaption));
 }
 
 // Phrases take neither blanks, a pattern nor every letter (the finder refuses
-// them together), and every phrase is listed once anyway.
+// them together), and every phrase is listed once anyway. An alphabet folds
+// case itself.
 void TSearchOptionsPanel::ShowApplicable() {
+    OptionIgnoreCase->setEnabled(OptionLetters->currentIndex() < FirstAlphabetChoice);
     const bool phrases = OptionPhrases->isChecked();
     for (QWidget* control :
          std::initializer_list<QWidget*>{BlanksLabel, OptionBlanks, OptionExact, OptionUnique,
@@ -220,8 +312,13 @@ void TSearchOptionsPanel::ShowApplicable() {
 
 TSearchOptions TSearchOptionsPanel::Options() const {
     TSearchOptions options;
-    options.Letters = OptionChars->isChecked() ? TLetterMode::Chars : TLetterMode::Bytes;
-    options.IgnoreCase = OptionIgnoreCase->isChecked();
+    const int letters = OptionLetters->currentIndex();
+    if (letters >= FirstAlphabetChoice) {
+        options.Alphabet = Alphabets[static_cast<std::size_t>(letters - FirstAlphabetChoice)];
+    } else {
+        options.Letters = letters == CharsChoice ? TLetterMode::Chars : TLetterMode::Bytes;
+        options.IgnoreCase = OptionIgnoreCase->isChecked();
+    }
     options.MinLetters = Bound(OptionMinLetters);
     options.MaxLetters = Bound(OptionMaxLetters);
     if (OptionPhrases->isChecked()) {

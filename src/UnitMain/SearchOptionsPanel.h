@@ -1,14 +1,19 @@
 #pragma once
 // The search options of the main window: blank tiles, length bounds, every
-// letter, a pattern, letters as characters, case, each word once and
-// phrases. They fill the search options vortello-find fills, and are kept
-// in the settings store, each value with its default.
+// letter, a pattern, what a letter is (a byte, a character or a tile of a
+// game alphabet), case, each word once and phrases. They fill the search options vortello-find
+// fills, and are kept in the settings store, each value with its default.
 
 #include "search/SearchOptions.h"
 
 #include <QWidget>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -29,12 +34,29 @@ class TSearchOptionsPanel : public QWidget {
     // for nothing then.
     TSearchOptions Options() const;
 
+    // Chooses the installed alphabet of that name (compared without regard
+    // to case) as the user would, remembered for the next start; false, and
+    // the choice unchanged, when none has that name.
+    bool SelectAlphabet(const QString& name);
+    // The name of the alphabet chosen; empty while letters are as written.
+    QString AlphabetName() const;
+    // Why alphabet files were left out of the choice, once: empty
+    // afterwards.
+    std::vector<std::string> TakeAlphabetErrors();
+
+  signals:
+    // What a letter is changed.
+    void LettersChanged();
+
   private:
     void CreateControls();
     void ShowApplicable();
     // Remembers one value in the settings store.
     void Store(const char* name, int value) const;
     void StoreText(const char* name, const QString& text) const;
+    // Reads the installed alphabets into the choice of letters.
+    void ListAlphabetChoices();
+    void StoreLetters(int choice) const;
 
     QLabel* BlanksLabel = nullptr;
     QSpinBox* OptionBlanks = nullptr;
@@ -47,7 +69,11 @@ class TSearchOptionsPanel : public QWidget {
     QLabel* PatternLabel = nullptr;
     QLineEdit* OptionPattern = nullptr;
     QLabel* PatternHint = nullptr;
-    QCheckBox* OptionChars = nullptr;
+    QLabel* LettersLabel = nullptr;
+    // Bytes, characters, then the alphabets in their order.
+    QComboBox* OptionLetters = nullptr;
+    std::vector<std::shared_ptr<const TAlphabet>> Alphabets;
+    std::vector<std::string> AlphabetErrors;
     QCheckBox* OptionIgnoreCase = nullptr;
     QCheckBox* OptionPhrases = nullptr;
     QSpinBox* OptionMaxWords = nullptr;
@@ -63,7 +89,7 @@ struct TStoredOption {
     int Highest;
 };
 extern const TStoredOption StoredOptionsShown; // the options are shown
-extern const TStoredOption StoredSortColumn;   // 0: by word, 1: by letters
+extern const TStoredOption StoredSortColumn;   // 0: by word, 1: by letters, 2: by score
 // The value stored under that name, or its default when it is missing, not
 // a number or out of range.
 int ReadStoredOption(const TStoredOption& option);

@@ -493,10 +493,12 @@ void TFormMain::RunScan() {
         if (Pacing.ScanEnded())
             TerminateApplication();
     });
-    if (OptionsShown())
+    if (OptionsShown()) {
         SearchWithOptions();
-    else
+    } else {
+        ListedSearch = TSearchOptions(); // the designed search: bytes
         SearchWords(DictFileName, *this);
+    }
 }
 
 void TFormMain::ShowLook(bool searching) {

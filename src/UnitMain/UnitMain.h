@@ -90,6 +90,8 @@ class TFormMain : public QWidget, public TSearchHost {
     bool OptionsAccepted();
     void SearchWithOptions();
     void ShowResultsTable();
+    // Tells the user, once, which alphabet files were left out and why.
+    void TellAlphabetErrors();
     void ResultsHeaderClick(int section);
     // Go picture and usable fields, or Stop picture and the fields greyed.
     void ShowLook(bool searching);
@@ -147,8 +149,12 @@ class TFormMain : public QWidget, public TSearchHost {
     bool Centred = false;
     // The search running lists phrases.
     bool PhraseScan = false;
-    // The table's order: 0 by word, 1 by letters.
+    // The table's order: 0 by word, 1 by letters, 2 by score (with an
+    // alphabet; by word without one).
     int SortColumn = 0;
+    // The search that filled the list, its word included: the table's
+    // letters and scores count as it did. None before the first search.
+    std::optional<TSearchOptions> ListedSearch;
 };
 
 // The program's main window, between its creation and destruction.

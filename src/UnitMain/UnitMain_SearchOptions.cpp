@@ -1,7 +1,7 @@
 // The search options of the main window: View > Search options shows them
 // below the designed controls, which keep their places; while they are shown
-// every search runs with them, and the list is a table of words and their
-// letters that sorts by either.
+// every search runs with them, and the list is a table of words, their
+// letters and, with a game alphabet, their scores, that sorts by any of them.
 
 #include "UnitMain/UnitMain.h"
 
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTimer>
 
 #include <memory>
 
@@ -28,11 +29,32 @@ constexpr int DesignedHeight = 337;
 // The letters of a hit as the options count them: characters through the
 // query; bytes are the model's own count (none given), which is quicker.
 TResultsModel::TLetterCount LetterCounter(TSearchOptions options) {
-    if (options.Letters == TLetterMode::Bytes)
+    if (options.Letters == TLetterMode::Bytes && !options.Alphabet)
         return nullptr;
     options.Pattern.reset(); // counting letters needs no pattern
     auto query = std::make_shared<TWordQuery>(std::string_view(), WordModesOf(options));
     return [query](std::string_view text) { return query->Letters(text); };
+}
+
+// The scores of hits for the rack of the search's word; none without an
+// alphabet. A word the alphabet cannot take (typed, not yet searched for)
+// scores nothing.
+TResultsModel::TScoreOf ScoreCounter(TSearchOptions options) {
+    if (!options.Alphabet)
+        return nullptr;
+    options.Pattern.reset();
+    std::shared_ptr<TWordQuery> query;
+    try {
+        query = std::make_shared<TWordQuery>(options.Word, WordModesOf(options));
+    } catch (const EWordQueryError&) {
+        return [](std::string_view) { return 0; };
+    }
+    return [query](std::string_view text) { return query->Score(text); };
+}
+
+// The width of a narrow column of the table: its caption's and a margin.
+int NarrowColumnWidth(const QHeaderView* header, TAddedMessage caption) {
+    return header->fontMetrics().horizontalAdvance(DisplayText(Msg(caption))) + 24;
 }
 
 } // namespace
@@ -54,6 +76,13 @@ void TFormMain::CreateSearchOptions() {
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     connect(header, &QHeaderView::sectionClicked, this, &TFormMain::ResultsHeaderClick);
+    // Before a search has filled the list, the table follows the choice.
+    connect(SearchOptionsPanel, &TSearchOptionsPanel::LettersChanged, this, [this] {
+        if (Model->Count() == 0 && !ScanRunning()) {
+            ListedSearch.reset();
+            ShowResultsTable();
+        }
+    });
     SortColumn = ReadStoredOption(StoredSortColumn);
     const bool shown = ReadStoredOption(StoredOptionsShown) != 0;
     if (shown) {
@@ -73,37 +102,74 @@ void TFormMain::ShowSearchOptions(bool shown) {
     SearchOptionsPanel->setVisible(shown);
     setFixedSize(DesignedWidth, DesignedHeight + (shown ? height : 0));
     ShowResultsTable();
+    if (shown)
+        QTimer::singleShot(0, this, &TFormMain::TellAlphabetErrors);
+}
+
+// Said once the window is up, where the user sees the choice it concerns.
+void TFormMain::TellAlphabetErrors() {
+    const std::vector<std::string> errors = SearchOptionsPanel->TakeAlphabetErrors();
+    if (errors.empty())
+        return;
+    QString text = DisplayText(Msg(amsgAlphabetsLeftOut));
+    for (const std::string& error : errors)
+        text += QLatin1Char('\n') + DisplayText(error);
+    Seams::TMessageBoxRequest box;
+    box.Kind = Seams::TBoxKind::Information;
+    box.Owner = this;
+    box.Caption = DisplayText(ApplicationTitle());
+    box.Text = text;
+    Seams::ShowMessageBox(box);
 }
 
 // The list as the options want it: the designed list while they are hidden;
-// a table of words (or phrases) and letters while they are shown, in the
-// order chosen by a click on a header (phrases: as found).
+// a table of words (or phrases), letters and, with an alphabet, scores while
+// they are shown, in the order chosen by a click on a header (phrases: as
+// found).
 void TFormMain::ShowResultsTable() {
     const bool table = OptionsShown();
     const bool phrases = Model->PhraseRows();
+    TSearchOptions listed;
+    if (ListedSearch) {
+        listed = *ListedSearch;
+    } else {
+        listed = SearchOptionsPanel->Options();
+        listed.Word = ReadSourceWord();
+    }
     Model->SetTable(table, DisplayText(Msg(phrases ? amsgPhraseColumn : amsgWordColumn)),
                     DisplayText(Msg(amsgLettersColumn)));
-    const TSearchOptions options = SearchOptionsPanel->Options();
-    Model->SetLongestFirst(table && !phrases && SortColumn == 1, LetterCounter(options));
+    Model->SetScores(table && !phrases ? ScoreCounter(listed) : nullptr,
+                     DisplayText(Msg(amsgScoreColumn)));
+    // By score without scores is by word; the choice stays for the next
+    // search with an alphabet.
+    const int column = SortColumn == 2 && !Model->HasScores() ? 0 : SortColumn;
+    using TRowOrder = TResultsModel::TRowOrder;
+    const TRowOrder order = !table || phrases ? TRowOrder::Words
+                            : column == 1     ? TRowOrder::Longest
+                            : column == 2     ? TRowOrder::HighestScore
+                                              : TRowOrder::Words;
+    Model->SetOrder(order, LetterCounter(listed));
     QHeaderView* header = Results->horizontalHeader();
     header->setVisible(table);
     // The designed list's one column fills the list; in the table the words
-    // take what the letters leave.
+    // take what the letters and scores leave.
     header->setStretchLastSection(!table);
     if (!table)
         return;
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
-    header->resizeSection(
-        1, header->fontMetrics().horizontalAdvance(DisplayText(Msg(amsgLettersColumn))) + 24);
+    header->resizeSection(1, NarrowColumnWidth(header, amsgLettersColumn));
+    if (Model->HasScores()) {
+        header->setSectionResizeMode(2, QHeaderView::Fixed);
+        header->resizeSection(2, NarrowColumnWidth(header, amsgScoreColumn));
+    }
     header->setSortIndicatorShown(!phrases);
     header->setSectionsClickable(!phrases);
-    header->setSortIndicator(SortColumn,
-                             SortColumn == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(column, column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TFormMain::ResultsHeaderClick(int section) {
-    if (Model->PhraseRows() || section < 0 || section > 1)
+    if (Model->PhraseRows() || section < 0 || section > (Model->HasScores() ? 2 : 1))
         return;
     SortColumn = section;
     WriteStoredOption(StoredSortColumn, section);
@@ -126,7 +192,9 @@ bool TFormMain::OptionsAccepted() {
 }
 
 void TFormMain::SearchWithOptions() {
-    const TSearchOptions options = SearchOptionsPanel->Options();
+    TSearchOptions options = SearchOptionsPanel->Options();
+    options.Word = ReadSourceWord();
+    ListedSearch = options;
     PhraseScan = options.Phrases;
     const auto ended = qScopeGuard([this] { PhraseScan = false; });
     if (options.Phrases)

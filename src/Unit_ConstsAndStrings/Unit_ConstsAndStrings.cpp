@@ -38,13 +38,17 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"UniqueCaption", "Each word once"},
     {"PatternCaption", "Pattern:"},
     {"PatternHint", "? one letter   * any letters   [a-z] one of them   [!a-z] none of them"},
-    {"CharsCaption", "Letters as characters (UTF-8)"},
+    {"LettersCaption", "Letters:"},
+    {"BytesChoice", "Bytes"},
+    {"CharsChoice", "Characters (UTF-8)"},
     {"IgnoreCaseCaption", "Ignore case"},
     {"PhrasesCaption", "Phrases of up to"},
     {"PhraseWordsCaption", "words"},
     {"WordColumn", "Word"},
     {"PhraseColumn", "Phrase"},
     {"LettersColumn", "Letters"},
+    {"ScoreColumn", "Score"},
+    {"AlphabetsLeftOut", "Alphabet files left out:"},
 };
 
 std::string AddedMessageTable[amsgCount];

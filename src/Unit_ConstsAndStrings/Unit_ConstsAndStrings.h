@@ -63,13 +63,17 @@ enum TAddedMessage : int {
     amsgUniqueCaption,
     amsgPatternCaption,
     amsgPatternHint,
-    amsgCharsCaption,
+    amsgLettersCaption,
+    amsgBytesChoice,
+    amsgCharsChoice,
     amsgIgnoreCaseCaption,
     amsgPhrasesCaption,
     amsgPhraseWordsCaption,
     amsgWordColumn,
     amsgPhraseColumn,
     amsgLettersColumn,
+    amsgScoreColumn,
+    amsgAlphabetsLeftOut,
     amsgCount
 };
 

@@ -16,8 +16,6 @@ const char* NotWithPhrases(const TSearchOptions& options) {
         return "--exact";
     if (options.Sort != TSortOrder::None)
         return "--sort";
-    if (options.Alphabet)
-        return "--alphabet";
     if (options.Score)
         return "--score";
     return nullptr;
@@ -57,7 +55,14 @@ std::string SearchOptionsError(const TSearchOptions& options) {
     } else if (const char* option = NotWithPhrases(options)) {
         return std::string(option) + " cannot be used with --phrases";
     }
-    if (options.Pattern || options.Alphabet) {
+    if (options.Phrases && options.Alphabet) {
+        // Each word of the source is cut into tiles on its own.
+        try {
+            TPhraseSearch(options.Word, PhraseOptionsOf(options));
+        } catch (const EWordQueryError& e) {
+            return e.what();
+        }
+    } else if (options.Pattern || options.Alphabet) {
         // The query compiles the pattern as the search will, letters and
         // case as given, and cuts the word into the alphabet's tiles, so its
         // complaint is the one a search would raise.
@@ -98,5 +103,6 @@ TPhraseOptions PhraseOptionsOf(const TSearchOptions& options) {
     phrases.MaxLetters = options.MaxLetters.value_or(phrases.MaxLetters);
     phrases.Chars = options.Letters == TLetterMode::Chars;
     phrases.IgnoreCase = options.IgnoreCase;
+    phrases.Alphabet = options.Alphabet;
     return phrases;
 }

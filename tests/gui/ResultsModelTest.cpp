@@ -47,6 +47,7 @@ class TestResultsModel : public QObject {
     void DisplayStopsAtTheZeroByte();
     void ClearEmptiesTheView();
     void LargeListInManyBatchesMatchesOneSort();
+    void ScoreColumnRanksHighestFirstAndComesAndGoes();
 };
 
 // Batches are space-separated words; after each Publish the view shows
@@ -200,6 +201,48 @@ void TestResultsModel::LargeListInManyBatchesMatchesOneSort() {
     for (std::size_t row = 0; row < words.size(); ++row) {
         QCOMPARE(model->Text(row), std::string_view(words[row]));
     }
+}
+
+// With scores the table has a third column and may rank the words highest
+// score first, ties in the result order, also across later batches; the
+// selection follows its word, and dropping the scores drops the column and
+// falls back to the result order. The model stays consistent throughout.
+void TestResultsModel::ScoreColumnRanksHighestFirstAndComesAndGoes() {
+    auto model = NewModel("C");
+    QAbstractItemModelTester tester(model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QListView view;
+    view.setModel(model.get());
+    // A score per word: its first letter's place, z highest.
+    const TResultsModel::TScoreOf score = [](std::string_view word) {
+        return word.empty() ? 0 : word[0] - 'a';
+    };
+    for (const char* w : {"bb", "ab", "zz", "ba", "za"})
+        model->Add(w);
+    model->Publish();
+    model->SetTable(true, QStringLiteral("W"), QStringLiteral("L"));
+    QCOMPARE(model->columnCount(), 2);
+    model->SetScores(score, QStringLiteral("S"));
+    QCOMPARE(model->columnCount(), 3);
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("S"));
+    view.setCurrentIndex(model->index(1, 0)); // "ba"
+    model->SetOrder(TResultsModel::TRowOrder::HighestScore, nullptr);
+    QCOMPARE(Shown(*model), (QStringList{"za", "zz", "ba", "bb", "ab"}));
+    QCOMPARE(model->data(model->index(0, 2)).toInt(), 25);
+    QCOMPARE(view.currentIndex().row(), 2);
+    for (const char* w : {"zb", "aa", "bc"})
+        model->Add(w);
+    model->Publish();
+    QCOMPARE(Shown(*model), (QStringList{"za", "zb", "zz", "ba", "bb", "bc", "aa", "ab"}));
+    model->SetScores(nullptr, QString());
+    QCOMPARE(model->columnCount(), 2);
+    model->SetOrder(TResultsModel::TRowOrder::HighestScore, nullptr);
+    QCOMPARE(Shown(*model), (QStringList{"aa", "ab", "ba", "bb", "bc", "za", "zb", "zz"}));
+    model->SetScores(score, QStringLiteral("S"));
+    model->SetOrder(TResultsModel::TRowOrder::HighestScore, nullptr);
+    QCOMPARE(Shown(*model), (QStringList{"za", "zb", "zz", "ba", "bb", "bc", "aa", "ab"}));
+    model->SetTable(false, QStringLiteral("W"), QStringLiteral("L"));
+    QCOMPARE(model->columnCount(), 1);
 }
 
 QTEST_MAIN(TestResultsModel)

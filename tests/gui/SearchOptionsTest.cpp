@@ -1,10 +1,12 @@
 // The search options of the main window, driven as a user would: shown and
 // hidden, every option against vortello-find with the same options on the
 // same dictionary, the table and its order, the values kept across a
-// restart, and phrases that stream in and stop.
+// restart, phrases that stream in and stop, and game alphabets with their
+// scores.
 
 #include "GuiFixture.h"
 #include "UnitMain/ResultsModel.h"
+#include "UnitMain/SearchOptionsPanel.h"
 #include "UnitMain/UnitMain.h"
 #include "Version.h"
 #include "search/SearchWords.h"
@@ -12,17 +14,21 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -35,7 +41,8 @@ struct TPanelValues {
     bool Exact = false;
     bool Unique = false;
     QString Pattern;
-    bool Chars = false;
+    int Letters = 0;  // 0 bytes, 1 characters
+    QString Alphabet; // the alphabet chosen instead, by name
     bool IgnoreCase = false;
     bool Phrases = false;
     int MaxWords = 3;
@@ -74,7 +81,9 @@ class TestSearchOptions : public QObject {
         Control<QCheckBox>("OptionExact")->setChecked(v.Exact);
         Control<QCheckBox>("OptionUnique")->setChecked(v.Unique);
         Control<QLineEdit>("OptionPattern")->setText(v.Pattern);
-        Control<QCheckBox>("OptionChars")->setChecked(v.Chars);
+        auto* letters = Control<QComboBox>("OptionLetters");
+        letters->setCurrentIndex(v.Alphabet.isEmpty() ? v.Letters : letters->findText(v.Alphabet));
+        QVERIFY(letters->currentIndex() >= 0);
         Control<QCheckBox>("OptionIgnoreCase")->setChecked(v.IgnoreCase);
         Control<QCheckBox>("OptionPhrases")->setChecked(v.Phrases);
         Control<QSpinBox>("OptionMaxWords")->setValue(v.MaxWords);
@@ -87,7 +96,10 @@ class TestSearchOptions : public QObject {
         v.Exact = Control<QCheckBox>("OptionExact")->isChecked();
         v.Unique = Control<QCheckBox>("OptionUnique")->isChecked();
         v.Pattern = Control<QLineEdit>("OptionPattern")->text();
-        v.Chars = Control<QCheckBox>("OptionChars")->isChecked();
+        const auto* letters = Control<QComboBox>("OptionLetters");
+        v.Letters = std::min(letters->currentIndex(), 2);
+        if (letters->currentIndex() >= 2)
+            v.Alphabet = letters->currentText();
         v.IgnoreCase = Control<QCheckBox>("OptionIgnoreCase")->isChecked();
         v.Phrases = Control<QCheckBox>("OptionPhrases")->isChecked();
         v.MaxWords = Control<QSpinBox>("OptionMaxWords")->value();
@@ -137,7 +149,14 @@ class TestSearchOptions : public QObject {
         QVERIFY(Fx->Ui().Results->horizontalHeader()->isHidden());
         // Options set but hidden count for nothing.
         OptionsCommand()->trigger();
-        SetPanel({2, QStringLiteral("3"), {}, true, true, QStringLiteral("*b")});
+        TPanelValues v;
+        v.Blanks = 2;
+        v.Min = QStringLiteral("3");
+        v.Exact = true;
+        v.Unique = true;
+        v.Pattern = QStringLiteral("*b");
+        v.Letters = 1;
+        SetPanel(v);
         OptionsCommand()->trigger();
         QCOMPARE(Form->size(), QSize(491, 337));
         QCOMPARE(Fx->Ui().Model->columnCount(), 1);
@@ -163,7 +182,8 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Ui().GS->geometry(), picture);
         QCOMPARE(Fx->Ui().Model->columnCount(), 2);
         QVERIFY(!Fx->Ui().Results->horizontalHeader()->isHidden());
-        for (QWidget* control : Panel()->findChildren<QWidget*>())
+        for (QWidget* control :
+             Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY2(Panel()->rect().contains(control->geometry()),
                      qPrintable(control->objectName()));
         const int height = Form->height();
@@ -206,7 +226,7 @@ class TestSearchOptions : public QObject {
             << v << false << "listen"
             << (sorted + QStringList{"--max", "3", "--pattern", "?[!t]*"});
         v = TPanelValues();
-        v.Chars = true;
+        v.Letters = 1;
         v.IgnoreCase = true;
         v.Blanks = 1;
         QTest::newRow("characters, ignore case, blank")
@@ -255,7 +275,7 @@ class TestSearchOptions : public QObject {
             QString text = model->index(row, 0).data().toString();
             text.remove(QLatin1Char(' '));
             QCOMPARE(model->index(row, 1).data().toInt(),
-                     int(panel.Chars ? text.size() : text.toUtf8().size()));
+                     int(panel.Letters == 1 ? text.size() : text.toUtf8().size()));
         }
     }
 
@@ -313,7 +333,7 @@ class TestSearchOptions : public QObject {
         v.Exact = true;
         v.Unique = true;
         v.Pattern = QStringLiteral("[!x]*é");
-        v.Chars = true;
+        v.Letters = 1;
         v.IgnoreCase = true;
         v.MaxWords = 5;
         SetPanel(v);
@@ -323,7 +343,7 @@ class TestSearchOptions : public QObject {
         QCOMPARE(back.Blanks, 7);
         QCOMPARE(back.Min, v.Min);
         QCOMPARE(back.Max, v.Max);
-        QVERIFY(back.Exact && back.Unique && back.Chars && back.IgnoreCase && !back.Phrases);
+        QVERIFY(back.Exact && back.Unique && back.Letters == 1 && back.IgnoreCase && !back.Phrases);
         QCOMPARE(back.Pattern, v.Pattern);
         QCOMPARE(back.MaxWords, 5);
         QCOMPARE(Fx->Ui().Results->horizontalHeader()->sortIndicatorSection(), 1);
@@ -361,6 +381,11 @@ class TestSearchOptions : public QObject {
         Fx->RegisterInstallDir(QStringLiteral(VORTELLO_SHIPPED_LANGUAGES));
         Form = Fx->Start();
         OptionsCommand()->trigger();
+        // With an alphabet the table has a Score column; the longest name
+        // of the choice is offered.
+        auto* letters = Control<QComboBox>("OptionLetters");
+        letters->setCurrentIndex(letters->findText(QStringLiteral("Français")));
+        QCOMPARE(Fx->Ui().Model->columnCount(), 3);
         QStringList seen;
         for (const int id : {1, 7, 12, 10, 25}) {
             emit Fx->Ui().ViewMenu->aboutToShow();
@@ -368,12 +393,16 @@ class TestSearchOptions : public QObject {
                 if (entry->data().toInt() == id)
                     entry->trigger();
             QCoreApplication::processEvents();
-            for (QWidget* control : Panel()->findChildren<QWidget*>()) {
+            for (QWidget* control :
+                 Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                 QString text;
                 if (const auto* label = qobject_cast<QLabel*>(control))
                     text = label->text();
                 else if (const auto* box = qobject_cast<QCheckBox*>(control))
                     text = box->text();
+                else if (const auto* choice = qobject_cast<QComboBox*>(control))
+                    for (int item = 0; item < choice->count(); ++item)
+                        text += choice->itemText(item) + QLatin1Char('|');
                 else
                     continue;
                 QVERIFY2(!text.isEmpty(), qPrintable(control->objectName()));
@@ -383,9 +412,19 @@ class TestSearchOptions : public QObject {
                 seen << text;
             }
             const QHeaderView* header = Fx->Ui().Results->horizontalHeader();
-            // The words get most of the width.
-            QVERIFY(header->sectionSize(0) > header->sectionSize(1));
-            for (int section = 0; section < 2; ++section) {
+            // Every column shows, and the words are left room at least as
+            // wide as the numbers' columns' (German's Buchstaben takes a
+            // little more).
+            QVERIFY2(header->sectionSize(0) >= 80 &&
+                         header->sectionSize(0) > header->sectionSize(2) &&
+                         header->length() <= header->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 %3 %4 of %5")
+                                    .arg(id)
+                                    .arg(header->sectionSize(0))
+                                    .arg(header->sectionSize(1))
+                                    .arg(header->sectionSize(2))
+                                    .arg(header->viewport()->width())));
+            for (int section = 0; section < 3; ++section) {
                 const QString caption =
                     Fx->Ui().Model->headerData(section, Qt::Horizontal).toString();
                 QVERIFY2(header->sectionSize(section) >=
@@ -396,6 +435,9 @@ class TestSearchOptions : public QObject {
         }
         QVERIFY(seen.contains(QStringLiteral("Jedes Wort nur einmal")));
         QVERIFY(seen.contains(QStringLiteral("Без учёта регистра")));
+        QVERIFY(seen.contains(QStringLiteral("Буквы:")));
+        QVERIFY(seen.contains(
+            QStringLiteral("Байты|Символы (UTF-8)|English|Deutsch|Français|Español|Русский|")));
     }
 
     // A click on a header sorts by it: Word in the designed order, Letters
@@ -460,6 +502,258 @@ class TestSearchOptions : public QObject {
                  QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(shown));
         QCOMPARE(Searching, 0);
         QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
+
+    // The window with the shipped languages and alphabets, its options
+    // shown: English, and every alphabet in the choice of letters.
+    void StartShipped() {
+        Fx->RegisterInstallDir(QStringLiteral(VORTELLO_SHIPPED_LANGUAGES));
+        Form = Fx->Start();
+        if (!OptionsCommand()->isChecked())
+            OptionsCommand()->trigger();
+    }
+    // A search for a word that keys cannot type (QTest types ASCII and
+    // some Latin-1 only): the field is filled, then Enter pressed.
+    void Search(const QString& dictionary, const QString& word) const {
+        Fx->Ui().EditDicFileName->setText(dictionary);
+        Fx->Ui().WordInput->setText(word);
+        QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
+    }
+    TSearchOptionsPanel* OptionsPanel() const {
+        return Control<TSearchOptionsPanel>("SearchOptionsPanel");
+    }
+    // The table as vortello-find --score prints it: each word, a tab and its
+    // score.
+    QStringList ShownWithScores() const {
+        const QAbstractItemModel* model = Fx->Ui().Results->model();
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() + QLatin1Char('\t') +
+                        model->index(row, 2).data().toString();
+        return rows;
+    }
+
+    // A search in an alphabet's tiles lists the rows and scores that
+    // vortello-find --alphabet lists on the same dictionary, in the word
+    // order and highest score first; letters count tiles. Phrases work in
+    // tiles too.
+    void alphabetsGiveTheFindersRowsAndScores_data() {
+        QTest::addColumn<QString>("alphabet");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("blanks");
+        QTest::addColumn<bool>("phrases");
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<QStringList>("tiles"); // word=letters, a few rows
+        QTest::newRow("French accents fold")
+            << "Français"
+            << "etres" << 0 << false
+            << QByteArray("être\ntête\nÊTRES\nreste\nrêvé\nset\nest-ce\nétés\n")
+            << QStringList{"être=4", "ÊTRES=5"};
+        QTest::newRow("French, a blank")
+            << "Français"
+            << "etre" << 1 << false
+            << QByteArray("être\ntête\nÊTRES\nreste\nrêvé\nset\nétés\nzèbre\n")
+            << QStringList{"rêvé=4"};
+        QTest::newRow("German ß is SS, Ä a tile")
+            << "Deutsch"
+            << "strasse" << 0 << false
+            << QByteArray("Straße\nSTRASSE\nrast\nÄste\nsatt\nRasse\nStrauß\n")
+            << QStringList{"Straße=7", "rast=4"};
+        QTest::newRow("German Ä") << "Deutsch"
+                                  << "ärgste" << 1 << false
+                                  << QByteArray("Ärger\närgste\nArgs\nrast\nÖl\nSäge\n")
+                                  << QStringList{"Ärger=5"};
+        QTest::newRow("Spanish RR and Ñ")
+            << "Español"
+            << "perroñ" << 1 << false
+            << QByteArray("perro\npero\nniño\nñoño\nropa\nkilo\nperra\nñu\n")
+            << QStringList{"perro=4", "perra=4"};
+        QTest::newRow("Spanish CH, LL")
+            << "Español"
+            << "chillo" << 0 << false << QByteArray("chillo\nhilo\nlocha\nllo\nchico\nolla\n")
+            << QStringList{"chillo=4"};
+        QTest::newRow("Russian Ё")
+            << "Русский"
+            << "ёлка" << 1 << false << QByteArray("Ёлка\nелка\nскала\nлак\nёж\nклад\n")
+            << QStringList{"Ёлка=4", "ёж=2"};
+        QTest::newRow("Spanish phrases")
+            << "Español"
+            << "per ro" << 0 << true << QByteArray("perro\nper\nro\nRO\nrope\n")
+            << QStringList{"per ro=5"};
+    }
+
+    void alphabetsGiveTheFindersRowsAndScores() {
+        QFETCH(QString, alphabet);
+        QFETCH(QString, word);
+        QFETCH(int, blanks);
+        QFETCH(bool, phrases);
+        QFETCH(QByteArray, dictionary);
+        QFETCH(QStringList, tiles);
+        StartShipped();
+        TPanelValues v;
+        v.Alphabet = alphabet;
+        v.Blanks = blanks;
+        v.Phrases = phrases;
+        v.MaxWords = 99;
+        SetPanel(v);
+        const QString file = Fx->WriteFile(QStringLiteral("d.txt"), dictionary);
+        Search(file, word);
+        QCOMPARE(Fx->Boxes.size(), std::size_t(0));
+        const QStringList common{"--alphabet", alphabet};
+        const QStringList each{word, file};
+        const QAbstractItemModel* model = Fx->Ui().Results->model();
+        QMap<QString, int> letters;
+        for (int row = 0; row < model->rowCount(); ++row)
+            letters[model->index(row, 0).data().toString()] = model->index(row, 1).data().toInt();
+        for (const QString& expected : tiles) {
+            const QStringList parts = expected.split(QLatin1Char('='));
+            QCOMPARE(letters.value(parts[0], -1), parts[1].toInt());
+        }
+        if (phrases) {
+            QCOMPARE(model->columnCount(), 2);
+            const QStringList want = Finder(common + QStringList{"--phrases"} + each);
+            QVERIFY(!want.isEmpty());
+            QCOMPARE(ShownResults(*Form), want);
+            return;
+        }
+        QCOMPARE(model->columnCount(), 3);
+        QCOMPARE(Fx->Ui().Model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Score"));
+        const QStringList blankArgs{"--blanks", QString::number(blanks)};
+        const QStringList byWord =
+            Finder(common + blankArgs + QStringList{"--sort", "--score"} + each);
+        QVERIFY(byWord.size() >= 2);
+        QCOMPARE(ShownWithScores(), byWord);
+        Fx->Ui().Results->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(ShownWithScores(),
+                 Finder(common + blankArgs + QStringList{"--sort=score", "--score"} + each));
+    }
+
+    // A click on Score sorts highest first, ties in the word order; the
+    // choice of letters and the order come back after a restart; Save takes
+    // the words as listed, without their scores. Letters as written drop the
+    // Score column and sort by word until an alphabet is chosen again.
+    void scoreColumnSortsAndIsRemembered() {
+        StartShipped();
+        TPanelValues v;
+        v.Alphabet = QStringLiteral("English");
+        v.Blanks = 1;
+        SetPanel(v);
+        const QString dictionary = Fx->WriteFile(
+            QStringLiteral("d.txt"), "stainer\nstrange\nRetinas\nzest\nnastier\nit's\nanisé\n");
+        QHeaderView* header = Fx->Ui().Results->horizontalHeader();
+        header->sectionClicked(2);
+        Search(dictionary, QStringLiteral("aeinrst"));
+        const QStringList byScore{"Retinas\t7", "nastier\t7", "stainer\t7",
+                                  "strange\t6", "anisé\t5",   "zest\t3"};
+        QCOMPARE(ShownWithScores(), byScore);
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        const QString saved = Fx->Path(QStringLiteral("saved.txt"));
+        Seams::Hooks().SaveFileName = [&](const Seams::TFileDialogRequest&) { return saved; };
+        TriggerCommand(Form, "Action_SaveList");
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("Retinas\r\nnastier\r\nstainer\r\nstrange\r\nanis\xc3\xa9"
+                            "\r\nzest\r\n"));
+        file.close();
+
+        Restart();
+        QCOMPARE(PanelValues().Alphabet, QStringLiteral("English"));
+        QCOMPARE(OptionsPanel()->AlphabetName(), QStringLiteral("English"));
+        header = Fx->Ui().Results->horizontalHeader();
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        Search(dictionary, QStringLiteral("aeinrst"));
+        QCOMPARE(ShownWithScores(), byScore);
+
+        // Bytes: no scores, by word; the next search with an alphabet sorts
+        // by score again.
+        v.Alphabet.clear();
+        v.Letters = 0;
+        SetPanel(v);
+        Search(dictionary, QStringLiteral("aeinrst"));
+        QCOMPARE(Fx->Ui().Model->columnCount(), 2);
+        QCOMPARE(header->sortIndicatorSection(), 0);
+        QCOMPARE(ShownResults(*Form), Finder({"--sort", "--blanks", "1", "aeinrst", dictionary}));
+        QVERIFY(StoreText().contains(QStringLiteral("\"OptionChars\"=dword:00000000")));
+        QVERIFY(OptionsPanel()->SelectAlphabet(QStringLiteral("ENGLISH")));
+        QVERIFY(!OptionsPanel()->SelectAlphabet(QStringLiteral("Klingon")));
+        QCOMPARE(OptionsPanel()->AlphabetName(), QStringLiteral("English"));
+        Search(dictionary, QStringLiteral("aeinrst"));
+        QCOMPARE(ShownWithScores(), byScore);
+        QVERIFY(StoreText().contains(QStringLiteral("\"OptionAlphabet\"=\"English\"")));
+    }
+
+    // Letters as written default to the locale's: characters in a UTF-8
+    // locale, bytes in the C locale. Whatever is chosen, hidden options give
+    // the designed search, in bytes: there скала lists Ёлка, whose bytes
+    // с and к supply; in characters or in the Russian alphabet it does not.
+    void lettersFollowTheLocaleAndHiddenOptionsSearchBytes() {
+        const QByteArray saved = qgetenv("LC_ALL");
+        const auto restore = qScopeGuard([&] {
+            if (saved.isNull())
+                qunsetenv("LC_ALL");
+            else
+                qputenv("LC_ALL", saved);
+        });
+        qputenv("LC_ALL", "C.UTF-8");
+        StartShipped();
+        QCOMPARE(PanelValues().Letters, 1);
+        QCOMPARE(OptionsPanel()->AlphabetName(), QString());
+        const QString dictionary = Fx->WriteFile(QStringLiteral("ru.txt"), "скала\nЁлка\nлак\n");
+        Search(dictionary, QStringLiteral("скала"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"лак", "скала"}));
+        TPanelValues v;
+        v.Alphabet = QStringLiteral("Русский");
+        SetPanel(v);
+        Search(dictionary, QStringLiteral("скала"));
+        QCOMPARE(ShownResults(*Form), (QStringList{"лак", "скала"}));
+        OptionsCommand()->trigger(); // hidden
+        Search(dictionary, QStringLiteral("скала"));
+        QCOMPARE(Fx->Ui().Model->columnCount(), 1);
+        QCOMPARE(ShownResults(*Form), (QStringList{"Ёлка", "лак", "скала"}));
+        Fx->Stop();
+
+        // A fresh store in the C locale: bytes.
+        QFile::remove(Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg")));
+        qputenv("LC_ALL", "C");
+        StartShipped();
+        QCOMPARE(PanelValues().Letters, 0);
+        QCOMPARE(OptionsPanel()->AlphabetName(), QString());
+    }
+
+    // A malformed alphabet file is left out of the choice, and the user is
+    // told once which file and why; the others are offered.
+    void malformedAlphabetIsLeftOutWithAMessageOnce() {
+        Fx->InstallLanguages({FullTestLanguage(1, "Alpha")});
+        Fx->RegisterInstallDir(Fx->InstallDir());
+        QFile list(Fx->Path(QStringLiteral("install/LangSettings.ini")));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("[Alphabets]\n1=Bad.ini\n2=Good.ini\n");
+        list.close();
+        Fx->WriteFile(QStringLiteral("install/Bad.ini"), "[Alphabet]\nName=Bad\n[Tiles]\nA=x\n");
+        Fx->WriteFile(QStringLiteral("install/Good.ini"),
+                      "[Alphabet]\nName=Good\n[Tiles]\nA=1\nB=3\n");
+        Form = Fx->Start();
+        QCOMPARE(Fx->Boxes.size(), std::size_t(0));
+        OptionsCommand()->trigger();
+        QTRY_COMPARE(Fx->Boxes.size(), std::size_t(1));
+        const QString text = Fx->Boxes[0].Text;
+        QVERIFY2(text.startsWith(QStringLiteral("Alphabet files left out:\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Bad.ini: tile A has no value")), qPrintable(text));
+        auto* letters = Control<QComboBox>("OptionLetters");
+        QCOMPARE(letters->count(), 3);
+        QCOMPARE(letters->itemText(0), QStringLiteral("Bytes"));
+        QCOMPARE(letters->itemText(1), QStringLiteral("Characters (UTF-8)"));
+        QCOMPARE(letters->itemText(2), QStringLiteral("Good"));
+        OptionsCommand()->trigger();
+        OptionsCommand()->trigger();
+        QTest::qWait(20);
+        QCOMPARE(Fx->Boxes.size(), std::size_t(1));
+        // The alphabet left works: aab scores 1 + 1 + 3.
+        letters->setCurrentIndex(2);
+        Search(Fx->WriteFile(QStringLiteral("d.txt"), "aab\nabb\nBaa\n"), QStringLiteral("aba"));
+        QCOMPARE(ShownWithScores(), (QStringList{"Baa\t5", "aab\t5"}));
     }
 };
 

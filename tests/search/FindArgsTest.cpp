@@ -104,7 +104,12 @@ TEST(FindArgsTest, LettersOfTheLocaleAndAlphabetsOfTheFolder) {
     ASSERT_TRUE(file.Search.Alphabet) << file.Error;
     EXPECT_EQ(file.Search.Alphabet->Name(), "Русский");
     const TFindArgs phrases = ParseFindArgs({"--alphabet", "English", "--phrases", "x"}, utf8);
-    EXPECT_EQ(phrases.Error, "--alphabet cannot be used with --phrases");
+    ASSERT_EQ(phrases.Action, TFindAction::Search) << phrases.Error;
+    EXPECT_TRUE(phrases.Search.Phrases && phrases.Search.Alphabet);
+    EXPECT_EQ(ParseFindArgs({"--alphabet", "English", "--phrases", "--score", "x"}, utf8).Error,
+              "--score cannot be used with --phrases");
+    EXPECT_EQ(ParseFindArgs({"--alphabet", "Español", "--phrases", "pe kilo"}, utf8).Error,
+              "the word has letters that are no tiles of Español");
 }
 
 TEST(FindArgsTest, UsageErrors) {

@@ -356,6 +356,20 @@ TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
         {{"--phrases", "\xc3\xa9t", "-"}, halves, 0, "\xc3 \xa9 t\nt \xc3\xa9\n"},
         {{"--phrases", "--chars", "\xc3\xa9t", "-"}, halves, 0, "t \xc3\xa9\n"},
         {{"--phrases", "--chars", "--ignore-case", "\xc3\x89T", "-"}, halves, 0, "t \xc3\xa9\n"},
+        // In tiles, each word of the source cut alone: R R is no RR, and the
+        // accents of French fold.
+        {{"--phrases", "--alphabet", "español", "per ro", "-"},
+         "perro\nper\nro\nRO\n",
+         0,
+         "per ro\nper RO\n"},
+        {{"--phrases", "--alphabet", "español", "--count", "perro", "-"},
+         "perro\nper\nro\n",
+         0,
+         "1\n"},
+        {{"--phrases", "--alphabet", "français", "elan e", "-"},
+         "\xc3\xa9lan\n\xc3\xa9\nla\nne\n",
+         0,
+         "\xc3\xa9lan \xc3\xa9\n\xc3\xa9 la ne\n"},
     });
     const TFinderRun missing = RunFinder({"--phrases", "listen", folder.Path() + "/missing.txt"});
     EXPECT_EQ(missing.Status, 2);

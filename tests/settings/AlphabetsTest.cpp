@@ -3,8 +3,11 @@
 // cannot be played, scores), and malformed files refused with a clear text.
 
 #include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "search/SearchOptions.h"
+#include "search/phrases/PhraseAnagrams.h"
 #include "search/words/WordModes.h"
 
+#include "support/PlainModel.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +278,79 @@ TEST(AlphabetsTest, AWordOrPatternOfNoTilesIsRefused) {
     for (const auto& [word, modes] : cases) {
         EXPECT_THROW(TWordQuery(word, ModesOf(modes, spanish)), EWordQueryError)
             << word << " " << modes;
+    }
+}
+
+struct TPhraseCase {
+    const char* alphabet;
+    std::string source;
+    std::size_t maxWords;
+    std::size_t minLetters;
+    std::vector<std::string> phrases; // in the search's order
+};
+
+// Phrases in tiles: each word of the source and each entry is cut alone,
+// folds join letters written apart (é and E, ß and SS), an entry that cannot
+// be played is no candidate, and lengths count tiles. The search agrees with
+// the plain model, which cuts the same way, and with the phrases expected.
+TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
+    const std::string dictionary = "perro\nrope\nper\nro\nRO\nchico\nhi\ncoc\nkilo\nlo\n"
+                                   "élan\nLane\nnal\né\nStraße\nstras\nse\nSS\nrate\n"
+                                   "de\nÄrger\narger\nger\nÄr\nёлка\nёл\nка\nелка\n";
+    const std::vector<TPhraseCase> cases = {
+        {"Español", "per ro", 0, 0, {"per ro", "per RO"}}, // R R is no RR
+        {"Español", "perro", 0, 0, {"perro"}},
+        {"Español", "chi co", 0, 0, {"chico"}},     // CH I C O, no H for "hi"
+        {"Español", "c h i c o", 0, 0, {"hi coc"}}, // C and H apart are no CH
+        {"Español", "kilo", 0, 0, {}},              // no K tile: refused
+        {"Français", "elan", 0, 0, {"élan", "Lane", "nal é"}},
+        {"Français", "elan e", 2, 0, {"élan é", "Lane é"}},
+        {"Deutsch", "strasse", 0, 0, {"Straße", "stras se"}},
+        {"Deutsch", "strasse", 0, 3, {"Straße"}},
+        {"Deutsch", "ärger", 0, 0, {"Ärger", "ger Är"}},
+        {"Русский", "ёлка", 0, 0, {"ёлка", "ёл ка"}},
+    };
+    std::map<std::string, std::shared_ptr<const TAlphabet>> alphabets;
+    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
+        alphabets.emplace(spec.Name, std::make_shared<TAlphabet>(spec));
+    const std::vector<std::string> lines = plain::Lines(dictionary);
+    for (const TPhraseCase& c : cases) {
+        const auto alphabet = alphabets.at(c.alphabet);
+        const std::string what = std::string(c.alphabet) + ": " + c.source;
+        TSearchOptions options;
+        options.Word = c.source;
+        options.Phrases = true;
+        options.Alphabet = alphabet;
+        if (c.maxWords != 0)
+            options.MaxWords = c.maxWords;
+        if (c.minLetters != 0)
+            options.MinLetters = c.minLetters;
+        const std::string error = SearchOptionsError(options);
+        if (c.source == "kilo") {
+            EXPECT_EQ(error, "the word has letters that are no tiles of Español");
+            EXPECT_THROW(TPhraseSearch(c.source, PhraseOptionsOf(options)), EWordQueryError);
+            continue;
+        }
+        EXPECT_EQ(error, "") << what;
+        TPhraseSearch search(c.source, PhraseOptionsOf(options));
+        for (const std::string& line : lines)
+            search.AddEntry(line);
+        std::vector<std::string> found;
+        search.Run([&](const std::string_view* words, std::size_t count) {
+            std::string phrase;
+            for (std::size_t i = 0; i < count; ++i)
+                phrase += (i == 0 ? "" : " ") + std::string(words[i]);
+            found.push_back(phrase);
+            return true;
+        });
+        EXPECT_EQ(found, c.phrases) << what;
+        plain::TPhraseModes modes;
+        modes.maxWords = c.maxWords;
+        modes.minLetters = c.minLetters;
+        modes.tiles = [&alphabet](std::string_view text, std::vector<std::int32_t>& tiles) {
+            return alphabet->Cut(text, tiles);
+        };
+        EXPECT_EQ(plain::Phrases(dictionary, c.source, modes), c.phrases) << what;
     }
 }
 

@@ -308,6 +308,9 @@ struct TPhraseModes {
     std::size_t maxLetters = ~std::size_t{0};
     bool chars = false;
     bool ignoreCase = false;
+    // With a game alphabet: a word's tiles (false when it cannot be
+    // played). Letters are then tiles, each word of the source cut alone.
+    std::function<bool(std::string_view, std::vector<std::int32_t>&)> tiles;
     // Stop after this many phrases.
     std::size_t most = ~std::size_t{0};
 };
@@ -322,13 +325,43 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     TModes modes;
     modes.chars = p.chars;
     modes.ignoreCase = p.ignoreCase;
+    // The (folded) letters of text, spaces aside, and whether it can be
+    // played.
+    const auto count = [&](std::string_view text, std::map<std::int32_t, int>& counts) {
+        counts.clear();
+        if (!p.tiles) {
+            for (std::int32_t c : LetterValues(text, modes)) {
+                if (c != ' ')
+                    ++counts[FoldLetter(c, modes)];
+            }
+            return true;
+        }
+        std::vector<std::int32_t> cut;
+        std::size_t begin = 0;
+        while (begin <= text.size()) {
+            std::size_t end = text.find(' ', begin);
+            if (end == std::string_view::npos)
+                end = text.size();
+            if (end > begin) {
+                if (!p.tiles(text.substr(begin, end - begin), cut))
+                    return false;
+                for (std::int32_t t : cut)
+                    ++counts[t];
+            }
+            begin = end + 1;
+        }
+        return true;
+    };
     const auto letters = [&](std::string_view text) {
         std::map<std::int32_t, int> counts;
-        for (std::int32_t c : LetterValues(text, modes)) {
-            if (c != ' ')
-                ++counts[FoldLetter(c, modes)];
-        }
+        count(text, counts);
         return counts;
+    };
+    const auto size = [](const std::map<std::int32_t, int>& counts) {
+        std::size_t n = 0;
+        for (const auto& entry : counts)
+            n += static_cast<std::size_t>(entry.second);
+        return n;
     };
     const auto within = [](const std::map<std::int32_t, int>& part,
                            const std::map<std::int32_t, int>& whole) {
@@ -343,13 +376,15 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     std::vector<std::string> words;
     std::vector<std::map<std::int32_t, int>> wordLetters;
     for (const std::string& line : Lines(file)) {
-        const std::size_t n = LetterValues(line, modes).size();
-        if (line.empty() || line.find(' ') != std::string::npos || n < p.minLetters ||
-            n > p.maxLetters || !within(letters(line), target) ||
+        std::map<std::int32_t, int> counts;
+        if (line.empty() || line.find(' ') != std::string::npos || !count(line, counts))
+            continue;
+        const std::size_t n = p.tiles ? size(counts) : LetterValues(line, modes).size();
+        if (n < p.minLetters || n > p.maxLetters || !within(counts, target) ||
             std::find(words.begin(), words.end(), line) != words.end())
             continue;
         words.push_back(line);
-        wordLetters.push_back(letters(line));
+        wordLetters.push_back(counts);
     }
     std::vector<std::string> phrases;
     std::vector<std::size_t> picked;

@@ -522,13 +522,7 @@ template <std::size_t W> std::uint64_t TPhraseWalk<W>::Run() {
 TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& options)
     : Options(options) {
     std::fill(std::begin(ByteSlot), std::end(ByteSlot), -1);
-    // Decoded with its spaces in place: a space ends a character, so
-    // "\xC3 \xA9" is two invalid bytes, never an é.
-    DecodeLetters(source, Options.Chars, Scratch);
-    for (TLetter c : Scratch) {
-        if (c == ' ')
-            continue;
-        const TLetter folded = FoldLetter(c, Options.Chars, Options.IgnoreCase);
+    const auto count = [this](TLetter folded) {
         std::int32_t slot = SlotOf(folded);
         if (slot < 0) {
             slot = static_cast<std::int32_t>(Collected.LetterCount.size());
@@ -540,6 +534,29 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
         }
         ++Collected.LetterCount[static_cast<std::size_t>(slot)];
         ++Collected.LetterTotal;
+    };
+    if (Options.Alphabet) {
+        // Each word is cut on its own: a tile never spans two words (Spanish
+        // "c h" is C and H, not CH).
+        for (std::size_t begin = 0; begin <= source.size();) {
+            const std::size_t end = std::min(source.find(' ', begin), source.size());
+            const std::string_view word = source.substr(begin, end - begin);
+            if (!word.empty() && !DecodeFolded(word))
+                throw EWordQueryError("the word has letters that are no tiles of " +
+                                      Options.Alphabet->Name());
+            std::for_each(Scratch.begin(), Scratch.end(), count);
+            Scratch.clear();
+            begin = end + 1;
+        }
+        AlphabetScanPool();
+        return;
+    }
+    // Decoded with its spaces in place: a space ends a character, so
+    // "\xC3 \xA9" is two invalid bytes, never an é.
+    DecodeLetters(source, Options.Chars, Scratch);
+    for (TLetter c : Scratch) {
+        if (c != ' ')
+            count(FoldLetter(c, Options.Chars, Options.IgnoreCase));
     }
     // The word modes' scan word for the source as one word lets through
     // every line that can be a word of a phrase, under the same folding
@@ -556,6 +573,37 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
     }
 }
 
+// As the word modes bound a single word's bytes (TWordQuery::ScanSource),
+// for the source's tiles together: a candidate holds at most as many tiles
+// as the source, each written with at most its own characters' worth of
+// characters (ß writes SS) of four bytes each.
+void TPhraseSearch::AlphabetScanPool() {
+    std::vector<TTile> tiles;
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (ByteSlot[c] >= 0)
+            tiles.push_back(static_cast<TTile>(c));
+    }
+    for (const auto& entry : LetterSlot)
+        tiles.push_back(entry.first);
+    bool bytes[256];
+    Options.Alphabet->BytesOfTiles(tiles, bytes);
+    const std::size_t most = std::min(Collected.LetterTotal, Options.MaxLetters) * 4 *
+                             Options.Alphabet->LongestTileText();
+    for (int c = 0; c < 256; ++c) {
+        if (bytes[c] && c != ' ')
+            ScanPool.append(most, static_cast<char>(c));
+    }
+}
+
+bool TPhraseSearch::DecodeFolded(std::string_view text) {
+    if (Options.Alphabet)
+        return Options.Alphabet->Cut(text, Scratch);
+    DecodeLetters(text, Options.Chars, Scratch);
+    for (TLetter& c : Scratch)
+        c = FoldLetter(c, Options.Chars, Options.IgnoreCase);
+    return true;
+}
+
 std::int32_t TPhraseSearch::SlotOf(TLetter folded) const {
     if (folded < 256)
         return ByteSlot[folded];
@@ -566,13 +614,14 @@ std::int32_t TPhraseSearch::SlotOf(TLetter folded) const {
 void TPhraseSearch::AddEntry(std::string_view entry) {
     if (entry.empty() || entry.find(' ') != std::string_view::npos)
         return;
-    DecodeLetters(entry, Options.Chars, Scratch);
+    if (!DecodeFolded(entry))
+        return;
     if (Scratch.size() < Options.MinLetters || Scratch.size() > Options.MaxLetters ||
         Scratch.size() > Collected.LetterTotal)
         return;
     ScratchCounts.assign(Collected.LetterCount.size(), 0);
     for (TLetter c : Scratch) {
-        const std::int32_t slot = SlotOf(FoldLetter(c, Options.Chars, Options.IgnoreCase));
+        const std::int32_t slot = SlotOf(c);
         if (slot < 0)
             return;
         const auto i = static_cast<std::size_t>(slot);

@@ -13,12 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "search/words/Alphabet.h"
 #include "search/words/Letters.h"
 
 class TDictFile;
@@ -37,6 +39,10 @@ struct TPhraseOptions {
     // ASCII letters fold in byte mode; with Chars, every character takes
     // Unicode simple case folding.
     bool IgnoreCase = false;
+    // Letters are this alphabet's tiles (Chars and IgnoreCase then do not
+    // apply): each word of the source and each entry is cut into tiles, and
+    // an entry that cannot be played is no candidate.
+    std::shared_ptr<const TAlphabet> Alphabet;
 };
 
 // The source's letters and the candidates, as the search collects them and
@@ -57,6 +63,8 @@ class TPhraseSearch {
     // Called with the words of each phrase; returning false ends the search.
     using TEmit = std::function<bool(const std::string_view* words, std::size_t count)>;
 
+    // Raises EWordQueryError when a word of the source cannot be played in
+    // the alphabet.
     TPhraseSearch(std::string_view source, const TPhraseOptions& options);
 
     // Collects the candidates from the dictionary, with its line rules.
@@ -77,6 +85,12 @@ class TPhraseSearch {
     std::size_t PackedWords() const;
 
   private:
+    // The folded letters of text into Scratch; false when it cannot be
+    // played in the alphabet.
+    bool DecodeFolded(std::string_view text);
+    // The scan's byte pool with an alphabet: every byte that may write a
+    // tile of the source, as often as a candidate's bytes may hold it.
+    void AlphabetScanPool();
     // The slot of a folded letter of the source, or -1.
     std::int32_t SlotOf(TLetter folded) const;
 
