@@ -99,8 +99,10 @@ for program in vortello vortello-find; do
     readelf -dW "$file" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$program does not bind now"
     symbols=$(readelf --dyn-syms -W "$file")
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
-    grep -v __stack_chk_fail <<<"$symbols" | grep -q '__[a-z_]*_chk\b' ||
-        fail "$program calls no checked function of _FORTIFY_SOURCE"
+    # grep -c reads to the end: a grep -q that stops early would end the
+    # first grep by SIGPIPE, which pipefail then takes for a failure.
+    checked=$(grep -v __stack_chk_fail <<<"$symbols" | grep -c '__[a-z_]*_chk\b' || true)
+    [ "$checked" -gt 0 ] || fail "$program calls no checked function of _FORTIFY_SOURCE"
 done
 
 # ---- one round: the package, then a per-user install -------------------------
