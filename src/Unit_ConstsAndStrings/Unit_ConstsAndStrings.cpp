@@ -45,6 +45,10 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"WordColumn", "Word"},
     {"PhraseColumn", "Phrase"},
     {"LettersColumn", "Letters"},
+    {"DictionariesCaption", "Dictionaries"},
+    {"ShippedDictionariesCaption", "Shipped with the program"},
+    {"WordListsCaption", "Word lists of the system"},
+    {"RecentDictionariesCaption", "Last chosen"},
 };
 
 std::string AddedMessageTable[amsgCount];

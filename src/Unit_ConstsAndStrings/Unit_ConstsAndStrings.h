@@ -70,6 +70,10 @@ enum TAddedMessage : int {
     amsgWordColumn,
     amsgPhraseColumn,
     amsgLettersColumn,
+    amsgDictionariesCaption,
+    amsgShippedDictionariesCaption,
+    amsgWordListsCaption,
+    amsgRecentDictionariesCaption,
     amsgCount
 };
 
