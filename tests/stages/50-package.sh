@@ -106,7 +106,10 @@ for program in vortello vortello-find; do
     readelf -dW "$file" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$program does not bind now"
     symbols=$(readelf --dyn-syms -W "$file")
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
-    grep -v __stack_chk_fail <<<"$symbols" | grep -q '__[a-z_]*_chk\b' ||
+    # Not grep -q after a pipe: it stops reading at the first match, and the
+    # writer, with more than a pipe's buffer of symbols left, then fails
+    # with SIGPIPE, which pipefail would take for no match.
+    grep -v __stack_chk_fail <<<"$symbols" | grep '__[a-z_]*_chk\b' >/dev/null ||
         fail "$program calls no checked function of _FORTIFY_SOURCE"
 done
 
