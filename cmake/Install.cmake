@@ -1,10 +1,11 @@
 # What `cmake --install` lays out:
 #   <prefix>/<program dir>/  vortello, vortello-find and what they read:
-#                            Dict_eng.txt, which they look for beside their
-#                            real file, and the languages, Help.chm and the
-#                            same help as HTML pages in help/, which they look
-#                            for in the registered installation folder, else
-#                            in their own, i.e. this one
+#                            the dictionaries Dict_*.txt, which they look for
+#                            beside their real file, and the languages,
+#                            Help.chm and the same help as HTML pages in
+#                            help/, which they look for in the registered
+#                            installation folder, else in their own, i.e.
+#                            this one
 #   <prefix>/bin/            links to both programs
 #   <prefix>/share/...       desktop entry, AppStream metadata, icons, man
 #                            pages, copyright
@@ -21,7 +22,7 @@ install(TARGETS vortello-find RUNTIME DESTINATION ${VORTELLO_PROGRAM_DIR})
 if(TARGET vortello)
     install(TARGETS vortello RUNTIME DESTINATION ${VORTELLO_PROGRAM_DIR})
 endif()
-install(FILES ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt DESTINATION ${VORTELLO_PROGRAM_DIR})
+install(FILES ${VORTELLO_DICTIONARY_FILES} DESTINATION ${VORTELLO_PROGRAM_DIR})
 if(TARGET vortello_help)
     install(FILES ${VORTELLO_RUNTIME_DIR}/Help.chm DESTINATION ${VORTELLO_PROGRAM_DIR})
     install(DIRECTORY ${VORTELLO_RUNTIME_DIR}/help DESTINATION ${VORTELLO_PROGRAM_DIR})
@@ -59,10 +60,8 @@ add_custom_target(vortello_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The copyright file, in Debian's machine-readable format: the project's own
-# files under the MIT licence of LICENSE, and Dict_eng.txt under the notice
-# of the word list it is made from, which must travel with every copy.
-set(VORTELLO_WORD_LIST_NOTICE /usr/share/doc/wamerican/copyright CACHE FILEPATH
-    "Copyright and permission notice of the word list Dict_eng.txt is made from")
+# files under the MIT licence of LICENSE, and each dictionary under the
+# notice of the word list it is made from, which must travel with every copy.
 # A text as the lines of a field's continuation: each indented by one space,
 # an empty one written " ." as the format wants.
 function(vortello_copyright_lines text out)
@@ -79,11 +78,27 @@ file(READ ${PROJECT_SOURCE_DIR}/LICENSE mit_text)
 # The licence's own text, without its title and copyright line.
 string(REGEX REPLACE "^.*\nPermission is" "Permission is" mit_text "${mit_text}")
 vortello_copyright_lines("${mit_text}" mit_text)
-set(word_list_notice "The notice of the word list was not found when this was built: ${VORTELLO_WORD_LIST_NOTICE}")
-if(EXISTS "${VORTELLO_WORD_LIST_NOTICE}")
-    file(READ "${VORTELLO_WORD_LIST_NOTICE}" word_list_notice)
-endif()
-vortello_copyright_lines("${word_list_notice}" word_list_notice)
+# One stanza per dictionary, each with a licence of its own name holding the
+# whole notice of its word list.
+set(dictionary_stanzas "")
+foreach(code IN LISTS VORTELLO_DICTIONARIES)
+    vortello_dictionary_sources(${code} list notice_file)
+    set(notice "The notice of the word list was not found when this was built: ${notice_file}")
+    if(EXISTS "${notice_file}")
+        file(READ "${notice_file}" notice)
+    endif()
+    vortello_copyright_lines("${notice}" notice)
+    string(APPEND dictionary_stanzas "Files: Dict_${code}.txt
+Copyright: the holders named in the word list's notice below
+License: word-list-notice-${code}
+${notice}
+Comment: Dict_${code}.txt, a dictionary installed with the programs, is made
+ when the package is built from the word list
+ ${list}
+ ${VORTELLO_DICTIONARY_${code}_MADE}
+
+")
+endforeach()
 set(copyright_source "")
 if(VORTELLO_WEB_URL)
     set(copyright_source "Source: ${VORTELLO_WEB_URL}\n")
@@ -96,16 +111,7 @@ Files: *
 Copyright: 2026 The VORTELLO developers
 License: Expat
 
-Files: Dict_eng.txt
-Copyright: the holders named in the word list's notice below
-License: word-list-notice
-@word_list_notice@
-Comment: Dict_eng.txt, the dictionary installed with the programs, is made
- when the package is built from the word list
- ${VORTELLO_WORD_LIST}
- by leaving out its possessive forms ending in 's.
-
-License: Expat
+@dictionary_stanzas@License: Expat
 Comment: The MIT licence (SPDX: MIT), as LICENSE in the source holds it.
 @mit_text@
 ")

@@ -16,8 +16,9 @@ so the test is exact and case-sensitive.
 .
 The window program, vortello, saves, prints and copies the list and speaks
 several languages; vortello-find does the same search on the command line.
-An English dictionary made from the American English word list comes with
-the package; any other word list can be chosen.")
+Dictionaries for English, German, French, Spanish and Russian, made from
+Debian's word lists, come with the package; any other word list can be
+chosen.")
 if(VORTELLO_WEB_URL)
     set(CPACK_PACKAGE_HOMEPAGE_URL "${VORTELLO_WEB_URL}")
 endif()
@@ -38,7 +39,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries and the C++ runtime, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n") # Qt's dialogs in the window's languages
-# The English dictionary is built into the package, so no word list is
+# The dictionaries are built into the package, so no word list is
 # needed to run; other word lists are what "Choose Dictionary" is for. The
 # desktop needs a way to open the help file.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")

@@ -11,6 +11,8 @@ packages=(
     # Qt's own texts (file dialogs, box buttons) in the window's languages
     qt6-translations-l10n
     wamerican locales-all
+    # the word lists the other dictionaries beside the programs are made from
+    wngerman wfrench wspanish hunspell-ru
     # the phrase anagram test compares with an on the large word list
     an wamerican-large
     fp-utils

@@ -47,7 +47,6 @@ TFormMain* FormMain = nullptr;
 namespace {
 
 const char* const ProgramTitle = "VORTELLO v" VORTELLO_VERSION;
-const char* const DictionaryName = "Dict_eng.txt";
 // The platform gives no text for this; like the printer's own failures it
 // is not one of the language files' texts.
 const QString HelpNotOpenedText =
@@ -121,6 +120,7 @@ TFormMain::TFormMain(QWidget* parent)
     CreateDictionaryArea();
     CreateResultsPopup();
     CreateSearchOptions();
+    CreateDictionariesMenu();
     setTabOrder(WordInput, Results);
     setTabOrder(Results, EditDicFileName);
     WordInput->setFocus();
@@ -322,9 +322,8 @@ void TFormMain::FormCreate() {
     setWindowTitle(QString::fromLatin1(ProgramTitle));
     SetApplicationTitle(ProgramTitle);
     ShowLook(false);
-    DictFileName = AppDir + DictionaryName;
-    ShowPath(PathText(DictFileName));
     ODDic.Directory = QCoreApplication::applicationDirPath();
+    LoadDictionaryChoice();
     if (!dynamic_cast<THintTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new THintTimingStyle);
 }
@@ -350,6 +349,7 @@ void TFormMain::RefreshLanguage() {
     CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
     FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
     Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
+    DictionariesMenu->menuAction()->setText(DisplayText(Msg(amsgDictionariesCaption)));
     SearchOptionsPanel->RefreshLanguage();
     ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
@@ -493,6 +493,7 @@ void TFormMain::RunScan() {
         if (Pacing.ScanEnded())
             TerminateApplication();
     });
+    RememberSearchedDictionary();
     if (OptionsShown()) {
         SearchWithOptions();
     } else {
@@ -526,6 +527,7 @@ void TFormMain::ShowPath(const QString& path) {
 bool TFormMain::EditDicFileNameExit() {
     const QString path = EditDicFileName->text();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        DictionaryTyped(path);
         DictFileName = PathBytes(path);
         EditDicFileName->setToolTip(path);
         return true;
@@ -542,7 +544,7 @@ bool TFormMain::EditDicFileNameExit() {
 
 void TFormMain::SpeedButton1Click() {
     Seams::TFileDialogRequest request;
-    request.Directory = ODDic.Directory;
+    request.Directory = ChooserFolder();
     request.Filter = ODDic.Filter;
     const QString path = Seams::GetOpenFileName(this, request);
     if (path.isEmpty())
@@ -550,6 +552,7 @@ void TFormMain::SpeedButton1Click() {
     DictFileName = PathBytes(path);
     ShowPath(path);
     ODDic.Directory = QFileInfo(path).absolutePath();
+    DictionaryChosen(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -674,6 +677,7 @@ void TFormMain::ActionMainMenuBar1Popup() {
 void TFormMain::SetLanguagesClick(QAction* sender) {
     LanguageEngine->SetLanguage(sender->data().toInt());
     RefreshLanguage();
+    ProposeDictionary();
     TellStoreNotice();
 }
 

@@ -39,6 +39,11 @@ class TFormMain : public QWidget, public TSearchHost {
     // True while a dictionary scan runs inside a handler of this window.
     bool ScanRunning() const { return Pacing.Running(); }
 
+    // Picks the game alphabet of that name in the search options, as the
+    // interface's language proposes it; does nothing when the options offer
+    // no such choice.
+    void ProposeAlphabet(const std::string& name);
+
     // TSearchHost
     std::string ReadSourceWord() override;
     void ClearResults() override;
@@ -93,6 +98,28 @@ class TFormMain : public QWidget, public TSearchHost {
     // Tells the user, once, which alphabet files were left out and why.
     void TellAlphabetErrors();
     void ResultsHeaderClick(int section);
+    // The dictionaries (UnitMain_Dictionaries.cpp): the one the interface's
+    // language proposes, until the user chooses another (by typing a path,
+    // with "..." or from File > Dictionaries); the last searched and the
+    // last chosen ones are kept in the settings store.
+    void CreateDictionariesMenu();
+    void DictionariesMenuPopup();
+    // At creation: the remembered choice of the user, else the proposal.
+    void LoadDictionaryChoice();
+    // The language's dictionary (and, with the options shown, its alphabet),
+    // unless the user has chosen a dictionary.
+    void ProposeDictionary();
+    bool UserChoseDictionary() const;
+    // The user chose path: it stays through changes of language and joins
+    // the last chosen.
+    void DictionaryChosen(const QString& path);
+    // The path field was accepted with path; a typed change is a choice.
+    void DictionaryTyped(const QString& path);
+    void ChooseDictionary(const QString& path);
+    // Remembers the dictionary of the scan that starts, for the next start.
+    void RememberSearchedDictionary();
+    // Where "..." opens: the current dictionary's folder.
+    QString ChooserFolder() const;
     // Go picture and usable fields, or Stop picture and the fields greyed.
     void ShowLook(bool searching);
     void ShowPath(const QString& path);
@@ -129,6 +156,7 @@ class TFormMain : public QWidget, public TSearchHost {
     QAction* CopyItem = nullptr;
     QAction* FindWordsItem = nullptr;
     QAction* Action_SearchOptions = nullptr;
+    QMenu* DictionariesMenu = nullptr;
     TSearchOptionsPanel* SearchOptionsPanel = nullptr;
 
     // The save-file and open-file dialogs, shown through Seams.
@@ -155,6 +183,9 @@ class TFormMain : public QWidget, public TSearchHost {
     // The search that filled the list, its word included: the table's
     // letters and scores count as it did. None before the first search.
     std::optional<TSearchOptions> ListedSearch;
+    // The dictionary in the path field is the user's choice, not the
+    // language's proposal.
+    bool DictionaryByUser = false;
 };
 
 // The program's main window, between its creation and destruction.

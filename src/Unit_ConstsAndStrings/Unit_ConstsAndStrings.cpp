@@ -49,6 +49,10 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"LettersColumn", "Letters"},
     {"ScoreColumn", "Score"},
     {"AlphabetsLeftOut", "Alphabet files left out:"},
+    {"DictionariesCaption", "Dictionaries"},
+    {"ShippedDictionariesCaption", "Shipped with the program"},
+    {"WordListsCaption", "Word lists of the system"},
+    {"RecentDictionariesCaption", "Last chosen"},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -74,6 +74,10 @@ enum TAddedMessage : int {
     amsgLettersColumn,
     amsgScoreColumn,
     amsgAlphabetsLeftOut,
+    amsgDictionariesCaption,
+    amsgShippedDictionariesCaption,
+    amsgWordListsCaption,
+    amsgRecentDictionariesCaption,
     amsgCount
 };
 

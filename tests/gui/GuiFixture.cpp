@@ -77,8 +77,10 @@ void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) 
         const QByteArray file = "lang" + QByteArray::number(language.ID) + ".ini";
         list += "x=" + file + "\n";
         QByteArray text = "[LangOptions]\nLanguageID=" + QByteArray::number(language.ID) +
-                          "\nLanguageName=" + QByteArray::fromStdString(language.Name) +
-                          "\n[Messages]\n";
+                          "\nLanguageName=" + QByteArray::fromStdString(language.Name) + "\n";
+        for (const auto& [key, value] : language.Options)
+            text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(value) + "\n";
+        text += "[Messages]\n";
         for (const auto& [key, value] : language.Messages)
             text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(value) + "\n";
         WriteFile(QStringLiteral("install/") + QString::fromLatin1(file), text);

@@ -69,7 +69,8 @@ void TriggerCommand(const QObject* form, const char* name);
 struct TTestLanguage {
     int ID = 0;
     std::string Name;
-    std::map<std::string, std::string> Messages; // [Messages] key -> text
+    std::map<std::string, std::string> Messages;     // [Messages] key -> text
+    std::map<std::string, std::string> Options = {}; // further [LangOptions] lines
 };
 
 // Every message key with a text of its own that no built-in text equals.

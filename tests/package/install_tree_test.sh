@@ -25,7 +25,7 @@ expected_tree() { # $1 = program folder relative to the prefix
             echo "bin/$p l"
             echo "$dir/$p f"
         done
-        echo "$dir/Dict_eng.txt f"
+        for code in eng deu fra spa rus; do echo "$dir/Dict_$code.txt f"; done
         echo "$dir/LangSettings.ini f"
         # every language file LangSettings.ini lists, and no other
         sed -n 's/\r$//; /^\[/d; s/^[^=]*=//p' "$source/lang/LangSettings.ini" | while read -r f; do

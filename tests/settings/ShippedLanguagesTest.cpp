@@ -1,4 +1,5 @@
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_TLanguageEngine/Unit_Alphabets.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include "support/Sandbox.h"
@@ -71,6 +72,23 @@ TEST_F(ShippedLanguages, EveryFileDefinesEveryKeyOnceWithText) {
         EXPECT_EQ(present, std::multiset<std::string>(keys.begin(), keys.end()));
         EXPECT_NE(StrToIntDef(ini.ReadLast("LangOptions", "LanguageID").value_or(""), 0), 0);
         EXPECT_FALSE(ini.ReadLast("LangOptions", "LanguageName").value_or("").empty());
+    }
+}
+
+// Each language proposes a dictionary the build makes (cmake/Dictionaries.cmake)
+// and an alphabet that is shipped, by its name.
+TEST_F(ShippedLanguages, EachNamesItsDictionaryAndAlphabet) {
+    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> expected = {
+        {"English.ini", {"Dict_eng.txt", "English"}}, {"German.ini", {"Dict_deu.txt", "Deutsch"}},
+        {"French.ini", {"Dict_fra.txt", "Français"}}, {"Spanish.ini", {"Dict_spa.txt", "Español"}},
+        {"Russian.ini", {"Dict_rus.txt", "Русский"}},
+    };
+    for (const auto& [file, names] : expected) {
+        SCOPED_TRACE(file);
+        const TIniFile ini = TIniFile::Load(LangDir + "/" + file);
+        EXPECT_EQ(ini.ReadLast("LangOptions", "Dictionary"), names.first);
+        EXPECT_EQ(ini.ReadLast("LangOptions", "Alphabet"), names.second);
+        EXPECT_EQ(FindAlphabet(LangDir + "/", names.second).Name, names.second);
     }
 }
 

@@ -69,6 +69,8 @@ dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's#^\./#/#; s#/$##' | grep -
 outside=$(grep -v -e '^/usr\(/\|$\)' "$work/contents" || true)
 [ -z "$outside" ] || fail "package has files outside /usr: $outside"
 for f in /usr/lib/vortello/vortello /usr/lib/vortello/vortello-find /usr/lib/vortello/Dict_eng.txt \
+    /usr/lib/vortello/Dict_deu.txt /usr/lib/vortello/Dict_fra.txt /usr/lib/vortello/Dict_spa.txt \
+    /usr/lib/vortello/Dict_rus.txt \
     /usr/lib/vortello/LangSettings.ini /usr/lib/vortello/English.ini /usr/lib/vortello/Help.chm \
     /usr/bin/vortello /usr/bin/vortello-find /usr/share/applications/vortello.desktop \
     /usr/share/metainfo/com.zembrava.vortello.metainfo.xml /usr/share/lintian/overrides/vortello \
@@ -87,11 +89,16 @@ lintian --pedantic --display-info --display-experimental --fail-on none "$deb" >
     fail "lintian could not check the package: $(cat "$work/lintian.log")"
 cat "$work/lintian.log"
 ! grep -q '^[EW]: ' "$work/lintian.log" || fail "lintian reports errors or warnings (above)"
+mkdir "$work/unpacked"
+dpkg-deb --extract "$deb" "$work/unpacked"
+# Every dictionary under the notice of the word list it is made from.
+for code in eng deu fra spa rus; do
+    grep -qx "Files: Dict_$code.txt" "$work/unpacked/usr/share/doc/vortello/copyright" 2>/dev/null ||
+        fail "the copyright file has no stanza for Dict_$code.txt"
+done
 # The programs built with Debian's hardening flags: position independent,
 # read-only relocations bound at start (full RELRO), the stack protector and
 # the checked library calls of _FORTIFY_SOURCE.
-mkdir "$work/unpacked"
-dpkg-deb --extract "$deb" "$work/unpacked"
 for program in vortello vortello-find; do
     file=$work/unpacked/usr/lib/vortello/$program
     readelf -hW "$file" | grep -q 'Type: *DYN' || fail "$program is not position independent"

@@ -1,0 +1,297 @@
+// The dictionaries of the main window: the one the interface's language
+// proposes, File > Dictionaries (the dictionaries shipped beside the program,
+// the system's word lists, the last chosen), and what the settings store
+// keeps of them for the next start.
+
+#include "UnitMain/UnitMain.h"
+
+#include "UnitMain/SearchOptionsPanel.h"
+#include "UnitMain/WordLists.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_TLanguageEngine/Unit_IniFiles.h"
+#include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
+#include "platform/Application.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The dictionary every language without one of its own proposes.
+const char* const DefaultDictionary = "Dict_eng.txt";
+// What the settings store keeps: the dictionary last searched, whether the
+// user had chosen it (else it was a language's proposal, which the next
+// start makes afresh), and the last chosen ones, newest first.
+const char* const StoredLastDictionary = "LastDictionary";
+const char* const StoredLastDictionaryChosen = "LastDictionaryChosen";
+const char* const StoredRecentDictionary = "RecentDictionary"; // 1 to RecentCount
+constexpr int RecentCount = 5;
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A string value of the store, or nothing when it is missing, empty or of
+// another type.
+std::optional<std::string> ReadStoredString(const std::string& name) {
+    try {
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        if (key.ValueExists(name)) {
+            std::string value = key.ReadString(name);
+            if (!value.empty())
+                return value;
+        }
+    } catch (const ERegistryException&) {
+        // Not a string: as if missing, and the value stays as it is.
+    }
+    return std::nullopt;
+}
+
+// A store that cannot be written was reported once at start: the choice
+// then lasts until the program ends.
+void WriteStoredString(const std::string& name, const std::string& value) {
+    if (ReadStoredString(name).value_or(std::string()) == value)
+        return;
+    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
+    key.TryWriteString(name, value);
+}
+
+bool ReadStoredChosen() {
+    try {
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        return key.ValueExists(StoredLastDictionaryChosen) &&
+               key.ReadInteger(StoredLastDictionaryChosen) == 1;
+    } catch (const ERegistryException&) {
+        return false;
+    }
+}
+
+void WriteStoredChosen(bool chosen) {
+    if (ReadStoredChosen() == chosen)
+        return;
+    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
+    key.TryWriteInteger(StoredLastDictionaryChosen, chosen ? 1 : 0);
+}
+
+std::vector<QString> ReadRecentDictionaries() {
+    std::vector<QString> recent;
+    for (int i = 1; i <= RecentCount; ++i)
+        if (const auto path = ReadStoredString(StoredRecentDictionary + std::to_string(i))) {
+            const QString text = PathText(*path);
+            if (std::find(recent.begin(), recent.end(), text) == recent.end())
+                recent.push_back(text);
+        }
+    return recent;
+}
+
+// A value of the language file's [LangOptions]; a file that cannot be read
+// proposes nothing, as the language engine has said why already.
+std::string LanguageOption(const std::string& languageFile, const char* key) {
+    try {
+        return TIniFile::Load(languageFile).ReadLast("LangOptions", key).value_or("");
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string CurrentLanguageFile() {
+    if (!LanguageEngine)
+        return {};
+    return LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID).FileName;
+}
+
+// A name of a file in the program's folder, never a path elsewhere.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// Menu texts show an ampersand as it is.
+QString MenuText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+void TFormMain::CreateDictionariesMenu() {
+    DictionariesMenu = new QMenu(QStringLiteral("Dictionaries"), FileMenu);
+    DictionariesMenu->setObjectName(QStringLiteral("DictionariesMenu"));
+    DictionariesMenu->setFont(font());
+    DictionariesMenu->setPalette(FileMenu->palette());
+    DictionariesMenu->setToolTipsVisible(true);
+    DictionariesMenu->menuAction()->setObjectName(QStringLiteral("Action_Dictionaries"));
+    FileMenu->insertMenu(Action_Exit, DictionariesMenu);
+    // Dictionaries come and go with packages: the entries are listed afresh
+    // each time the menu opens.
+    connect(DictionariesMenu, &QMenu::aboutToShow, this, &TFormMain::DictionariesMenuPopup);
+}
+
+void TFormMain::DictionariesMenuPopup() {
+    // The entries belong to the window; the separators, which clear()
+    // deletes, to the menu.
+    QList<QAction*> old;
+    for (QAction* action : DictionariesMenu->actions())
+        if (action->parent() == this)
+            old << action;
+    DictionariesMenu->clear();
+    qDeleteAll(old);
+    // One entry is current: the menu marks it only, with no empty box at
+    // the others.
+    delete DictionariesMenu->findChild<QActionGroup*>();
+    auto* group = new QActionGroup(DictionariesMenu);
+    group->setExclusive(true);
+
+    const QString current = PathText(DictFileName);
+    const auto heading = [this](TAddedMessage caption) {
+        if (!DictionariesMenu->isEmpty())
+            DictionariesMenu->addSeparator();
+        auto* title = new QAction(MenuText(DisplayText(Msg(caption))), this);
+        title->setObjectName(QStringLiteral("DictionariesHeading"));
+        title->setEnabled(false);
+        QFont bold = DictionariesMenu->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        DictionariesMenu->addAction(title);
+    };
+    bool marked = false;
+    const auto entry = [this, &current, group, &marked](const QString& text, const QString& path) {
+        auto* action = new QAction(MenuText(text), this);
+        action->setObjectName(QStringLiteral("DictionaryAction"));
+        action->setData(path);
+        action->setToolTip(path);
+        action->setCheckable(true);
+        action->setActionGroup(group);
+        // The current one may be listed twice (shipped and last chosen).
+        if (path == current && !marked) {
+            action->setChecked(true);
+            marked = true;
+        }
+        connect(action, &QAction::triggered, this, [this, path] { ChooseDictionary(path); });
+        DictionariesMenu->addAction(action);
+    };
+
+    // Shipped: in the order of the languages that propose them, named by
+    // the language, then any other by its file name.
+    const QDir programFolder(PathText(AppDir));
+    QStringList shipped = programFolder.entryList({QStringLiteral("Dict_*.txt")},
+                                                  QDir::Files | QDir::Readable, QDir::Name);
+    std::vector<std::pair<QString, QString>> named; // file name, language
+    if (LanguageEngine)
+        for (const TLang& language : LanguageEngine->LangList) {
+            const QString file = PathText(LanguageOption(language.FileName, "Dictionary"));
+            if (shipped.contains(file) &&
+                std::none_of(named.begin(), named.end(),
+                             [&](const auto& seen) { return seen.first == file; }))
+                named.emplace_back(file, DisplayText(language.Name));
+        }
+    if (!shipped.isEmpty())
+        heading(amsgShippedDictionariesCaption);
+    for (const auto& [file, language] : named) {
+        entry(QStringLiteral("%1 (%2)").arg(language, file), programFolder.filePath(file));
+        shipped.removeAll(file);
+    }
+    for (const QString& file : shipped)
+        entry(file, programFolder.filePath(file));
+
+    const std::vector<TWordList> lists = InstalledWordLists();
+    if (!lists.empty())
+        heading(amsgWordListsCaption);
+    for (const TWordList& list : lists)
+        entry(QStringLiteral("%1 (%2)").arg(list.Name, QFileInfo(list.Path).fileName()), list.Path);
+
+    const std::vector<QString> recent = ReadRecentDictionaries();
+    if (!recent.empty())
+        heading(amsgRecentDictionariesCaption);
+    for (const QString& path : recent)
+        entry(path, path);
+}
+
+void TFormMain::ChooseDictionary(const QString& path) {
+    DictFileName = PathBytes(path);
+    ShowPath(path);
+    DictionaryChosen(path);
+}
+
+void TFormMain::DictionaryChosen(const QString& path) {
+    DictionaryByUser = true;
+    std::vector<QString> recent = ReadRecentDictionaries();
+    recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+    recent.insert(recent.begin(), path);
+    recent.resize(std::min<std::size_t>(recent.size(), RecentCount));
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        WriteStoredString(StoredRecentDictionary + std::to_string(i + 1), PathBytes(recent[i]));
+}
+
+void TFormMain::DictionaryTyped(const QString& path) {
+    if (!EditDicFileName->isModified())
+        return;
+    EditDicFileName->setModified(false);
+    if (PathBytes(path) != DictFileName)
+        DictionaryChosen(path);
+}
+
+bool TFormMain::UserChoseDictionary() const {
+    // A path typed and not yet searched counts as chosen too: a change of
+    // language must not wipe it out.
+    return DictionaryByUser || EditDicFileName->isModified();
+}
+
+void TFormMain::LoadDictionaryChoice() {
+    if (ReadStoredChosen())
+        if (const auto path = ReadStoredString(StoredLastDictionary))
+            if (QFileInfo(PathText(*path)).isFile()) {
+                DictionaryByUser = true;
+                DictFileName = *path;
+                ShowPath(PathText(DictFileName));
+                return;
+            }
+    ProposeDictionary();
+}
+
+void TFormMain::ProposeDictionary() {
+    if (UserChoseDictionary())
+        return;
+    const std::string languageFile = CurrentLanguageFile();
+    const std::string own = LanguageOption(languageFile, "Dictionary");
+    DictFileName = AppDir + DefaultDictionary;
+    if (IsPlainFileName(own) && QFileInfo(PathText(AppDir + own)).isFile())
+        DictFileName = AppDir + own;
+    ShowPath(PathText(DictFileName));
+    if (OptionsShown()) {
+        const std::string alphabet = LanguageOption(languageFile, "Alphabet");
+        if (!alphabet.empty())
+            ProposeAlphabet(alphabet);
+    }
+}
+
+void TFormMain::ProposeAlphabet(const std::string& name) {
+    // An alphabet that is not installed leaves the letters as they are.
+    SearchOptionsPanel->SelectAlphabet(QString::fromUtf8(name));
+}
+
+void TFormMain::RememberSearchedDictionary() {
+    WriteStoredString(StoredLastDictionary, DictFileName);
+    WriteStoredChosen(DictionaryByUser);
+}
+
+QString TFormMain::ChooserFolder() const {
+    const QFileInfo dictionary(PathText(DictFileName));
+    if (dictionary.absoluteDir().exists())
+        return dictionary.absolutePath();
+    return ODDic.Directory;
+}
