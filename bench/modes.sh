@@ -8,8 +8,20 @@
 # Without DICTIONARY: the benchmarks' two 110 MB lists (see words_list.sh),
 # the English words repeated and the one of distinct lines, which shows
 # what the modes cost when no line comes back.
+#
+# The searches run in the C locale, where letters are bytes, except those
+# that name a UTF-8 locale (letters as characters, the default there). After
+# the times against `wc -l`, it prints the ratios the modes are held to: the
+# default in a UTF-8 locale against --bytes (at most 1.25), and --sort=score
+# with an alphabet against --sort=length without one (at most 1.5); an
+# alphabet search is held to 1.5 times `wc -l`.
 set -euo pipefail
+export LC_ALL=C
 here=$(dirname "$0")
+all=abcdefghijklmnopqrstuvwxyz
+utf8="LC_ALL=C.UTF-8"
+times=$(mktemp)
+trap 'rm -f "$times"' EXIT
 if [ $# -gt 0 ]; then
     dicts=("$@")
 else
@@ -17,7 +29,7 @@ else
 fi
 for dict in "${dicts[@]}"; do
     echo "== $dict"
-    "$here/compare.sh" "$dict" \
+    VORTELLO_BENCH_TIMES=$times "$here/compare.sh" "$dict" \
         listen \
         abcdefghijklmnopqrstuvwxyz \
         "--sort abcdefghijklmnopqrstuvwxyz" \
@@ -32,5 +44,30 @@ for dict in "${dicts[@]}"; do
         "--chars --ignore-case listen" \
         "--sort=length listen" \
         "--blanks 2 --min 4 --pattern *ing string" \
-        "--blanks 1 --chars --ignore-case listen"
+        "--blanks 1 --chars --ignore-case listen" \
+        "--sort=length $all" \
+        "--alphabet English listen" \
+        "--alphabet English $all" \
+        "--alphabet English --sort=score listen" \
+        "--alphabet English --sort=score $all" \
+        "--alphabet Español --blanks 1 perro" \
+        "$utf8 listen" \
+        "$utf8 --bytes listen" \
+        "$utf8 $all" \
+        "$utf8 --bytes $all" \
+        "$utf8 --sort $all" \
+        "$utf8 --bytes --sort $all"
+    # One search's time over another's, from compare.sh's times.
+    ratio() {
+        awk -F'\t' -v a="$1" -v b="$2" -v most="$3" '
+            $2 == a { ta = $1 }
+            $2 == b { tb = $1 }
+            END { printf "%-40s / %-32s %5.2f (at most %s)\n", a, b, ta / tb, most }' "$times"
+    }
+    echo "-- ratios"
+    ratio "$utf8 listen" "$utf8 --bytes listen" 1.25
+    ratio "$utf8 $all" "$utf8 --bytes $all" 1.25
+    ratio "$utf8 --sort $all" "$utf8 --bytes --sort $all" 1.25
+    ratio "--alphabet English --sort=score listen" "--sort=length listen" 1.5
+    ratio "--alphabet English --sort=score $all" "--sort=length $all" 1.5
 done

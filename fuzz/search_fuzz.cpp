@@ -9,9 +9,12 @@
 // a buffer and a segment.
 //
 // The same input also picks vortello-find's word modes (blanks, lengths,
-// exact, a pattern, characters, case folding) from a hash of its bytes, so
-// the seeds keep their layout: the scan on the query's scan word, followed
-// by the query, must find what the plain model of the modes finds.
+// exact, a pattern, characters, case folding, a game alphabet) from a hash
+// of its bytes, so the seeds keep their layout: the scan on the query's scan
+// word, followed by the query, must find what the plain model of the modes
+// finds, and with an alphabet score each hit as the model does. The
+// alphabet is one of those in lang/, or a small one made here with a tile
+// of two letters and a fold onto tiles.
 //
 // Phrase anagrams (options from another hash of the input) of the source's
 // first few bytes, from the same dictionary, must be the plain model's
@@ -21,11 +24,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Unit_TLanguageEngine/Unit_Alphabets.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"
@@ -65,6 +71,40 @@ class THashPick {
     std::uint64_t Hash;
 };
 
+// An alphabet picked by the hash: one of lang/'s, read once, or a small
+// one whose tile of two letters may begin with a tile of one (CH after C) or
+// end in one, with values and a fold of the hash's choosing.
+std::shared_ptr<const TAlphabet> PickAlphabet(THashPick& take) {
+    static const std::vector<std::shared_ptr<const TAlphabet>> Shipped = [] {
+        std::vector<std::shared_ptr<const TAlphabet>> list;
+        for (const char* file :
+             {"Alphabet_English.ini", "Alphabet_German.ini", "Alphabet_French.ini",
+              "Alphabet_Spanish.ini", "Alphabet_Russian.ini"})
+            list.push_back(std::make_shared<const TAlphabet>(
+                ReadAlphabetFile(std::string(VORTELLO_LANG_DIR "/") + file)));
+        return list;
+    }();
+    const unsigned pick = take(static_cast<unsigned>(Shipped.size()) + 3);
+    if (pick < Shipped.size())
+        return Shipped[pick];
+    static const char* const Single[] = {"A", "B", "C", "D", "E", "O", "S", "\xc3\x84"};
+    static const char* const Double[] = {"CD", "AB", "EE", "DC",
+                                         "\xc3\x84"
+                                         "A"};
+    static const std::pair<const char*, const char*> Folds[] = {
+        {"$", "AB"}, {"\xc3\x9f", "SS"}, {"\xc5\x93", "OE"}, {"7", "D"}, {"\xc3\xa9", "EE"}};
+    TAlphabetSpec spec;
+    spec.Name = "Small";
+    for (const char* tile : Single)
+        spec.Tiles.emplace_back(tile, static_cast<int>(take(10)));
+    spec.Tiles.emplace_back(Double[take(sizeof Double / sizeof Double[0])],
+                            static_cast<int>(take(10)));
+    const auto& fold = Folds[take(sizeof Folds / sizeof Folds[0])];
+    spec.Folds.emplace_back(fold.first, fold.second);
+    spec.FoldAccents = take(2) == 0;
+    return std::make_shared<const TAlphabet>(spec);
+}
+
 // Modes picked by the bits of a hash of the input.
 plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
     THashPick take(data, size, 1469598103934665603ull);
@@ -81,6 +121,8 @@ plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
     m.pattern = Globs[take(sizeof Globs / sizeof Globs[0])];
     m.chars = take(2) == 0;
     m.ignoreCase = take(2) == 0;
+    if (take(3) == 0)
+        m.alphabet = PickAlphabet(take);
     return m;
 }
 
@@ -191,7 +233,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The word modes: the scan on the query's word, then the query.
     const plain::TModes m = PickModes(data, size);
-    const TWordQuery query(source, ToModes(m));
+    std::optional<TWordQuery> modeQuery;
+    try {
+        modeQuery.emplace(source, ToModes(m));
+    } catch (const EWordQueryError&) {
+    }
+    // With an alphabet the query refuses a word it cannot cut and a pattern
+    // letter that is no tile; the modes picked are otherwise always taken.
+    std::vector<TTile> sourceTiles;
+    const bool taken =
+        !m.alphabet || (m.alphabet->Cut(source, sourceTiles) &&
+                        (!m.hasPattern || plain::TilePattern(m.pattern, *m.alphabet)));
+    if (modeQuery.has_value() != taken)
+        Mismatch("word query refused or taken");
+    if (!modeQuery)
+        return 0;
+    const TWordQuery& query = *modeQuery;
     const int modeFd = ::memfd_create("dict", 0);
     if (modeFd < 0)
         std::abort();
@@ -210,6 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (modeSink.hits != plain::Scan(dict, source, m).hits)
         Mismatch("hits with word modes");
+    if (m.alphabet) {
+        for (const std::string& hit : modeSink.hits) {
+            if (query.Score(hit) != plain::TileScore(source, hit, *m.alphabet))
+                Mismatch("score");
+        }
+    }
 
     // Phrase anagrams of at most ten bytes of the source.
     const plain::TPhraseModes pm = PickPhraseModes(data, size);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -349,6 +350,54 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
         m.ignoreCase = pick(2) == 0;
         ExpectScansFindWhatTheModelFinds(random.Text(pick(200)), word, m,
                                          "round " + std::to_string(round));
+    }
+}
+
+// With a game alphabet, on random dictionaries, and the score of each hit.
+// The alphabet is Spanish in small: CH, LL and RR begin with tiles of their
+// own (so that "ch" makes no H), Ñ is a tile, accents fold, ß folds to two
+// tiles and K is none; byte E1 is á as a code point, but no UTF-8. Words of
+// up to 14 tiles and more take the scan's packed sum and its counters,
+// lines of ASCII and others the plain and the decoding test.
+TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
+    TAlphabetSpec spec;
+    spec.Name = "Small";
+    int value = 0;
+    for (const char* tile : {"A", "C", "CH", "E", "H", "L", "LL", "O", "R", "RR", "S", "\xC3\x91",
+                             "I", "T", "N", "D", "U", "P"})
+        spec.Tiles.emplace_back(tile, ++value % 9);
+    spec.Folds.emplace_back("\xC3\x9F", "SS");
+    spec.FoldAccents = true;
+    const auto alphabet = std::make_shared<const TAlphabet>(spec);
+    TRandomPieces random{std::mt19937(21),
+                         {"c",        "h", "ch", "l",  "ll",       "r",        "rr",
+                          "a",        "e", "O",  "s",  "\xC3\xB1", "\xC3\x91", "\xC3\xA9",
+                          "\xC3\x9F", "k", "\n", "\n", "\r",       "\xE1",     "\xC3",
+                          "i",        "t", "n",  "d",  "u",        "p"}};
+    const auto pick = [&](std::size_t n) { return random.Pick(n); };
+    const char* globs[] = {"*", "?*", "*a*", "[!a]*", "[c-h]?*", "*rr", "c*", "?\xC3\xB1*"};
+    std::vector<TTile> tiles;
+    for (int round = 0; round < 300; ++round) {
+        std::string word;
+        do {
+            word = random.Text(round % 5 == 0 ? 8 + pick(12) : pick(6));
+            word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
+        } while (!alphabet->Cut(word, tiles));
+        plain::TModes m;
+        m.alphabet = alphabet;
+        m.blanks = static_cast<unsigned>(pick(3));
+        m.minLetters = pick(3);
+        m.maxLetters = pick(4) == 0 ? 3 : ~std::size_t{0};
+        m.exact = pick(4) == 0;
+        m.hasPattern = pick(3) == 0;
+        m.pattern = globs[pick(std::size(globs))];
+        const std::string dict = random.Text(pick(300));
+        const std::string what = "round " + std::to_string(round) + ", " + word;
+        ExpectScansFindWhatTheModelFinds(dict, word, m, what);
+        const TWordQuery query(word, ToModes(m));
+        for (const std::string& hit : plain::Scan(dict, word, m).hits)
+            EXPECT_EQ(query.Score(hit), plain::TileScore(word, hit, *alphabet))
+                << what << ": " << hit;
     }
 }
 

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <unicode/uchar.h>
 
+#include "search/words/Alphabet.h"
 #include "search/words/LetterPool.h"
 
 namespace plain {
@@ -40,6 +43,9 @@ struct TModes {
     std::string pattern;
     bool chars = false;
     bool ignoreCase = false;
+    // Letters are this alphabet's tiles (see TileMatches); chars and
+    // ignoreCase then do not apply.
+    std::shared_ptr<const TAlphabet> alphabet;
 };
 
 // The text cut into letters, each kept as its bytes: single bytes, or with
@@ -215,8 +221,135 @@ inline std::vector<std::int32_t> LetterValues(std::string_view text, const TMode
     return values;
 }
 
+// Tiles as pattern letters: far above the glob's own characters, in the
+// alphabet's order.
+constexpr std::int32_t TileBase = 0x200000;
+
+// A glob with the letters of an alphabet's pattern made tiles, in the form
+// GlobMatches reads: a run of letters outside brackets is cut as a word is
+// (RR is one tile), each end of a range names one tile. None when a letter
+// names no tile (or a run none), as the query then refuses the pattern.
+inline std::optional<std::vector<std::int32_t>> TilePattern(std::string_view pattern,
+                                                            const TAlphabet& alphabet) {
+    const std::vector<std::string> chars = SplitLetters(pattern, true);
+    std::vector<std::int32_t> glob;
+    std::vector<TTile> tiles;
+    bool ok = true;
+    // The one tile of a character, else none.
+    const auto tileOf = [&](const std::string& c) {
+        if (!alphabet.Cut(c, tiles) || tiles.size() != 1)
+            ok = false;
+        return ok ? TileBase + tiles[0] : 0;
+    };
+    std::size_t i = 0;
+    while (i < chars.size() && ok) {
+        const std::string& c = chars[i];
+        if (c == "?" || c == "*") {
+            glob.push_back(c[0]);
+            ++i;
+        } else if (c == "[") {
+            glob.push_back('[');
+            ++i;
+            if (i < chars.size() && chars[i] == "!") {
+                glob.push_back('!');
+                ++i;
+            }
+            bool first = true;
+            // The next character, taken literally after a backslash.
+            const auto literal = [&]() -> const std::string* {
+                if (chars[i] == "\\" && ++i == chars.size())
+                    return nullptr;
+                return &chars[i++];
+            };
+            while (i < chars.size() && (first || chars[i] != "]")) {
+                first = false;
+                const std::string* low = literal();
+                if (low == nullptr)
+                    return std::nullopt;
+                glob.push_back(tileOf(*low));
+                if (i + 1 < chars.size() && chars[i] == "-" && chars[i + 1] != "]") {
+                    glob.push_back('-');
+                    ++i;
+                    const std::string* high = literal();
+                    if (high == nullptr)
+                        return std::nullopt;
+                    glob.push_back(tileOf(*high));
+                }
+            }
+            if (i == chars.size())
+                return std::nullopt; // no ]
+            glob.push_back(']');
+            ++i;
+        } else {
+            std::string run;
+            while (i < chars.size() && chars[i] != "?" && chars[i] != "*" && chars[i] != "[") {
+                if (chars[i] == "\\" && ++i == chars.size())
+                    return std::nullopt; // a backslash at the end
+                run += chars[i++];
+            }
+            if (!alphabet.Cut(run, tiles))
+                return std::nullopt;
+            for (TTile t : tiles)
+                glob.push_back(TileBase + t);
+        }
+    }
+    if (!ok)
+        return std::nullopt;
+    return glob;
+}
+
+// The test of one line under the modes with an alphabet, in tiles: the
+// word and the line cut by the alphabet (a line it cannot cut is no hit),
+// then the length, the tiles as a multiset with blanks for the rest, and
+// the pattern. The word and pattern must be ones the alphabet takes.
+inline bool TileMatches(std::string_view source, std::string_view line, const TModes& modes) {
+    std::vector<TTile> word, tiles;
+    if (line.empty() || !modes.alphabet->Cut(source, word) || !modes.alphabet->Cut(line, tiles))
+        return false;
+    if (tiles.size() < modes.minLetters || tiles.size() > modes.maxLetters)
+        return false;
+    if (modes.exact && tiles.size() != word.size() + modes.blanks)
+        return false;
+    std::map<TTile, int> pool;
+    for (TTile t : word)
+        ++pool[t];
+    unsigned blanksUsed = 0;
+    for (TTile t : tiles) {
+        if (pool[t]-- <= 0)
+            ++blanksUsed;
+    }
+    if (blanksUsed > modes.blanks)
+        return false;
+    if (!modes.hasPattern)
+        return true;
+    std::vector<std::int32_t> letters;
+    for (TTile t : tiles)
+        letters.push_back(TileBase + t);
+    TModes asWritten;
+    return GlobMatches(*TilePattern(modes.pattern, *modes.alphabet), 0, letters, 0, asWritten);
+}
+
+// What the rack's tiles score of a hit: each of its tiles the rack still
+// holds counts the tile's value; the others come from blanks.
+inline int TileScore(std::string_view source, std::string_view hit, const TAlphabet& alphabet) {
+    std::vector<TTile> word, tiles;
+    if (!alphabet.Cut(source, word) || !alphabet.Cut(hit, tiles))
+        return 0;
+    std::map<TTile, int> rack;
+    for (TTile t : word)
+        ++rack[t];
+    int score = 0;
+    for (TTile t : tiles) {
+        if (rack[t]-- > 0)
+            score += alphabet.TileValue(t);
+    }
+    return score;
+}
+
 // The test of one line's text under the modes.
 inline bool Matches(std::string_view source, std::string_view line, const TModes& modes) {
+    if (modes.alphabet)
+        return TileMatches(source, line, modes);
     if (line.empty())
         return false;
     const std::vector<std::int32_t> word = LetterValues(source, modes);

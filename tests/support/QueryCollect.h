@@ -23,6 +23,7 @@ inline TWordModes ToModes(const plain::TModes& m) {
     modes.Pattern = m.pattern;
     modes.Chars = m.chars;
     modes.IgnoreCase = m.ignoreCase;
+    modes.Alphabet = m.alphabet;
     return modes;
 }
 

@@ -48,6 +48,9 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
             throw EAlphabetError("tile " + tile + " is given twice");
         TileTexts.push_back(tile);
         TileValues.push_back(value);
+        std::int32_t c = 0;
+        if (Utf8SequenceLength(tile, 0, c) == tile.size())
+            TileOfCharacter.emplace(c, TileOf.at(tile));
         LongestTile = std::max(LongestTile, tile.size());
     }
     std::vector<TTile> scratch;
@@ -61,6 +64,8 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
     DirectTile.assign(TableSize, -1);
     for (std::int32_t c = 0; c < TableSize; ++c) {
         FoldTable[c] = FoldUncached(c);
+        if (FoldTable[c].empty())
+            continue;
         const auto tile = TileOf.find(FoldTable[c]);
         if (tile == TileOf.end())
             continue;
@@ -81,9 +86,8 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
 
 std::string TAlphabet::FoldDirect(std::int32_t c) const {
     const UChar32 upperCase = u_toupper(c);
-    const std::string upper = ToUtf8(upperCase);
-    if (TileOf.count(upper) != 0)
-        return upper;
+    if (const auto it = TileOfCharacter.find(upperCase); it != TileOfCharacter.end())
+        return TileTexts[it->second];
     if (const auto it = Folds.find(upperCase); it != Folds.end())
         return it->second;
     return {};
@@ -93,6 +97,12 @@ std::string TAlphabet::FoldWithoutAccents(std::int32_t c) const {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status))
+        return {};
+    // Most characters have no decomposition: asking for the mapping alone
+    // spares them the normalisation, which building the fold table would
+    // otherwise pay for thousands of times.
+    icu::UnicodeString mapping;
+    if (!decompose->getDecomposition(c, mapping))
         return {};
     const icu::UnicodeString parts = decompose->normalize(icu::UnicodeString(c), status);
     if (U_FAILURE(status) || parts == icu::UnicodeString(c))

@@ -55,6 +55,13 @@ class TAlphabet {
     // The bytes of the longest tile's text.
     std::size_t LongestTileText() const { return LongestTile; }
 
+    // The one tile character c always makes, whatever stands around it (it
+    // folds to one tile that begins no longer tile); -1 for any other
+    // character, and for every character past the fold table.
+    TTile DirectTileOf(std::int32_t c) const {
+        return c >= 0 && c < TableSize ? DirectTile[c] : -1;
+    }
+
     // The tiles of a word, in order, into tiles (cleared first); false when
     // the word cannot be played. Invalid UTF-8 cannot be played either.
     bool Cut(std::string_view word, std::vector<TTile>& tiles) const;
@@ -80,6 +87,8 @@ class TAlphabet {
     std::vector<std::string> TileTexts;
     std::vector<int> TileValues;
     std::unordered_map<std::string, TTile> TileOf;
+    // The tiles of one character, by that character.
+    std::unordered_map<std::int32_t, TTile> TileOfCharacter;
     std::size_t LongestTile = 0;
     // By the upper case of the character folded.
     std::unordered_map<std::int32_t, std::string> Folds;

@@ -32,8 +32,79 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     }
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
     PoolPacked = !Decoded() && PackedPool.Build(PoolBytes, FoldByte);
+    if (Decoded())
+        PreparePlainLines();
     if (Options.HasPattern)
         CompilePattern(Options.Pattern);
+}
+
+void TWordQuery::PreparePlainLines() {
+    // Bytes that are no plain letter stand for a letter the word lacks, in
+    // the sum as in the loop, until the line is known to hold one.
+    int none = -1;
+    for (int l = 255; l >= 0 && none < 0; --l) {
+        if (PoolBytes[l] == 0)
+            none = l;
+    }
+    if (none < 0)
+        return;
+    std::string flagged;
+    for (int b = 0; b < 256; ++b) {
+        // Only an ASCII byte is a character by itself (0xE1 is á as a
+        // code point, but never as a byte of UTF-8).
+        TLetter letter = -1;
+        if (b < 0x80)
+            letter = Options.Alphabet ? Options.Alphabet->DirectTileOf(b) : FoldByte[b];
+        PlainByte[b] = letter >= 0 && letter < 256;
+        LetterOfByte[b] = static_cast<unsigned char>(PlainByte[b] ? letter : none);
+        if (!PlainByte[b])
+            flagged += static_cast<char>(b);
+    }
+    PlainLines = true;
+    PlainPacked = PlainPool.Build(PoolBytes, LetterOfByte, flagged);
+}
+
+int TWordQuery::MatchesPlain(std::string_view line) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t n = line.size();
+    unsigned uncovered = 0;
+    if (PlainPacked && n <= TPackedExcess::MaxLine) {
+        const TPackedExcess::TSum sum = PlainPool.Sum(p, n);
+        if (TPackedExcess::Flagged(sum))
+            return -1;
+        uncovered = TPackedExcess::Excess(sum);
+    } else {
+        bool plain = true;
+        std::size_t taken = 0;
+        while (taken < n) {
+            const unsigned char b = p[taken];
+            if (!PlainByte[b]) {
+                plain = false;
+                break;
+            }
+            ++taken;
+            if (--PoolLeft[LetterOfByte[b]] < 0 && ++uncovered > Options.Blanks)
+                break;
+        }
+        for (std::size_t k = 0; k < taken; ++k)
+            ++PoolLeft[LetterOfByte[p[k]]];
+        // The letters of plain bytes before the first other one are letters
+        // of the line whatever follows: too many blanks for them alone is
+        // no hit.
+        if (uncovered > Options.Blanks)
+            return 0;
+        if (!plain)
+            return -1;
+    }
+    // Each plain byte is one letter.
+    const std::size_t most = WordLetters.size() + Options.Blanks;
+    if (uncovered > Options.Blanks || n < Options.MinLetters || n > Options.MaxLetters ||
+        n > most || (Options.Exact && n != most))
+        return 0;
+    if (!Options.HasPattern)
+        return 1;
+    Decode(line, Scratch);
+    return MatchPattern(Scratch) ? 1 : 0;
 }
 
 std::size_t TWordQuery::Letters(std::string_view text) const {
@@ -84,6 +155,11 @@ bool TWordQuery::Matches(std::string_view line) const {
         Decode(line, Scratch);
         return MatchPattern(Scratch);
     }
+    if (PlainLines) {
+        const int plain = MatchesPlain(line);
+        if (plain >= 0)
+            return plain == 1;
+    }
     if (!Decode(line, Scratch))
         return false;
     const std::size_t letters = Scratch.size();
@@ -120,7 +196,21 @@ bool TWordQuery::Matches(std::string_view line) const {
 int TWordQuery::Score(std::string_view hit) const {
     if (!Options.Alphabet || !Decode(hit, Scratch))
         return 0;
-    return Options.Alphabet->Score(WordLetters, Scratch);
+    if (!PoolCounts.empty())
+        return Options.Alphabet->Score(WordLetters, Scratch);
+    // Every tile of the word counts in PoolLeft (a tile past it is none of
+    // the word's): take from it and give back, rather than count the rack's
+    // tiles afresh for every hit.
+    int score = 0;
+    for (TLetter t : Scratch) {
+        if (t < 256 && PoolLeft[t]-- > 0)
+            score += Options.Alphabet->TileValue(t);
+    }
+    for (TLetter t : Scratch) {
+        if (t < 256)
+            ++PoolLeft[t];
+    }
+    return score;
 }
 
 void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
@@ -140,6 +230,30 @@ void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
         Options.Alphabet->BytesOfTiles(blanks > 0 ? std::vector<TLetter>() : WordLetters, bytes);
         for (int c = 0; c < 256; ++c)
             counts[c] = bytes[c] ? mostBytes : 0;
+        // An ASCII byte is a character of its own. Where it always makes
+        // the same tile of one character, and that character is part of no
+        // longer tile (Spanish H is, of CH: "ch" makes no H), each of its
+        // bytes makes that tile: it occurs at most as often as the word
+        // holds the tile, or a blank stands for it.
+        const TAlphabet& alphabet = *Options.Alphabet;
+        std::string inLonger;
+        for (std::size_t t = 0; t < alphabet.TileCount(); ++t) {
+            std::int32_t first = 0;
+            const std::string& text = alphabet.TileText(static_cast<TTile>(t));
+            if (Utf8SequenceLength(text, 0, first) != text.size())
+                inLonger += text;
+        }
+        for (int c = 0; c < 0x80; ++c) {
+            const TTile tile = alphabet.DirectTileOf(c);
+            if (counts[c] == 0 || tile < 0 || tile >= 256)
+                continue;
+            const std::string& text = alphabet.TileText(tile);
+            std::int32_t first = 0;
+            if (Utf8SequenceLength(text, 0, first) == text.size() &&
+                inLonger.find(text) == std::string::npos)
+                counts[c] = std::min<std::size_t>(
+                    static_cast<std::size_t>(PoolBytes[tile]) + blanks, mostBytes);
+        }
         return;
     }
     if (Options.Chars && Options.IgnoreCase) {

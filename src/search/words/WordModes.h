@@ -112,6 +112,11 @@ class TWordQuery {
     }
     // Letters are more than bytes: each line is decoded.
     bool Decoded() const { return Options.Chars || Options.Alphabet; }
+    // Sets up PlainByte, LetterOfByte and PlainPool for a decoded query.
+    void PreparePlainLines();
+    // Whether a decoded query's line of plain bytes only is a hit: 1 or 0,
+    // or -1 when the line holds another byte and must be decoded.
+    int MatchesPlain(std::string_view line) const;
     bool InSet(const TToken& token, TLetter c) const;
     bool MatchPattern(const std::vector<TLetter>& letters) const;
     void CompilePattern(std::string_view pattern);
@@ -134,6 +139,16 @@ class TWordQuery {
     // for, in one sum.
     bool PoolPacked = false;
     TPackedExcess PackedPool;
+    // With characters or an alphabet: the bytes that are a letter of
+    // their own wherever they stand (ASCII; with an alphabet, a character
+    // that always makes the same tile), and the letter each stands for.
+    // Most lines of a word list hold nothing else, and are tested as in
+    // byte mode, without decoding them.
+    bool PlainLines = false;
+    bool PlainByte[256] = {};
+    unsigned char LetterOfByte[256] = {};
+    bool PlainPacked = false;
+    TPackedExcess PlainPool;
     // The pool while a line is tested, given back after each line.
     mutable std::int32_t PoolLeft[256];
     mutable std::vector<TLetter> Scratch;
