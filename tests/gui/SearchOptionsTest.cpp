@@ -216,6 +216,13 @@ class TestSearchOptions : public QObject {
             << v << true << "Élan"
             << (byLength + QStringList{"--chars", "--ignore-case", "--blanks", "1"});
         v = TPanelValues();
+        v.Unique = true;
+        QTest::newRow("each word once")
+            << v << false << "listen" << (sorted + QStringList{"--unique"});
+        v.Min = QStringLiteral("4");
+        QTest::newRow("each word once, min 4, by letters")
+            << v << true << "dormitory" << (byLength + QStringList{"--unique", "--min", "4"});
+        v = TPanelValues();
         v.Phrases = true;
         v.MaxWords = 2;
         v.Min = QStringLiteral("3");
@@ -259,8 +266,9 @@ class TestSearchOptions : public QObject {
         }
     }
 
-    // "Each word once" lists a repeated dictionary line once, where
-    // vortello-find lists it as often as it occurs.
+    // "Each word once" lists a repeated dictionary line once, as
+    // vortello-find --unique does, where without it both list it as often
+    // as it occurs.
     void eachWordOnce() {
         StartAlpha();
         OptionsCommand()->trigger();
@@ -268,6 +276,8 @@ class TestSearchOptions : public QObject {
             Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nab\nb\nab\nba\nzz\na\n");
         QCOMPARE(Finder({"--sort", "ab", dictionary}),
                  (QStringList{"a", "ab", "ab", "ab", "b", "ba", "ba"}));
+        QCOMPARE(Finder({"--sort", "--unique", "ab", dictionary}),
+                 (QStringList{"a", "ab", "b", "ba"}));
         TPanelValues v;
         v.Unique = true;
         SetPanel(v);
