@@ -471,6 +471,47 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Searching, 0);
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
+
+    // Escape ends a phrase search in the events that run while the
+    // dictionary is being read (its two phrases never come) and while the
+    // search goes a long way without a phrase (every word has two letters,
+    // the source 41: there is none to find, but a vast number of tries).
+    void escapeEndsAPhraseSearchBetweenPhrases_data() {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("word");
+        QByteArray filler;
+        while (filler.size() < 3 << 20)
+            filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+        QTest::newRow("reading the dictionary") << QByteArray("ab\nba\n") + filler << "ab";
+        QByteArray pairs;
+        for (char x = 'a'; x <= 'h'; ++x)
+            for (char y = 'a'; y <= 'h'; ++y)
+                pairs += QByteArray(1, x) + QByteArray(1, y) + "\n";
+        QTest::newRow("no phrase for long") << pairs << "aaaaaabbbbbcccccdddddeeeeefffffggggghhhhh";
+    }
+
+    void escapeEndsAPhraseSearchBetweenPhrases() {
+        QFETCH(QByteArray, words);
+        QFETCH(QString, word);
+        StartAlpha();
+        OptionsCommand()->trigger();
+        TPanelValues v;
+        v.Phrases = true;
+        v.MaxWords = 99;
+        SetPanel(v);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), words);
+        bool searchingLook = false;
+        QTimer::singleShot(0, Form, [&] { // in the search's first event pump
+            searchingLook = Searching == 1 && !Fx->Ui().WordInput->isEnabled();
+            QTest::keyClick(Form, Qt::Key_Escape);
+        });
+        SearchWithEnter(*Form, dictionary, word);
+        QVERIFY(searchingLook);
+        QVERIFY(ShownResults(*Form).isEmpty());
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 0 Alpha Words2"));
+        QCOMPARE(Searching, 0);
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
 };
 
 VORTELLO_WINDOW_TEST_MAIN(TestSearchOptions)
