@@ -65,6 +65,11 @@ constexpr TOptionDecl Options[] = {
          args.Search.CountOnly = true;
          return "";
      }},
+    {"--unique", TValueKind::None,
+     [](std::string_view, TFindArgs& args) -> std::string {
+         args.Search.Unique = true;
+         return "";
+     }},
     {"--score", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Score = true;
@@ -240,6 +245,8 @@ std::string FindUsageText() {
            "  --sort=length    print the longest hits first, ties in the window's order\n"
            "  --sort=score     print the highest scores first, ties in the window's order\n"
            "  --count          print only the number of hits\n"
+           "  --unique         print each word once: a line the dictionary repeats comes\n"
+           "                   where it first occurs (with --sort, once in its place)\n"
            "  --score          print each hit with its score (a tab between them)\n"
            "  --blanks N       up to N letters of a hit may be blank tiles (0 to 255)\n"
            "  --min N          only hits of at least N letters\n"

@@ -49,22 +49,27 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     TScorePrintSink scorePrintSink(out, scoreOf);
     std::optional<TSortSink> sortSink;
     if (!countOnly && options.Sort == TSortOrder::Length)
-        sortSink.emplace(lettersOf, printedScore);
+        sortSink.emplace(lettersOf, printedScore, options.Unique);
     else if (!countOnly && options.Sort == TSortOrder::Score)
-        sortSink.emplace(scoreOf, printedScore);
+        sortSink.emplace(scoreOf, printedScore, options.Unique);
     else if (!countOnly && options.Sort == TSortOrder::Words)
-        sortSink.emplace(nullptr, printedScore);
+        sortSink.emplace(nullptr, printedScore, options.Unique);
     THitSink& outSink = countOnly       ? static_cast<THitSink&>(countSink)
                         : sortSink      ? static_cast<THitSink&>(*sortSink)
                         : options.Score ? static_cast<THitSink&>(scorePrintSink)
                                         : static_cast<THitSink&>(printSink);
+    // Sorted hits are printed once a group; others pass a record of the
+    // words seen, on this thread, in dictionary order.
+    const bool uniqueFirst = options.Unique && !sortSink;
+    TUniqueSink uniqueSink(outSink);
+    THitSink& keptSink = uniqueFirst ? static_cast<THitSink&>(uniqueSink) : outSink;
     // The query tests the scan's hits unless the scan's bound on them
     // already is the whole test.
     const std::optional<TOutsideLimit> limit =
         anyMode ? query.OutsideLimit() : std::optional<TOutsideLimit>();
     const bool filtered = anyMode && !(limit && limit->Decides);
-    TFilterSink querySink([&query](std::string_view w) { return query.Matches(w); }, outSink);
-    THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : outSink;
+    TFilterSink querySink([&query](std::string_view w) { return query.Matches(w); }, keptSink);
+    THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : keptSink;
 
     std::uint64_t hits = 0;
     const unsigned cores = std::thread::hardware_concurrency();
@@ -73,7 +78,7 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     if (!fromStandardInput && file.Size() >= ParallelMinBytes && cores > 1) {
         TParallelScan::TOptions scanOptions;
         scanOptions.Workers = std::min(cores, MaxWorkers);
-        scanOptions.KeepHits = !countOnly;
+        scanOptions.KeepHits = !countOnly || uniqueFirst;
         TParallelScan scan(scanWord, file, scanOptions);
         if (limit)
             scan.LimitOutside(*limit);
@@ -89,6 +94,8 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
             [&](std::string_view segmentHits) {
                 if (sortSink)
                     sortSink->HitLines(segmentHits);
+                else if (uniqueFirst)
+                    uniqueSink.HitLines(segmentHits);
                 else if (options.Score)
                     scorePrintSink.HitLines(segmentHits);
                 else
@@ -107,8 +114,13 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         hits = filtered ? querySink.Passed() : scanner.Hits();
     }
     CheckUnchanged(file);
-    if (sortSink)
-        sortSink->PrintSorted(out);
+    if (uniqueFirst)
+        hits = uniqueSink.Count();
+    if (sortSink) {
+        const std::uint64_t printed = sortSink->PrintSorted(out);
+        if (options.Unique)
+            hits = printed;
+    }
     if (countOnly)
         out.Append(std::to_string(hits) + "\n");
     out.Flush();

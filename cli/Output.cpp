@@ -106,22 +106,40 @@ void TScorePrintSink::HitLines(std::string_view lines) {
     }
 }
 
-void TSortSink::PrintGroup(TOutput& out, std::size_t group) {
-    const std::string_view word = Tally.Word(group);
-    if (!ScoreOf) {
-        out.AppendLines(word, Tally.Count(group));
-        return;
+void TUniqueSink::HitLines(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        Hit(lines.substr(0, end));
+        lines.remove_prefix(end + 1);
     }
-    const std::string line = std::string(word) + '\t' + std::to_string(ScoreOf(word));
-    out.AppendLines(line, Tally.Count(group));
 }
 
-void TSortSink::PrintSorted(TOutput& out) {
+std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {
+    const std::string_view word = Tally.Word(group);
+    // Identical words are equal in the list's order and in any rank, so a
+    // repeat always follows its first group directly: the tally may give
+    // it several groups once it stopped counting.
+    if (Unique && AnyPrinted && word == Last)
+        return 0;
+    Last = word;
+    AnyPrinted = true;
+    const std::uint64_t lines = Unique ? 1 : Tally.Count(group);
+    if (!ScoreOf) {
+        out.AppendLines(word, lines);
+        return lines;
+    }
+    const std::string line = std::string(word) + '\t' + std::to_string(ScoreOf(word));
+    out.AppendLines(line, lines);
+    return lines;
+}
+
+std::uint64_t TSortSink::PrintSorted(TOutput& out) {
     Tally.Sort();
+    std::uint64_t printed = 0;
     if (!RankOf) {
         for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
-            PrintGroup(out, i);
-        return;
+            printed += PrintGroup(out, i);
+        return printed;
     }
     std::vector<std::pair<std::int64_t, std::size_t>> byRank(Tally.GroupCount());
     for (std::size_t i = 0; i < byRank.size(); ++i)
@@ -129,5 +147,6 @@ void TSortSink::PrintSorted(TOutput& out) {
     std::stable_sort(byRank.begin(), byRank.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& entry : byRank)
-        PrintGroup(out, entry.second);
+        printed += PrintGroup(out, entry.second);
+    return printed;
 }

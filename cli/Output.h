@@ -13,6 +13,7 @@
 
 #include "search/order/HitTally.h"
 #include "search/scan/DictScan.h"
+#include "search/words/SeenWords.h"
 
 // Thrown when standard output cannot take what is written.
 struct TOutputError {
@@ -88,23 +89,47 @@ class TScorePrintSink : public THitSink {
     std::string Line;
 };
 
+// Passes each distinct hit on once, where it first comes (--unique without
+// --sort), by the same rule as the window's "each word once".
+class TUniqueSink : public THitSink {
+  public:
+    explicit TUniqueSink(THitSink& next) : Next(next) {}
+    void Hit(std::string_view word) override {
+        if (Seen.FirstTime(word))
+            Next.Hit(word);
+    }
+    // Hits as lines, each followed by a line feed.
+    void HitLines(std::string_view lines);
+    // The distinct hits so far.
+    std::uint64_t Count() const { return Seen.Count(); }
+
+  private:
+    TSeenWords Seen;
+    THitSink& Next;
+};
+
 // Keeps every hit in the window's list order, or with rank (a word's number
 // of letters or its score) highest first, ties in that order; with score,
 // each is printed with its score. Identical hits are counted rather than
-// kept again (see THitTally).
+// kept again (see THitTally); with unique each is printed once.
 class TSortSink : public THitSink {
   public:
-    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr)
-        : RankOf(std::move(rank)), ScoreOf(std::move(score)) {}
+    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr, bool unique = false)
+        : RankOf(std::move(rank)), ScoreOf(std::move(score)), Unique(unique) {}
     void Hit(std::string_view word) override { Tally.Add(word); }
     // Hits as lines, each followed by a line feed.
     void HitLines(std::string_view lines) { Tally.AddLines(lines); }
-    void PrintSorted(TOutput& out);
+    // Returns the number of lines printed.
+    std::uint64_t PrintSorted(TOutput& out);
 
   private:
-    void PrintGroup(TOutput& out, std::size_t group);
+    std::uint64_t PrintGroup(TOutput& out, std::size_t group);
 
     THitTally Tally;
     TRankOf RankOf;
     TRankOf ScoreOf;
+    bool Unique;
+    // The word printed last, for Unique.
+    std::string_view Last;
+    bool AnyPrinted = false;
 };

@@ -85,15 +85,30 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
     host.ClearResults();
     options.Word = host.ReadSourceWord();
     TPhraseSearch search(options.Word, PhraseOptionsOf(options));
-    search.ReadDictionary(*file);
-    file.reset();
 
-    // The first phrase is reported at once, then at least every
-    // PhraseReportMs while phrases come; the host's events run at each
-    // report, and a cleared Searching ends the search there.
+    // The host's events run at the first phrase, then at least every
+    // PhraseReportMs while phrases come, and as often while the dictionary
+    // is read or the search goes a long way without a phrase; a cleared
+    // Searching ends the search there.
     using TClock = std::chrono::steady_clock;
     std::int64_t found = 0;
-    TClock::time_point reported;
+    // The first poll runs them at once: the window takes its searching
+    // look before the dictionary is read.
+    TClock::time_point reported{};
+    const auto report = [&](bool now) {
+        const TClock::time_point at = TClock::now();
+        if (now || at - reported >= std::chrono::milliseconds(PhraseReportMs)) {
+            reported = at;
+            host.ShowWordCount(found);
+            host.ProcessMessages();
+        }
+        return Searching == 1;
+    };
+    search.SetPoll([&] { return report(false); });
+    if (Searching == 1)
+        search.ReadDictionary(*file);
+    file.reset();
+
     std::string phrase;
     if (Searching == 1) {
         search.Run([&](const std::string_view* words, std::size_t count) {
@@ -105,13 +120,7 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
             }
             host.AddResult(phrase);
             ++found;
-            const TClock::time_point now = TClock::now();
-            if (found == 1 || now - reported >= std::chrono::milliseconds(PhraseReportMs)) {
-                reported = now;
-                host.ShowWordCount(found);
-                host.ProcessMessages();
-            }
-            return Searching == 1;
+            return report(found == 1);
         });
     }
     host.ShowWordCount(found);

@@ -43,10 +43,12 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host);
 // Raises EWordQueryError for a pattern the query cannot take.
 void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);
 
-// Milliseconds between two reports of a phrase search while phrases come.
+// Milliseconds between two reports of a phrase search, whether phrases come
+// or not.
 constexpr int PhraseReportMs = 20;
 
 // The phrase anagrams of the host's source word under options, in the order
 // vortello-find --phrases gives them: each phrase its words one space apart,
-// as one hit. Reports at the first phrase and then every PhraseReportMs.
+// as one hit. Reports at the first phrase and then every PhraseReportMs,
+// while the dictionary is read too.
 void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);

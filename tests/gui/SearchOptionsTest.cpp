@@ -236,6 +236,13 @@ class TestSearchOptions : public QObject {
             << v << true << "Élan"
             << (byLength + QStringList{"--chars", "--ignore-case", "--blanks", "1"});
         v = TPanelValues();
+        v.Unique = true;
+        QTest::newRow("each word once")
+            << v << false << "listen" << (sorted + QStringList{"--unique"});
+        v.Min = QStringLiteral("4");
+        QTest::newRow("each word once, min 4, by letters")
+            << v << true << "dormitory" << (byLength + QStringList{"--unique", "--min", "4"});
+        v = TPanelValues();
         v.Phrases = true;
         v.MaxWords = 2;
         v.Min = QStringLiteral("3");
@@ -279,8 +286,9 @@ class TestSearchOptions : public QObject {
         }
     }
 
-    // "Each word once" lists a repeated dictionary line once, where
-    // vortello-find lists it as often as it occurs.
+    // "Each word once" lists a repeated dictionary line once, as
+    // vortello-find --unique does, where without it both list it as often
+    // as it occurs.
     void eachWordOnce() {
         StartAlpha();
         OptionsCommand()->trigger();
@@ -288,6 +296,8 @@ class TestSearchOptions : public QObject {
             Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nab\nb\nab\nba\nzz\na\n");
         QCOMPARE(Finder({"--sort", "ab", dictionary}),
                  (QStringList{"a", "ab", "ab", "ab", "b", "ba", "ba"}));
+        QCOMPARE(Finder({"--sort", "--unique", "ab", dictionary}),
+                 (QStringList{"a", "ab", "b", "ba"}));
         TPanelValues v;
         v.Unique = true;
         SetPanel(v);
@@ -754,6 +764,47 @@ class TestSearchOptions : public QObject {
         letters->setCurrentIndex(2);
         Search(Fx->WriteFile(QStringLiteral("d.txt"), "aab\nabb\nBaa\n"), QStringLiteral("aba"));
         QCOMPARE(ShownWithScores(), (QStringList{"Baa\t5", "aab\t5"}));
+    }
+
+    // Escape ends a phrase search in the events that run while the
+    // dictionary is being read (its two phrases never come) and while the
+    // search goes a long way without a phrase (every word has two letters,
+    // the source 41: there is none to find, but a vast number of tries).
+    void escapeEndsAPhraseSearchBetweenPhrases_data() {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("word");
+        QByteArray filler;
+        while (filler.size() < 3 << 20)
+            filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+        QTest::newRow("reading the dictionary") << QByteArray("ab\nba\n") + filler << "ab";
+        QByteArray pairs;
+        for (char x = 'a'; x <= 'h'; ++x)
+            for (char y = 'a'; y <= 'h'; ++y)
+                pairs += QByteArray(1, x) + QByteArray(1, y) + "\n";
+        QTest::newRow("no phrase for long") << pairs << "aaaaaabbbbbcccccdddddeeeeefffffggggghhhhh";
+    }
+
+    void escapeEndsAPhraseSearchBetweenPhrases() {
+        QFETCH(QByteArray, words);
+        QFETCH(QString, word);
+        StartAlpha();
+        OptionsCommand()->trigger();
+        TPanelValues v;
+        v.Phrases = true;
+        v.MaxWords = 99;
+        SetPanel(v);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), words);
+        bool searchingLook = false;
+        QTimer::singleShot(0, Form, [&] { // in the search's first event pump
+            searchingLook = Searching == 1 && !Fx->Ui().WordInput->isEnabled();
+            QTest::keyClick(Form, Qt::Key_Escape);
+        });
+        SearchWithEnter(*Form, dictionary, word);
+        QVERIFY(searchingLook);
+        QVERIFY(ShownResults(*Form).isEmpty());
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 0 Alpha Words2"));
+        QCOMPARE(Searching, 0);
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
 };
 

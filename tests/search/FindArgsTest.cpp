@@ -34,6 +34,12 @@ TEST(FindArgsTest, ArgumentsMakeTheSearch) {
         {{"listen", "words.txt"}, [](TSearchOptions&) {}, "words.txt"},
         {{"--sort", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Words; }, ""},
         {{"--sort=length", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Length; }, ""},
+        {{"--unique", "--sort", "listen"},
+         [](TSearchOptions& o) {
+             o.Unique = true;
+             o.Sort = TSortOrder::Words;
+         },
+         ""},
         // The order by length stays whichever comes first.
         {{"--sort=length", "--sort", "listen"},
          [](TSearchOptions& o) { o.Sort = TSortOrder::Length; },

@@ -260,6 +260,62 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     EXPECT_TRUE(aloneRun.Out == expectedBlanks) << "output with blanks alone differs";
     const TFinderRun countRun = RunFinder({"--count", "--min", "6", "--chars", "listen", path});
     EXPECT_EQ(countRun.Out, std::to_string(3 * repeats) + "\n");
+
+    // Each word once, although every segment holds every word.
+    ExpectFinderRuns({
+        {{"--unique", "listen", path}, "", 0, "tinsel\nsilent\nlens\nlisten\nnest\n"},
+        {{"--unique", "--count", "listen", path}, "", 0, "5\n"},
+        {{"--unique", "--count", "--min", "6", "listen", path}, "", 0, "3\n"},
+        {{"--unique", "--sort=length", "listen", path},
+         "",
+         0,
+         "listen\nsilent\ntinsel\nlens\nnest\n"},
+    });
+}
+
+TEST_F(FinderTest, UniqueListsEachWordOnce) {
+    ExpectFinderRuns({
+        // silent comes twice (once with a CR); in\0s is a word of its own.
+        {{"--unique", "listen", dict}, "", 0, "tinsel\nsilent\nlens\n"},
+        {{"--unique", "--count", "listen", dict}, "", 0, "3\n"},
+        {{"--unique", "--sort", "listen", dict}, "", 0, "lens\nsilent\ntinsel\n"},
+        {{"--unique", "--sort=length", "listen", dict}, "", 0, "silent\ntinsel\nlens\n"},
+        {{"--unique", "--sort", "--count", "listen", dict}, "", 0, "3\n"},
+        {{"--unique", "--min", "5", "listen", "-"}, "lens\nsilent\nlens\nsilent\n", 0, "silent\n"},
+        // The same word is the same bytes, whatever folds the letters.
+        {{"--unique", "--ignore-case", "listen", "-"},
+         "Silent\nsilent\nSILENT\nsilent\n",
+         0,
+         "Silent\nsilent\nSILENT\n"},
+        {{"--unique", "qqq", dict}, "", 1, ""},
+        {{"--unique", "--count", "qqq", dict}, "", 1, "0\n"},
+    });
+}
+
+// Past some 65536 different words the sort's tally stops counting repeats
+// and keeps each later copy as a group of its own: those groups still come
+// out once.
+TEST_F(FinderTest, UniqueSortAfterTheTallyStopsCounting) {
+    std::string words = "ab\n";
+    std::string letters = "abcdefghij";
+    std::size_t distinct = 0;
+    do {
+        words += letters.substr(0, 6) + "\n";
+        ++distinct;
+        std::reverse(letters.begin() + 6, letters.end()); // next 6-letter arrangement
+    } while (std::next_permutation(letters.begin(), letters.end()) && distinct < 70000);
+    words += "ab\nab\n";
+    const std::string path = folder.Write("many.txt", words);
+    const TFinderRun all = RunFinder({"--sort", "abcdefghij", path});
+    EXPECT_EQ(all.Out.rfind("ab\nab\nab\nabcdef\n", 0), 0u);
+    const TFinderRun once = RunFinder({"--unique", "--sort", "abcdefghij", path});
+    EXPECT_EQ(once.Status, 0) << once.Err;
+    EXPECT_EQ(once.Out.rfind("ab\nabcdef\n", 0), 0u);
+    EXPECT_EQ(std::count(once.Out.begin(), once.Out.end(), '\n'), distinct + 1);
+    const TFinderRun byLength = RunFinder({"--unique", "--sort=length", "abcdefghij", path});
+    EXPECT_EQ(byLength.Out.size(), once.Out.size());
+    EXPECT_EQ(byLength.Out.substr(byLength.Out.size() - 3), "ab\n");
+    EXPECT_EQ(byLength.Out.find("ab\nab\n"), std::string::npos);
 }
 
 // Phrase mode as a user runs it: options, output, exit status.

@@ -363,4 +363,82 @@ TEST(PhraseAnagramsTest, PhraseOfAnyLengthEnds) {
     }
 }
 
+// The poll is asked while the dictionary is read and while the walk goes
+// on, with phrases coming or not; a false answer ends the search there, with
+// the phrases found so far the first of the whole list.
+TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
+    TSandbox folder;
+    // Reading: the two phrases the dictionary holds never come.
+    std::string filler;
+    while (filler.size() < (3u << 20))
+        filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+    const std::string readPath = folder.Write("read.txt", "ab\nba\n" + filler);
+    for (const bool goOn : {true, false}) {
+        TDictFile file(readPath);
+        TPhraseSearch search("ab", TPhraseOptions());
+        int polls = 0;
+        search.SetPoll([&] {
+            ++polls;
+            return goOn;
+        });
+        search.ReadDictionary(file);
+        std::uint64_t found = 0;
+        const TList phrases = CollectPhrases(search, found);
+        EXPECT_GE(polls, 1);
+        EXPECT_EQ(search.Stopped(), !goOn);
+        EXPECT_EQ(phrases, goOn ? TList({"ab", "ba"}) : TList()) << goOn;
+    }
+
+    // Phrases coming all the time (65,536 of them): stopped at the second
+    // poll, the walk gave the first of them.
+    std::string letters;
+    std::string source;
+    for (char c = 'a'; c <= 'p'; ++c) {
+        letters += std::string(1, c) + "\n" + std::string(2, c) + "\n";
+        source += std::string(2, c);
+    }
+    const std::string lettersPath = folder.Write("letters.txt", letters);
+    TList all;
+    for (const bool stop : {false, true}) {
+        TDictFile file(lettersPath);
+        TPhraseSearch search(source, TPhraseOptions());
+        search.ReadDictionary(file);
+        int polls = 0;
+        if (stop)
+            search.SetPoll([&] { return ++polls < 2; });
+        std::uint64_t found = 0;
+        const TList phrases = CollectPhrases(search, found);
+        EXPECT_EQ(search.Stopped(), stop);
+        if (!stop) {
+            EXPECT_EQ(phrases.size(), 65536u);
+            all = phrases;
+            continue;
+        }
+        EXPECT_EQ(polls, 2);
+        ASSERT_LT(phrases.size(), all.size());
+        EXPECT_TRUE(std::equal(phrases.begin(), phrases.end(), all.begin()));
+    }
+
+    // No phrase at all (every word has two letters, the source 41), after a
+    // vast number of tries, of which the poll cuts the walk short.
+    std::string pairs;
+    for (char x = 'a'; x <= 'h'; ++x)
+        for (char y = 'a'; y <= 'h'; ++y)
+            pairs += std::string{x, y, '\n'};
+    const std::string pairsPath = folder.Write("pairs.txt", pairs);
+    for (const std::size_t maxWords : {std::size_t{0}, std::size_t{20}}) {
+        TDictFile file(pairsPath);
+        TPhraseOptions options;
+        options.MaxWords = maxWords;
+        TPhraseSearch search("aaaaaabbbbbcccccdddddeeeeefffffggggghhhhh", options);
+        search.ReadDictionary(file);
+        int polls = 0;
+        search.SetPoll([&] { return ++polls < 3; });
+        std::uint64_t found = 0;
+        EXPECT_TRUE(CollectPhrases(search, found).empty());
+        EXPECT_EQ(polls, 3) << maxWords;
+        EXPECT_TRUE(search.Stopped());
+    }
+}
+
 } // namespace

@@ -129,13 +129,16 @@ std::size_t LayOutFields(const std::vector<std::uint32_t>& letterCount,
 // written from 4 down to 0:
 //   Guard 10100   Low 01001   Start 11110 (a: 2, b: 1, under their guards)
 //   keys: "a" 00001, "ab" 01001, "b" 01000
-template <std::size_t W> class TPhraseWalk {
+template <std::size_t W, bool Polling> class TPhraseWalk {
   public:
     TPhraseWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
-                std::size_t maxWords, const TPhraseSearch::TEmit& emit);
+                std::size_t maxWords, const TPhraseSearch::TEmit& emit,
+                const TPhraseSearch::TPoll& poll);
 
     // Emits every phrase in order; returns how many it emitted.
     std::uint64_t Run();
+    // Whether the poll ended the walk.
+    bool PollStopped() const { return Polled; }
 
   private:
     using TK = TKey<W>;
@@ -155,6 +158,7 @@ template <std::size_t W> class TPhraseWalk {
     };
 
     void PackCandidates();
+    void Work(std::int64_t amount);
     std::uint64_t HeldLetters(const TK& rem, std::size_t w) const;
     bool Take(const TK& from, const TEntry& entry, TK& to) const;
     std::size_t NextFit(const TK& from, const std::vector<TEntry>& list, std::size_t idx) const;
@@ -171,6 +175,10 @@ template <std::size_t W> class TPhraseWalk {
     const TPhraseCandidates& Source;
     const std::vector<TField>& Fields;
     const TPhraseSearch::TEmit& Emit;
+    const TPhraseSearch::TPoll& Poll;
+    // Work left before the next poll (see TPhraseSearch::PollWork).
+    std::int64_t WorkLeft = TPhraseSearch::PollWork;
+    bool Polled = false;
     const std::size_t MaxWords;
     TK Guard;
     TK Start;
@@ -204,10 +212,12 @@ template <std::size_t W> class TPhraseWalk {
     std::vector<std::uint64_t> BackEnds;
 };
 
-template <std::size_t W>
-TPhraseWalk<W>::TPhraseWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
-                            std::size_t maxWords, const TPhraseSearch::TEmit& emit)
-    : Source(candidates), Fields(fields), Emit(emit),
+template <std::size_t W, bool Polling>
+TPhraseWalk<W, Polling>::TPhraseWalk(const TPhraseCandidates& candidates,
+                                     const std::vector<TField>& fields, std::size_t maxWords,
+                                     const TPhraseSearch::TEmit& emit,
+                                     const TPhraseSearch::TPoll& poll)
+    : Source(candidates), Fields(fields), Emit(emit), Poll(poll),
       // Every word takes a letter at least: more words than letters is no
       // limit.
       MaxWords(maxWords == 0 ? candidates.LetterTotal
@@ -231,7 +241,7 @@ TPhraseWalk<W>::TPhraseWalk(const TPhraseCandidates& candidates, const std::vect
 // key 01001; Present, the guards of the fields the key is not 0 in, is
 // (key + Guard - Low) & Guard = 10100; Rests, what must be left for it to
 // end a phrase, is Guard + key = 11101 (a 1 and b 1 under their guards).
-template <std::size_t W> void TPhraseWalk<W>::PackCandidates() {
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::PackCandidates() {
     const std::size_t n = Source.Words.size();
     std::vector<TK> keys(n);
     Present.resize(n);
@@ -253,8 +263,8 @@ template <std::size_t W> void TPhraseWalk<W>::PackCandidates() {
 
 // The guard bits of the letters rem still holds in its word w, as Present
 // has them for a key: 11100 (a 0, b 1) holds b, 10000.
-template <std::size_t W>
-std::uint64_t TPhraseWalk<W>::HeldLetters(const TK& rem, std::size_t w) const {
+template <std::size_t W, bool Polling>
+std::uint64_t TPhraseWalk<W, Polling>::HeldLetters(const TK& rem, std::size_t w) const {
     return ((rem.V[w] & ~Guard.V[w]) + Guard.V[w] - Low.V[w]) & Guard.V[w];
 }
 
@@ -262,8 +272,8 @@ std::uint64_t TPhraseWalk<W>::HeldLetters(const TK& rem, std::size_t w) const {
 // field borrows from the next, as no candidate holds more of a letter than
 // the source: Start 11110 less "ab" 01001 is 10101, both guards on (a 1,
 // b 0): it fits; 10101 less "ab" again is 01100, b's guard off: it does not.
-template <std::size_t W>
-bool TPhraseWalk<W>::Take(const TK& from, const TEntry& entry, TK& to) const {
+template <std::size_t W, bool Polling>
+bool TPhraseWalk<W, Polling>::Take(const TK& from, const TEntry& entry, TK& to) const {
     bool fits = true;
     for (std::size_t w = 0; w < W; ++w) {
         to.V[w] = from.V[w] - entry.Key.V[w];
@@ -276,9 +286,9 @@ bool TPhraseWalk<W>::Take(const TK& from, const TEntry& entry, TK& to) const {
 // Take tests them: the innermost loop of the search, kept free of
 // everything else. From 10101 (a 1, b 0) in ["a", "ab", "b"] from 1: "ab"
 // and "b" need a b, so the end, 3.
-template <std::size_t W>
-std::size_t TPhraseWalk<W>::NextFit(const TK& from, const std::vector<TEntry>& list,
-                                    std::size_t idx) const {
+template <std::size_t W, bool Polling>
+std::size_t TPhraseWalk<W, Polling>::NextFit(const TK& from, const std::vector<TEntry>& list,
+                                             std::size_t idx) const {
     const TK guard = Guard;
     const TEntry* entries = list.data();
     const std::size_t size = list.size();
@@ -292,14 +302,30 @@ std::size_t TPhraseWalk<W>::NextFit(const TK& from, const std::vector<TEntry>& l
     return idx;
 }
 
-template <std::size_t W> void TPhraseWalk<W>::EmitChosen(std::size_t count) {
+// Counts work done (about one per entry tested) and asks the poll once
+// PollWork is done: a stretch without phrases can be long, and only the poll
+// lets the caller's events run or end it.
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::Work(std::int64_t amount) {
+    if constexpr (!Polling)
+        return;
+    WorkLeft -= amount;
+    if (WorkLeft > 0)
+        return;
+    WorkLeft = TPhraseSearch::PollWork;
+    if (Poll && !Poll()) {
+        Polled = true;
+        Stopped = true;
+    }
+}
+
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::EmitChosen(std::size_t count) {
     ++Found;
     if (!Emit(Chosen.data(), count))
         Stopped = true;
 }
 
 // Phrases of one word: the candidates that leave nothing, "aab" alone here.
-template <std::size_t W> void TPhraseWalk<W>::EndWithOne() {
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::EndWithOne() {
     for (std::size_t c = 0; c < Source.Words.size() && !Stopped; ++c) {
         if (Source.WordLetters[c] == Source.LetterTotal && Rests[c] == Start) {
             Chosen[0] = Source.Words[c];
@@ -310,7 +336,8 @@ template <std::size_t W> void TPhraseWalk<W>::EndWithOne() {
 
 // Splits the list the last two words come from by letter into ByLetter:
 // ["a", "ab", "b"] gives a: ["a", "ab"], b: ["ab", "b"].
-template <std::size_t W> void TPhraseWalk<W>::SplitByLetter(const std::vector<TEntry>& list) {
+template <std::size_t W, bool Polling>
+void TPhraseWalk<W, Polling>::SplitByLetter(const std::vector<TEntry>& list) {
     for (std::vector<TEntry>& part : ByLetter)
         part.clear();
     for (const TEntry& entry : list) {
@@ -325,7 +352,8 @@ template <std::size_t W> void TPhraseWalk<W>::SplitByLetter(const std::vector<TE
 // The letter rem holds that the fewest entries of ByLetter hold, the first
 // such in slot order; ByLetter.size() when rem holds none. After "a" (rem
 // 11101, a 1 and b 1) with ByLetter as above: a and b have two each, so a.
-template <std::size_t W> std::size_t TPhraseWalk<W>::RarestLetter(const TK& rem) const {
+template <std::size_t W, bool Polling>
+std::size_t TPhraseWalk<W, Polling>::RarestLetter(const TK& rem) const {
     std::size_t rare = ByLetter.size();
     std::size_t fewest = ~std::size_t{0};
     for (std::size_t w = 0; w < W; ++w) {
@@ -350,9 +378,9 @@ template <std::size_t W> std::size_t TPhraseWalk<W>::RarestLetter(const TK& rem)
 // Ends gets 1 << 32. Were b the rare letter: x = "ab" alone, 1 << 32 into
 // Ends; x = "b" leaves a, and "a", numbered lower and without b, goes into
 // BackEnds as 0 << 32 | (2 + 1).
-template <std::size_t W>
-void TPhraseWalk<W>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& rem,
-                              std::size_t remLetters) {
+template <std::size_t W, bool Polling>
+void TPhraseWalk<W, Polling>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& rem,
+                                       std::size_t remLetters) {
     const std::vector<TEntry>& part = ByLetter[rare];
     const std::size_t rareWord = Fields[rare].Word;
     const std::uint64_t rareBit = GuardBit[rare];
@@ -363,6 +391,8 @@ void TPhraseWalk<W>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& 
                          [](const TEntry& e, std::uint32_t c) { return e.C < c; }) -
         part.begin());
     TK next;
+    // The lookups' work is counted here and told once, out of the loop.
+    std::int64_t found = 0;
     for (std::size_t idx = NextFit(rem, part, from); idx < part.size();
          idx = NextFit(rem, part, idx + 1)) {
         Take(rem, part[idx], next);
@@ -375,6 +405,7 @@ void TPhraseWalk<W>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& 
         if (left < 64 && (Lengths >> left & 1) == 0)
             continue;
         const auto [first, last] = LastWords.Find(next);
+        found += last - first;
         for (const std::uint32_t* it = first; it != last; ++it) {
             const std::uint32_t y = *it;
             if (y < lowest || (y < x && (Present[y].V[rareWord] & rareBit) != 0))
@@ -385,12 +416,13 @@ void TPhraseWalk<W>::FindEnds(std::size_t rare, std::uint32_t lowest, const TK& 
                 Ends.push_back(std::uint64_t{x} << 32 | (y + 1));
         }
     }
+    Work(1 + static_cast<std::int64_t>(part.size() - from) + found);
 }
 
 // Emits the phrases of Ends and BackEnds as words depth on, in order: Ends
 // and the sorted BackEnds merged as numbers. After "a", Ends {1 << 32} and
 // BackEnds {0 << 32 | 3} give "a a b" before "a ab".
-template <std::size_t W> void TPhraseWalk<W>::EmitEnds(std::size_t depth) {
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::EmitEnds(std::size_t depth) {
     std::sort(BackEnds.begin(), BackEnds.end());
     std::size_t i = 0;
     std::size_t j = 0;
@@ -411,9 +443,9 @@ template <std::size_t W> void TPhraseWalk<W>::EmitEnds(std::size_t depth) {
 
 // The last two words (or one) as words depth on, from the candidates
 // numbered lowest on, which ByLetter holds split by letter.
-template <std::size_t W>
-void TPhraseWalk<W>::EndWithTwo(std::size_t depth, std::uint32_t lowest, const TK& rem,
-                                std::size_t remLetters) {
+template <std::size_t W, bool Polling>
+void TPhraseWalk<W, Polling>::EndWithTwo(std::size_t depth, std::uint32_t lowest, const TK& rem,
+                                         std::size_t remLetters) {
     const std::size_t rare = RarestLetter(rem);
     if (rare == ByLetter.size())
         return;
@@ -425,8 +457,8 @@ void TPhraseWalk<W>::EndWithTwo(std::size_t depth, std::uint32_t lowest, const T
 // fit next, what the word at idx leaves; false when no phrase can go on
 // from there, as some letter of next is in none of them. After "a" in
 // source "aabb": "a", "ab", "b" all fit a 1, b 2.
-template <std::size_t W>
-bool TPhraseWalk<W>::FillChild(std::size_t depth, std::size_t idx, const TK& next) {
+template <std::size_t W, bool Polling>
+bool TPhraseWalk<W, Polling>::FillChild(std::size_t depth, std::size_t idx, const TK& next) {
     const std::vector<TEntry>& list = Lists[depth];
     std::vector<TEntry>& child = Lists[depth + 1];
     child.clear();
@@ -456,7 +488,7 @@ bool TPhraseWalk<W>::FillChild(std::size_t depth, std::size_t idx, const TK& nex
 // and finds no end (no word from "b" on holds the a left), and runs out;
 // depth 0 takes "ab", depth 1 "ab" (a phrase); depth 0 takes "b", after
 // which no word left holds an a. Phrases: "a a b b", "a ab b", "ab ab".
-template <std::size_t W> void TPhraseWalk<W>::Descend() {
+template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::Descend() {
     Frames.resize(1);
     Frames[0].Rem = Start;
     Frames[0].RemLetters = Source.LetterTotal;
@@ -464,6 +496,7 @@ template <std::size_t W> void TPhraseWalk<W>::Descend() {
     std::size_t idx = NextFit(Start, Lists[0], 0);
     TK next;
     std::size_t left = 0;
+    [[maybe_unused]] std::int64_t work = 0;
     for (;;) {
         // The words of one depth, as a loop of its own, so that the state
         // of the depth stays at hand.
@@ -479,9 +512,21 @@ template <std::size_t W> void TPhraseWalk<W>::Descend() {
                 EmitChosen(depth + 1);
             } else if (depth + 3 == MaxWords) {
                 EndWithTwo(depth + 1, c, next, left);
-            } else if (FillChild(depth, idx, next)) {
-                deeper = true;
-                break;
+            } else {
+                // The rest of the list is tested; counted here, where the
+                // count stays in a register, as this is the walk's most
+                // frequent step.
+                if constexpr (Polling) {
+                    work += static_cast<std::int64_t>(list.size() - idx);
+                    if (work >= TPhraseSearch::PollWork) {
+                        Work(work);
+                        work = 0;
+                    }
+                }
+                if (FillChild(depth, idx, next)) {
+                    deeper = true;
+                    break;
+                }
             }
         }
         if (deeper) {
@@ -503,7 +548,7 @@ template <std::size_t W> void TPhraseWalk<W>::Descend() {
     }
 }
 
-template <std::size_t W> std::uint64_t TPhraseWalk<W>::Run() {
+template <std::size_t W, bool Polling> std::uint64_t TPhraseWalk<W, Polling>::Run() {
     if (MaxWords == 1) {
         EndWithOne();
     } else {
@@ -638,7 +683,13 @@ void TPhraseSearch::AddEntry(std::string_view entry) {
 void TPhraseSearch::ReadDictionary(TDictFile& file) {
     TForwardSink collect([this](std::string_view word) { AddEntry(word); });
     TWordScanner scanner(ScanPool, file);
-    while (scanner.Scan(1 << 16, collect)) {
+    // A slice of lines or of bytes, whichever ends first, is PollWork's
+    // worth of reading.
+    while (scanner.Scan(1 << 16, collect, 1 << 20)) {
+        if (Poll && !Poll()) {
+            PollStopped = true;
+            return;
+        }
     }
 }
 
@@ -647,22 +698,48 @@ std::size_t TPhraseSearch::PackedWords() const {
     return LayOutFields(Collected.LetterCount, fields);
 }
 
+namespace {
+
+template <std::size_t W, bool Polling>
+std::uint64_t RunWalkAs(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
+                        std::size_t maxWords, const TPhraseSearch::TEmit& emit,
+                        const TPhraseSearch::TPoll& poll, bool& pollStopped) {
+    TPhraseWalk<W, Polling> walk(candidates, fields, maxWords, emit, poll);
+    const std::uint64_t found = walk.Run();
+    pollStopped = walk.PollStopped();
+    return found;
+}
+
+// A walk without a poll is built without its counting: the finder's walk
+// stays as fast as it was.
+template <std::size_t W>
+std::uint64_t RunWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
+                      std::size_t maxWords, const TPhraseSearch::TEmit& emit,
+                      const TPhraseSearch::TPoll& poll, bool& pollStopped) {
+    if (poll)
+        return RunWalkAs<W, true>(candidates, fields, maxWords, emit, poll, pollStopped);
+    return RunWalkAs<W, false>(candidates, fields, maxWords, emit, poll, pollStopped);
+}
+
+} // namespace
+
 std::uint64_t TPhraseSearch::Run(const TEmit& emit) {
     std::vector<TField> fields;
     const std::size_t words = LayOutFields(Collected.LetterCount, fields);
     if (words > 64)
         throw std::runtime_error("Too many different letters for phrases");
-    if (Collected.LetterTotal == 0 || Collected.Words.empty())
+    if (PollStopped || Collected.LetterTotal == 0 || Collected.Words.empty())
         return 0;
+    const std::size_t maxWords = Options.MaxWords;
     if (words <= 1)
-        return TPhraseWalk<1>(Collected, fields, Options.MaxWords, emit).Run();
+        return RunWalk<1>(Collected, fields, maxWords, emit, Poll, PollStopped);
     if (words <= 2)
-        return TPhraseWalk<2>(Collected, fields, Options.MaxWords, emit).Run();
+        return RunWalk<2>(Collected, fields, maxWords, emit, Poll, PollStopped);
     if (words <= 4)
-        return TPhraseWalk<4>(Collected, fields, Options.MaxWords, emit).Run();
+        return RunWalk<4>(Collected, fields, maxWords, emit, Poll, PollStopped);
     if (words <= 8)
-        return TPhraseWalk<8>(Collected, fields, Options.MaxWords, emit).Run();
+        return RunWalk<8>(Collected, fields, maxWords, emit, Poll, PollStopped);
     if (words <= 16)
-        return TPhraseWalk<16>(Collected, fields, Options.MaxWords, emit).Run();
-    return TPhraseWalk<64>(Collected, fields, Options.MaxWords, emit).Run();
+        return RunWalk<16>(Collected, fields, maxWords, emit, Poll, PollStopped);
+    return RunWalk<64>(Collected, fields, maxWords, emit, Poll, PollStopped);
 }

@@ -63,11 +63,25 @@ class TPhraseSearch {
     // Called with the words of each phrase; returning false ends the search.
     using TEmit = std::function<bool(const std::string_view* words, std::size_t count)>;
 
+    // Asked now and then while the dictionary is read and while the search
+    // runs, whether or not phrases come; returning false ends the search
+    // there. A window runs its events in it and so stays answerable.
+    using TPoll = std::function<bool()>;
+    // About how much work (entries tested, lines read) between two polls: a
+    // fraction of a millisecond.
+    static constexpr std::int64_t PollWork = 1 << 16;
+
     // Raises EWordQueryError when a word of the source cannot be played in
     // the alphabet.
     TPhraseSearch(std::string_view source, const TPhraseOptions& options);
 
-    // Collects the candidates from the dictionary, with its line rules.
+    // Sets the poll; none (the default) costs nothing.
+    void SetPoll(TPoll poll) { Poll = std::move(poll); }
+    // Whether the poll ended the search.
+    bool Stopped() const { return PollStopped; }
+
+    // Collects the candidates from the dictionary, with its line rules;
+    // stops early when the poll says so.
     void ReadDictionary(TDictFile& file);
     // Offers one entry as a candidate (tests and ReadDictionary).
     void AddEntry(std::string_view entry);
@@ -95,6 +109,8 @@ class TPhraseSearch {
     std::int32_t SlotOf(TLetter folded) const;
 
     TPhraseOptions Options;
+    TPoll Poll;
+    bool PollStopped = false;
     // The distinct (folded) letters of the source: letters below 256 find
     // their slot in ByteSlot, the others in LetterSlot.
     std::int32_t ByteSlot[256];
