@@ -463,7 +463,7 @@ bool TLineEngine::TextWithinLimit() const {
 
 void TLineEngine::EndFedLine(THitSink& sink) {
     if (!Failed && !Text.empty() && (!OutsideDecides || TextWithinLimit())) {
-        // text_ changes with the next line: earlier hits go first, this one
+        // Text changes with the next line: earlier hits go first, this one
         // at once.
         FlushHits(sink);
         ++HitCount;
@@ -493,11 +493,11 @@ struct TLineCarries {
 // One block's masks cut to the bytes a call scans, as bits at the line feeds
 // that end the lines.
 struct TBlockLines {
-    std::uint64_t LineFeed;       // every line feed in the part scanned
-    std::uint64_t LineFeeds;      // how many
-    std::uint64_t CandidateCount; // ending a line worth a closer look
-    std::uint64_t Judged;         // ending a line the repeat pass settled
-    bool LimitReached;            // the line limit falls in this block
+    std::uint64_t LineFeed;      // every line feed in the part scanned
+    std::uint64_t LineFeeds;     // how many
+    std::uint64_t CandidateMask; // ending a line worth a closer look
+    std::uint64_t Judged;        // ending a line the repeat pass settled
+    bool LimitReached;           // the line limit falls in this block
 };
 
 // A line is worth a closer look only when no bad byte precedes its line
@@ -552,8 +552,8 @@ inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t 
     for (unsigned round = 0; round < outsideMost; ++round)
         counted &= AddWithCarry(notLf, counted, carry.Outside[round], carry.Outside[round]);
     const std::uint64_t badSum = AddWithCarry(notLf, counted, carry.Bad, carry.Bad);
-    block.CandidateCount = block.LineFeed & ~badSum;
-    // LineCount the repeat pass fully judged: no unsure byte on them.
+    block.CandidateMask = block.LineFeed & ~badSum;
+    // Lines the repeat pass fully judged: no unsure byte on them.
     block.Judged = 0;
     if (repeatMasks) {
         const std::uint64_t unsureSum =
@@ -671,21 +671,20 @@ TLineEngine::RunLines(const std::uint8_t* data, std::size_t size, const TBlockMa
     for (std::size_t base = pos & ~(BlockBytes - 1); base < size; base += BlockBytes) {
         const TBlockLines block = CutBlock(masks[base / BlockBytes], base, pos, size, LineCount,
                                            limit, repeatMasks, OutsideMost, carry);
-        if (block.CandidateCount) {
+        if (block.CandidateMask) {
             ++CandidateCount;
             // When the repeat pass judged every candidate line of the block,
             // the hits among them are written in one go.
-            if (lineBytes && (block.CandidateCount & ~block.Judged) == 0 && !block.LimitReached) {
+            if (lineBytes && (block.CandidateMask & ~block.Judged) == 0 && !block.LimitReached) {
                 // An empty line is never a hit.
-                std::uint64_t hits = block.CandidateCount & ~(block.LineFeed << 1);
+                std::uint64_t hits = block.CandidateMask & ~(block.LineFeed << 1);
                 if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed)))
                     hits &= ~(block.LineFeed & (0 - block.LineFeed));
                 if (hits)
                     WriteBlockLines(data, base, lineStart, block.LineFeed, hits, roomNeeded, sink);
             } else {
-                const std::size_t endedAt =
-                    TestCandidates(data, base, lineStart, block.LineFeed, block.CandidateCount,
-                                   block.Judged, sink);
+                const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
+                                                           block.CandidateMask, block.Judged, sink);
                 if (endedAt != GoOn)
                     return endedAt;
             }
@@ -787,7 +786,7 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             LineFeedFree = !std::memchr(Buffer, LineFeed, ByteSize);
             if (LineFeedFree)
                 continue;
-            // The last block is read whole; its bytes past size_ are ignored.
+            // The last block is read whole; its bytes past ByteSize are ignored.
             const std::size_t blocks = (ByteSize + BlockBytes - 1) / BlockBytes;
             std::memset(Buffer + ByteSize, 0, blocks * BlockBytes + ReadPastEnd - ByteSize);
             // When the last buffer left lines to the letter test in many of

@@ -189,7 +189,7 @@ class TLineEngine {
     void Restart();
 
     bool Ended() const { return HasEnded; }
-    // HasEnded by a Ctrl-Z at a line's start rather than by the end of the data.
+    // Ended by a Ctrl-Z at a line's start rather than by the end of the data.
     bool EndedAtCtrlZ() const { return StoppedAtCtrlZ; }
     std::uint64_t Lines() const { return LineCount; }
     std::uint64_t Hits() const { return HitCount; }
@@ -250,7 +250,7 @@ class TLineEngine {
     std::uint64_t HitCount = 0;
     bool HasEnded = false;
     bool StoppedAtCtrlZ = false;
-    // HitCount found in the current buffer, handed over in batches.
+    // Hits found in the current buffer, handed over in batches.
     static constexpr std::size_t HitBatch = 256;
     std::string_view Batch[HitBatch];
     std::size_t Batched = 0;
@@ -301,7 +301,7 @@ class TWordScanner {
     std::size_t Capacity;
     // The buffer with room around it, and the masks after it.
     TLargeBuffer Allocation;
-    std::uint8_t* Buffer; // allocation_ + 64: the repeat pass reads before it
+    std::uint8_t* Buffer; // Allocation + 64: the repeat pass reads before it
     TBlockMasks* Masks;
     bool RepeatMasks = false;
     bool LineFeedFree = false; // the buffer holds no line feed
