@@ -93,16 +93,16 @@ std::shared_ptr<const TAlphabet> PickAlphabet(THashPick& take) {
                                          "A"};
     static const std::pair<const char*, const char*> Folds[] = {
         {"$", "AB"}, {"\xc3\x9f", "SS"}, {"\xc5\x93", "OE"}, {"7", "D"}, {"\xc3\xa9", "EE"}};
-    TAlphabetSpec spec;
-    spec.Name = "Small";
+    TAlphabetDefinition definition;
+    definition.Name = "Small";
     for (const char* tile : Single)
-        spec.Tiles.emplace_back(tile, static_cast<int>(take(10)));
-    spec.Tiles.emplace_back(Double[take(sizeof Double / sizeof Double[0])],
-                            static_cast<int>(take(10)));
+        definition.Tiles.emplace_back(tile, static_cast<int>(take(10)));
+    definition.Tiles.emplace_back(Double[take(sizeof Double / sizeof Double[0])],
+                                  static_cast<int>(take(10)));
     const auto& fold = Folds[take(sizeof Folds / sizeof Folds[0])];
-    spec.Folds.emplace_back(fold.first, fold.second);
-    spec.FoldAccents = take(2) == 0;
-    return std::make_shared<const TAlphabet>(spec);
+    definition.Folds.emplace_back(fold.first, fold.second);
+    definition.FoldAccents = take(2) == 0;
+    return std::make_shared<const TAlphabet>(definition);
 }
 
 // Modes picked by the bits of a hash of the input.

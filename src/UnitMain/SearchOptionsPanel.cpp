@@ -219,9 +219,9 @@ void TSearchOptionsPanel::ListAlphabetChoices() {
     Alphabets.clear();
     while (OptionLetters->count() > FirstAlphabetChoice)
         OptionLetters->removeItem(OptionLetters->count() - 1);
-    for (const TAlphabetSpec& spec : list.Alphabets) {
-        Alphabets.push_back(std::make_shared<const TAlphabet>(spec));
-        OptionLetters->addItem(QString::fromStdString(spec.Name));
+    for (const TAlphabetDefinition& definition : list.Alphabets) {
+        Alphabets.push_back(std::make_shared<const TAlphabet>(definition));
+        OptionLetters->addItem(QString::fromStdString(definition.Name));
     }
     AlphabetErrors = std::move(list.Errors);
 }

@@ -16,7 +16,7 @@ std::string FoldedName(const std::string& name) {
 
 } // namespace
 
-TAlphabetSpec ReadAlphabetFile(const std::string& path) {
+TAlphabetDefinition ReadAlphabetFile(const std::string& path) {
     const auto fail = [&](const std::string& why) {
         return EAlphabetError("Alphabet file " + path + ": " + why);
     };
@@ -29,24 +29,25 @@ TAlphabetSpec ReadAlphabetFile(const std::string& path) {
     if (text.empty())
         throw fail("missing or empty");
     const TIniFile ini(std::move(text));
-    TAlphabetSpec spec;
-    spec.Name = ini.ReadLast("Alphabet", "Name").value_or("");
-    if (spec.Name.empty())
+    TAlphabetDefinition definition;
+    definition.Name = ini.ReadLast("Alphabet", "Name").value_or("");
+    if (definition.Name.empty())
         throw fail("[Alphabet] has no Name");
-    spec.FoldAccents = StrToIntDef(ini.ReadLast("Alphabet", "FoldAccents").value_or("0"), 0) != 0;
+    definition.FoldAccents =
+        StrToIntDef(ini.ReadLast("Alphabet", "FoldAccents").value_or("0"), 0) != 0;
     for (const auto& [tile, value] : ini.ReadSectionValues("Tiles")) {
         const std::int32_t points = StrToIntDef(value, -1);
         if (points < 0)
             throw fail("tile " + tile + " has no value of 0 or more");
-        spec.Tiles.emplace_back(tile, points);
+        definition.Tiles.emplace_back(tile, points);
     }
-    spec.Folds = ini.ReadSectionValues("Folds");
+    definition.Folds = ini.ReadSectionValues("Folds");
     try {
-        const TAlphabet check(spec);
+        const TAlphabet check(definition);
     } catch (const EAlphabetError& e) {
         throw fail(e.what());
     }
-    return spec;
+    return definition;
 }
 
 TAlphabetList ListAlphabets(const std::string& dir) {
@@ -62,20 +63,20 @@ TAlphabetList ListAlphabets(const std::string& dir) {
     return list;
 }
 
-TAlphabetSpec FindAlphabet(const std::string& dir, const std::string& nameOrFile) {
+TAlphabetDefinition FindAlphabet(const std::string& dir, const std::string& nameOrFile) {
     const bool isFile =
         nameOrFile.find('/') != std::string::npos ||
         (nameOrFile.size() > 4 && SameText(nameOrFile.substr(nameOrFile.size() - 4), ".ini"));
     if (isFile)
         return ReadAlphabetFile(nameOrFile);
     const TAlphabetList list = ListAlphabets(dir);
-    for (const TAlphabetSpec& spec : list.Alphabets) {
-        if (FoldedName(spec.Name) == FoldedName(nameOrFile))
-            return spec;
+    for (const TAlphabetDefinition& definition : list.Alphabets) {
+        if (FoldedName(definition.Name) == FoldedName(nameOrFile))
+            return definition;
     }
     std::string known;
-    for (const TAlphabetSpec& spec : list.Alphabets)
-        known += (known.empty() ? "" : ", ") + spec.Name;
+    for (const TAlphabetDefinition& definition : list.Alphabets)
+        known += (known.empty() ? "" : ", ") + definition.Name;
     throw EAlphabetError(
         "no alphabet named " + nameOrFile +
         (known.empty() ? std::string(" (none installed)") : " (installed: " + known + ")"));

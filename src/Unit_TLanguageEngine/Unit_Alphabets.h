@@ -10,10 +10,10 @@
 // An alphabet file: [Alphabet] Name and FoldAccents, [Tiles] tile=value in
 // order, [Folds] character=text. Raises EAlphabetError, its text naming the
 // file and what is wrong, for a file that cannot be read or is malformed.
-TAlphabetSpec ReadAlphabetFile(const std::string& path);
+TAlphabetDefinition ReadAlphabetFile(const std::string& path);
 
 struct TAlphabetList {
-    std::vector<TAlphabetSpec> Alphabets;
+    std::vector<TAlphabetDefinition> Alphabets;
     // One text per alphabet file that was skipped, saying why.
     std::vector<std::string> Errors;
 };
@@ -25,4 +25,4 @@ TAlphabetList ListAlphabets(const std::string& dir);
 // The alphabet named nameOrFile: a path (it holds a separator or ends in
 // .ini) is read as a file, else the listed alphabet of that name, compared
 // without regard to case. Raises EAlphabetError when there is none.
-TAlphabetSpec FindAlphabet(const std::string& dir, const std::string& nameOrFile);
+TAlphabetDefinition FindAlphabet(const std::string& dir, const std::string& nameOrFile);

@@ -360,15 +360,15 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
 // up to 14 tiles and more take the scan's packed sum and its counters,
 // lines of ASCII and others the plain and the decoding test.
 TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
-    TAlphabetSpec spec;
-    spec.Name = "Small";
+    TAlphabetDefinition definition;
+    definition.Name = "Small";
     int value = 0;
     for (const char* tile : {"A", "C", "CH", "E", "H", "L", "LL", "O", "R", "RR", "S", "\xC3\x91",
                              "I", "T", "N", "D", "U", "P"})
-        spec.Tiles.emplace_back(tile, ++value % 9);
-    spec.Folds.emplace_back("\xC3\x9F", "SS");
-    spec.FoldAccents = true;
-    const auto alphabet = std::make_shared<const TAlphabet>(spec);
+        definition.Tiles.emplace_back(tile, ++value % 9);
+    definition.Folds.emplace_back("\xC3\x9F", "SS");
+    definition.FoldAccents = true;
+    const auto alphabet = std::make_shared<const TAlphabet>(definition);
     TRandomPieces random{std::mt19937(21),
                          {"c",        "h", "ch", "l",  "ll",       "r",        "rr",
                           "a",        "e", "O",  "s",  "\xC3\xB1", "\xC3\x91", "\xC3\xA9",

@@ -73,8 +73,8 @@ TEST(AlphabetsTest, ShippedAlphabetsFoldAndCutAsTheirGamesDo) {
         {"Русский", "cкала", "-"}, // a Latin c
     };
     std::map<std::string, TAlphabet> alphabets;
-    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
-        alphabets.emplace(spec.Name, TAlphabet(spec));
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+        alphabets.emplace(definition.Name, TAlphabet(definition));
     for (const TCutCase& c : cases) {
         const TAlphabet& alphabet = alphabets.at(c.alphabet);
         EXPECT_EQ(Tiles(alphabet, c.word), c.tiles) << c.alphabet << ": " << c.word;
@@ -85,8 +85,8 @@ TEST(AlphabetsTest, ShippedAlphabetsAreListedInOrderWithTheirValues) {
     const TAlphabetList list = ListAlphabets(LangDir);
     EXPECT_TRUE(list.Errors.empty()) << list.Errors.front();
     std::vector<std::string> names;
-    for (const TAlphabetSpec& spec : list.Alphabets)
-        names.push_back(spec.Name);
+    for (const TAlphabetDefinition& definition : list.Alphabets)
+        names.push_back(definition.Name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"English", "Deutsch", "Français", "Español", "Русский"}));
     struct TValueCase {
@@ -192,9 +192,9 @@ struct TQueryCase {
 };
 
 // Options as words: "blanks=N", "exact", "min=N", "max=N", "pattern=GLOB".
-TWordModes ModesOf(const std::string& text, const TAlphabetSpec& spec) {
+TWordModes ModesOf(const std::string& text, const TAlphabetDefinition& definition) {
     TWordModes modes;
-    modes.Alphabet = std::make_shared<TAlphabet>(spec);
+    modes.Alphabet = std::make_shared<TAlphabet>(definition);
     std::istringstream words(text);
     std::string word;
     while (words >> word) {
@@ -254,11 +254,11 @@ TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
         {"Русский", "ёлка", "", "Ёлка", true, 8},
         {"Русский", "скала", "", "Ёлка", false, 0},
     };
-    std::map<std::string, TAlphabetSpec> specs;
-    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
-        specs.emplace(spec.Name, spec);
+    std::map<std::string, TAlphabetDefinition> definitions;
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+        definitions.emplace(definition.Name, definition);
     for (const TQueryCase& c : cases) {
-        const TWordQuery query(c.word, ModesOf(c.modes, specs.at(c.alphabet)));
+        const TWordQuery query(c.word, ModesOf(c.modes, definitions.at(c.alphabet)));
         const std::string& line = c.line;
         EXPECT_EQ(query.Matches(line), c.hit)
             << c.alphabet << " " << c.word << " " << c.modes << ": " << c.line;
@@ -269,7 +269,7 @@ TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
 }
 
 TEST(AlphabetsTest, AWordOrPatternOfNoTilesIsRefused) {
-    const TAlphabetSpec spanish = FindAlphabet(LangDir, "Español");
+    const TAlphabetDefinition spanish = FindAlphabet(LangDir, "Español");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"kiwi", ""},
         {"perro", "pattern=[a-k]*"},
@@ -311,8 +311,8 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
         {"Русский", "ёлка", 0, 0, {"ёлка", "ёл ка"}},
     };
     std::map<std::string, std::shared_ptr<const TAlphabet>> alphabets;
-    for (const TAlphabetSpec& spec : ListAlphabets(LangDir).Alphabets)
-        alphabets.emplace(spec.Name, std::make_shared<TAlphabet>(spec));
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+        alphabets.emplace(definition.Name, std::make_shared<TAlphabet>(definition));
     const std::vector<std::string> lines = plain::Lines(dictionary);
     for (const TPhraseCase& c : cases) {
         const auto alphabet = alphabets.at(c.alphabet);

@@ -34,11 +34,11 @@ std::string Upper(std::string_view text) {
 
 } // namespace
 
-TAlphabet::TAlphabet(const TAlphabetSpec& spec)
-    : AlphabetName(spec.Name), FoldAccents(spec.FoldAccents) {
-    if (spec.Tiles.empty())
+TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
+    : AlphabetName(definition.Name), FoldAccents(definition.FoldAccents) {
+    if (definition.Tiles.empty())
         throw EAlphabetError("the alphabet has no tiles");
-    for (const auto& [text, value] : spec.Tiles) {
+    for (const auto& [text, value] : definition.Tiles) {
         const std::string tile = Upper(text);
         if (tile.empty())
             throw EAlphabetError("a tile has no letters");
@@ -54,7 +54,7 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
         LongestTile = std::max(LongestTile, tile.size());
     }
     std::vector<TTile> scratch;
-    for (const auto& [from, to] : spec.Folds) {
+    for (const auto& [from, to] : definition.Folds) {
         std::int32_t c = 0;
         if (from.empty() || Utf8SequenceLength(from, 0, c) != from.size())
             throw EAlphabetError("the fold of \"" + from + "\" is not of one character");
@@ -78,7 +78,7 @@ TAlphabet::TAlphabet(const TAlphabetSpec& spec)
             DirectTile[c] = tile->second;
     }
     // Only now can the folds be tried: each must end in tiles.
-    for (const auto& [from, to] : spec.Folds) {
+    for (const auto& [from, to] : definition.Folds) {
         if (!Cut(from, scratch))
             throw EAlphabetError("\"" + from + "\" folds to \"" + to + "\", which is no tiles");
     }

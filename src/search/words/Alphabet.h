@@ -31,7 +31,7 @@ class EAlphabetError : public std::runtime_error {
 
 // An alphabet as its file gives it: the tiles in order, with their values
 // and texts in UTF-8 (any case), and the folds of single characters.
-struct TAlphabetSpec {
+struct TAlphabetDefinition {
     std::string Name;
     std::vector<std::pair<std::string, int>> Tiles;
     std::vector<std::pair<std::string, std::string>> Folds;
@@ -43,9 +43,9 @@ using TTile = std::int32_t;
 
 class TAlphabet {
   public:
-    // Raises EAlphabetError when the spec has no tiles, a tile twice, a value
+    // Raises EAlphabetError when the definition has no tiles, a tile twice, a value
     // below 0, or a fold whose text is no tiles.
-    explicit TAlphabet(const TAlphabetSpec& spec);
+    explicit TAlphabet(const TAlphabetDefinition& definition);
 
     const std::string& Name() const { return AlphabetName; }
     std::size_t TileCount() const { return TileTexts.size(); }
