@@ -191,6 +191,30 @@ void BM_MergeHits(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// The same hits merged as the window merges them while a scan runs: a batch
+// at a time, each about a tenth of the list so far.
+void BM_MergeHitsInBatches(benchmark::State& state) {
+    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = lines[state.range(0)];
+    std::uint64_t total = 0;
+    for (auto _ : state) {
+        THitList list{TResultOrder("C")};
+        for (std::size_t p = 0; p < text.size();) {
+            const std::size_t feed = text.find('\n', p);
+            list.Add(std::string_view(text).substr(p, feed - p));
+            p = feed + 1;
+            if (list.PendingCount() >= std::max<std::size_t>(20000, list.SortedCount() / 10))
+                list.Merge();
+        }
+        list.Merge();
+        total += list.At(list.SortedCount() / 2).size();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * (3 << 20));
+    state.SetLabel(state.range(0) ? "repeated" : "distinct");
+}
+BENCHMARK(BM_MergeHitsInBatches)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

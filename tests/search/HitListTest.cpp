@@ -169,8 +169,9 @@ TEST(HitList, LargeBatchSpanningSeveralBlocks) {
 // a tail of distinct words that makes the counting give up part way.
 struct TRepeatCase : TNamedCase {
     const char* Locale;
-    std::size_t Copies;   // of each word of the fixed set
-    std::size_t Distinct; // further words, each once
+    std::size_t Copies;    // of each word of the fixed set
+    std::size_t Distinct;  // further words, each once
+    std::size_t Batch = 0; // merged every so many words; 0: once at the end
 };
 
 class HitListRepeats : public ::testing::TestWithParam<TRepeatCase> {};
@@ -214,8 +215,11 @@ TEST_P(HitListRepeats, IdenticalAndNearWordsLandInOrder) {
         words.push_back(std::move(w));
     }
     std::shuffle(words.begin(), words.end(), rng);
-    for (const std::string& w : words) {
-        list.Add(w);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        list.Add(words[i]);
+        if (c.Batch != 0 && (i + 1) % c.Batch == 0) {
+            list.Merge();
+        }
     }
     list.Merge();
     // The reference sort keys each word once: the batches are large.
@@ -237,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TRepeatCase{"ManyCopiesBytes", "C", 6000, 0},
                       TRepeatCase{"SmallBatch", "C", 100, 0}, TRepeatCase{"FewCopies", "C", 2, 50},
                       TRepeatCase{"MostlyDistinct", "C", 40, 120000},
-                      TRepeatCase{"MostlyDistinctFastPath", UsLocale, 40, 120000}),
+                      TRepeatCase{"MostlyDistinctFastPath", UsLocale, 40, 120000},
+                      // Merges then meet words whose first bytes are equal.
+                      TRepeatCase{"NearWordsMergedInBatches", "C", 300, 3000, 97},
+                      TRepeatCase{"NearWordsMergedInBatchesFastPath", UsLocale, 300, 3000, 97}),
     TCaseNames());
 
 TEST(HitList, ClearForgetsEverythingAndTheListIsReusable) {

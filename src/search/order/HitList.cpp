@@ -128,7 +128,7 @@ void THitList::Add(std::string_view word) {
         std::memcpy(p + word.size(), KeyScratch.data(), KeyScratch.size());
     }
     Pending.push_back(ref);
-    PendingSorted = Pending.size() == 1;
+    PendingSorted = false;
     ByteTotal += word.size();
 }
 
@@ -149,9 +149,85 @@ THitList::TEntry THitList::Decode(TRef ref) const {
     return entry;
 }
 
-void THitList::MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
-                         const std::vector<TRef>& from, TLess& less,
-                         std::vector<std::size_t>* newRows) {
+namespace {
+
+// A fast word's place in byte order, as far as its first bytes tell:
+// Hi holds bytes 0 to 7 and Lo bytes 8 to 10, zero-padded, big-endian, then
+// the length capped at FullKeyLength + 1. A zero-padded key with its length never
+// contradicts byte order ("shorter first" included); for words of up to
+// FullKeyLength bytes it is the whole word, so equal keys mean equal words.
+// Longer words with equal keys are compared in the arena.
+constexpr std::size_t FullKeyLength = 11;
+
+// Counting identical words (TRepeatTable) starts to pay from this many on;
+// fewer are sorted at once.
+constexpr std::size_t FreeGroups = std::size_t(1) << 16;
+
+// Buckets of a large batch: the first two bytes.
+constexpr std::size_t BucketCount = std::size_t(1) << 16;
+
+std::size_t Bucket(std::uint64_t hi) {
+    return static_cast<std::size_t>(hi >> 48);
+}
+
+struct TFastKey {
+    std::uint64_t Hi;
+    std::uint32_t Lo;
+    std::uint32_t Ref;
+};
+
+bool IsWholeWord(std::uint32_t lo) {
+    return (lo & 0xff) <= FullKeyLength;
+}
+
+// The key a sorted entry keeps of a fast word: Hi with its last bit set,
+// which marks it fast. It drops Hi's own last bit, so two keys in order
+// still mean two words in order, and equal keys tell nothing.
+std::uint64_t KeyOfFast(std::uint64_t hi) {
+    return hi | 1;
+}
+
+std::uint64_t LoadBigEndian(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+// A slot of the table that counts identical short words: the key is a fast
+// word's Hi and Lo (see TFastKey), Ref its first copy's offset.
+struct TGroupSlot {
+    TRepeatKey Key;
+    std::uint32_t Ref;
+    std::uint32_t Count; // 0: empty
+};
+
+} // namespace
+
+// The order on entries with their keys: two fast words by their keys as far
+// as these tell, anything else through the arena.
+class THitList::TKeyedLess {
+  public:
+    explicit TKeyedLess(TLess& less) : Less(less) {}
+
+    bool operator()(const TKeyed& a, const TKeyed& b) {
+        const std::uint64_t ka = (std::uint64_t(a.KeyHigh) << 32) | a.KeyLow;
+        const std::uint64_t kb = (std::uint64_t(b.KeyHigh) << 32) | b.KeyLow;
+        if ((ka & kb & 1) != 0 && ka != kb) {
+            return ka < kb;
+        }
+        return Less(a.Ref, b.Ref);
+    }
+
+  private:
+    TLess& Less;
+};
+
+template <class T, class TOrder>
+void THitList::MergeInto(std::vector<T>& into, std::size_t sortedCount, const std::vector<T>& from,
+                         TOrder& less, std::vector<std::size_t>* newRows) {
     const std::size_t total = sortedCount + from.size();
     if (into.capacity() < total) {
         // Grow by half rather than double: this array is most of the list's
@@ -169,12 +245,13 @@ void THitList::MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
     }
 }
 
-void THitList::MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb, TLess& less,
+template <class T, class TOrder>
+void THitList::MergeRuns(T* a, std::size_t na, const T* b, std::size_t nb, TOrder& less,
                          std::vector<std::size_t>* newRowsDescending) {
     std::size_t i = na;      // a[0, i) still to place
     std::size_t k = na + nb; // a[k, na + nb) final
     for (std::size_t j = nb; j > 0; --j) {
-        const TRef x = b[j - 1];
+        const T x = b[j - 1];
         if (i != 0 && less(x, a[i - 1])) {
             // Gallop down from i - 1 for the first element greater than x, so
             // that a small batch costs few comparisons in a long list.
@@ -202,56 +279,6 @@ void THitList::MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb,
         }
     }
 }
-
-namespace {
-
-// A fast word's place in byte order, as far as its first bytes tell: Hi holds
-// bytes 0 to 7 and Lo bytes 8 to 10, zero-padded, big-endian, then the length
-// capped at FullKeyLength + 1. A zero-padded key with its length never
-// contradicts byte order ("shorter first" included); for words of up to
-// FullKeyLength bytes it is the whole word, so equal keys mean equal words.
-// Longer words with equal keys are compared in the arena.
-constexpr std::size_t FullKeyLength = 11;
-
-// Counting identical words (TRepeatTable) starts to pay from this many on;
-// fewer are sorted at once.
-constexpr std::size_t FreeGroups = std::size_t(1) << 16;
-
-// Buckets of a large batch: the first two bytes.
-constexpr std::size_t BucketCount = std::size_t(1) << 16;
-
-std::size_t Bucket(std::uint64_t hi) {
-    return static_cast<std::size_t>(hi >> 48);
-}
-
-struct TFastKey {
-    std::uint64_t Hi;
-    std::uint32_t Lo;
-    std::uint32_t Ref;
-};
-
-bool IsWholeWord(std::uint32_t lo) {
-    return (lo & 0xff) <= FullKeyLength;
-}
-
-std::uint64_t LoadBigEndian(const char* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
-}
-
-// A slot of the table that counts identical short words: the key is a fast
-// word's Hi and Lo (see TFastKey), Ref its first copy's offset.
-struct TGroupSlot {
-    TRepeatKey Key;
-    std::uint32_t Ref;
-    std::uint32_t Count; // 0: empty
-};
-
-} // namespace
 
 // A group of identical short words (or one longer word): the first one's
 // offset and how many there are.
@@ -281,14 +308,14 @@ void THitList::FastKey(TRef ref, std::uint64_t& hi, std::uint32_t& lo) const {
     lo = (next << 8) | static_cast<std::uint32_t>(std::min(n, FullKeyLength + 1));
 }
 
-void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
+void THitList::SortByBytes(const TRef* first, std::size_t n, TLess& less, TKeyed* out) const {
     // Comparing through the arena misses the cache on nearly every step, so
-    // the words' keys (TFastKey) are read once, in arena order, and sorted
-    // beside their offsets. Hit lists repeat words a lot (a dictionary that
-    // holds another several times, a word list taken from running text): the
-    // identical short words of a large batch are first counted in a hash
-    // table, and only the distinct ones sorted, unless they turn out to be
-    // mostly distinct.
+    // the words' keys are read once, in arena order, and sorted beside their
+    // offsets. Hit lists repeat words a lot (a dictionary that holds another
+    // several times, a word list taken from running text): the identical
+    // short words of a large batch are first counted in a hash table, and
+    // only the distinct ones sorted, unless they turn out to be mostly
+    // distinct.
     const auto keyLess = [&less](const auto& a, const auto& b) {
         if (a.Hi != b.Hi) {
             return a.Hi < b.Hi;
@@ -298,15 +325,16 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
         }
         return !IsWholeWord(a.Lo) && less(a.Ref, b.Ref);
     };
-    if (n < 2) {
-        return;
-    }
+    const auto keyed = [](const auto& k) {
+        const std::uint64_t key = KeyOfFast(k.Hi);
+        return TKeyed{static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key),
+                      k.Ref};
+    };
     std::vector<TGroup> groups;
     if (n > FreeGroups && GroupRepeats(first, n, groups)) {
         std::sort(groups.begin(), groups.end(), keyLess);
-        TRef* out = first;
         for (const TGroup& g : groups) {
-            out = std::fill_n(out, g.Count, g.Ref);
+            out = std::fill_n(out, g.Count, keyed(g));
         }
         return;
     }
@@ -345,9 +373,7 @@ void THitList::SortByBytes(TRef* first, std::size_t n, TLess& less) {
             from = to;
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        first[i] = keys[i].Ref;
-    }
+    std::transform(keys, keys + n, out, keyed);
 }
 
 bool THitList::GroupRepeats(const TRef* first, std::size_t n, std::vector<TGroup>& out) const {
@@ -395,13 +421,22 @@ void THitList::SortPending() {
     // the two groups apart keeps key computations out of the big sort.
     const auto firstKeyed = std::partition(Pending.begin(), Pending.end(),
                                            [this](TRef r) { return (*Address(r) & 1) == 0; });
-    SortByBytes(Pending.data(), static_cast<std::size_t>(firstKeyed - Pending.begin()), less);
-    if (firstKeyed != Pending.end()) {
-        std::vector<TRef> keyed(firstKeyed, Pending.end());
-        const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending.begin());
-        Pending.resize(fastCount);
-        std::sort(keyed.begin(), keyed.end(), std::ref(less));
-        MergeInto(Pending, fastCount, keyed, less, nullptr);
+    const std::size_t fastCount = static_cast<std::size_t>(firstKeyed - Pending.begin());
+    PendingKeyed.resize(Pending.size());
+    SortByBytes(Pending.data(), fastCount, less, PendingKeyed.data());
+    if (fastCount < Pending.size()) {
+        std::vector<TKeyed> keyed;
+        keyed.reserve(Pending.size() - fastCount);
+        for (auto r = firstKeyed; r != Pending.end(); ++r) {
+            keyed.push_back({0, 0, *r});
+        }
+        TKeyedLess keyedLess(less);
+        std::sort(keyed.begin(), keyed.end(), std::ref(keyedLess));
+        PendingKeyed.resize(fastCount);
+        MergeInto(PendingKeyed, fastCount, keyed, keyedLess, nullptr);
+    }
+    for (std::size_t i = 0; i < Pending.size(); ++i) {
+        Pending[i] = PendingKeyed[i].Ref;
     }
     PendingSorted = true;
 }
@@ -409,7 +444,7 @@ void THitList::SortPending() {
 void THitList::Merge(std::vector<std::size_t>* newRows) {
     SortPending();
     if (Sorted.empty()) {
-        Sorted.swap(Pending);
+        Sorted.swap(PendingKeyed);
         if (newRows != nullptr) {
             newRows->resize(Sorted.size());
             for (std::size_t r = 0; r < Sorted.size(); ++r) {
@@ -418,16 +453,19 @@ void THitList::Merge(std::vector<std::size_t>* newRows) {
         }
     } else {
         TLess less(*this);
-        MergeInto(Sorted, Sorted.size(), Pending, less, newRows);
+        TKeyedLess keyedLess(less);
+        MergeInto(Sorted, Sorted.size(), PendingKeyed, keyedLess, newRows);
     }
     Pending.clear();
+    PendingKeyed.clear();
     PendingSorted = true;
 }
 
 void THitList::Clear() {
     std::vector<std::unique_ptr<unsigned char[]>>().swap(Blocks);
-    std::vector<TRef>().swap(Sorted);
+    std::vector<TKeyed>().swap(Sorted);
     std::vector<TRef>().swap(Pending);
+    std::vector<TKeyed>().swap(PendingKeyed);
     Used = BlockSize;
     PendingSorted = true;
     ByteTotal = 0;

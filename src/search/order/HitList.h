@@ -20,13 +20,14 @@
 // Use: Add(word) for every hit; Merge(); then At(0) .. At(SortedCount() - 1).
 //
 // Memory: for words of a-z in a locale with the fast path, each hit costs its
-// bytes plus about 5 bytes (a one-byte length header and a 4-byte offset), plus
-// a transient 4 bytes per entry while the offset arrays grow. During Merge,
-// sorting the pending batch takes at most 16 bytes per pending entry plus
-// 10 MiB more (the fast words' first bytes beside their offsets, or a table
-// that counts identical words). Other words also carry their collation key
-// (in UTF-8 locales about eight bytes per letter).
-// The arena holds at most 4 GiB; Add throws std::length_error beyond that.
+// bytes plus about 17 bytes (a one-byte length header, and in the sorted part
+// a 4-byte offset beside the word's first 8 bytes as a key, which merges
+// compare instead of the arena), plus a transient 12 bytes per entry while the
+// sorted array grows. During Merge, sorting the pending batch takes at most 32
+// bytes per pending entry plus 10 MiB more (the fast words' first bytes beside
+// their offsets, or a table that counts identical words, and the keys). Other words also carry
+// their collation key (in UTF-8 locales about eight bytes per letter). The arena holds at most 4
+// GiB; Add throws std::length_error beyond that.
 //
 // Not thread safe; one list belongs to one thread.
 
@@ -63,7 +64,7 @@ class THitList {
     void Merge(std::vector<std::size_t>* newRows = nullptr);
 
     // Entries in order; i < SortedCount(). The view lives until Clear.
-    std::string_view At(std::size_t i) const { return Bytes(Sorted[i]); }
+    std::string_view At(std::size_t i) const { return Bytes(Sorted[i].Ref); }
     // Entries of the pending batch; j < PendingCount(). In order after
     // SortPending, until the next Add.
     std::string_view PendingAt(std::size_t j) const { return Bytes(Pending[j]); }
@@ -79,6 +80,15 @@ class THitList {
 
   private:
     using TRef = std::uint32_t;
+    // An entry with a key that places fast words as far as their first
+    // eight bytes tell (see KeyOfFast); 0 for keyed words. Twelve bytes, in
+    // three halves, for the memory of long lists.
+    struct TKeyed {
+        std::uint32_t KeyHigh;
+        std::uint32_t KeyLow;
+        TRef Ref;
+    };
+    class TKeyedLess;
     struct TEntry {
         std::string_view Word;
         std::string_view Key; // empty for fast words
@@ -93,14 +103,15 @@ class THitList {
     }
     TEntry Decode(TRef ref) const;
     std::string_view Bytes(TRef ref) const { return Decode(ref).Word; }
-    static void MergeInto(std::vector<TRef>& into, std::size_t sortedCount,
-                          const std::vector<TRef>& from, TLess& less,
-                          std::vector<std::size_t>* newRows);
+    template <class T, class TOrder>
+    static void MergeInto(std::vector<T>& into, std::size_t sortedCount, const std::vector<T>& from,
+                          TOrder& less, std::vector<std::size_t>* newRows);
     // Merges sorted b into sorted a[0, na), which has room for nb more.
-    static void MergeRuns(TRef* a, std::size_t na, const TRef* b, std::size_t nb, TLess& less,
+    template <class T, class TOrder>
+    static void MergeRuns(T* a, std::size_t na, const T* b, std::size_t nb, TOrder& less,
                           std::vector<std::size_t>* newRowsDescending);
-    // Sorts fast words (byte order).
-    void SortByBytes(TRef* first, std::size_t n, TLess& less);
+    // Sorts fast words (byte order) into out, with their keys.
+    void SortByBytes(const TRef* first, std::size_t n, TLess& less, TKeyed* out) const;
     // The first bytes and length of a fast word, as SortByBytes compares them.
     void FastKey(TRef ref, std::uint64_t& hi, std::uint32_t& lo) const;
     // Counts identical words: out gets one entry per distinct word of up to
@@ -121,9 +132,13 @@ class THitList {
     // empty, so every offset still names its block by its high bits.
     std::vector<std::unique_ptr<unsigned char[]>> Blocks;
     std::size_t Used = 0; // bytes used in the last block
-    std::vector<TRef> Sorted;
+    // The sorted part keeps every entry's key beside it: a merge then
+    // compares within this array rather than through the arena.
+    std::vector<TKeyed> Sorted;
     std::vector<TRef> Pending;
     bool PendingSorted = true;
+    // After SortPending: the pending batch in order, with its keys.
+    std::vector<TKeyed> PendingKeyed;
     std::uint64_t ByteTotal = 0;
     std::string KeyScratch;
 };
