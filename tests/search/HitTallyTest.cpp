@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OrderTestSupport.h"
@@ -40,13 +41,9 @@ struct TTallyCase : TNamedCase {
 class HitTallyCases : public ::testing::TestWithParam<TTallyCase> {};
 
 // The words around the 15 bytes a key holds, empty words and words that
-// differ only in their last byte, given as lines in pieces of random sizes
-// (so that words sit at every distance from a piece's end) and as single
-// hits.
-TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
-    const TTallyCase& c = GetParam();
-    THitTally tally{TResultOrder(c.Locale)};
-    ASSERT_EQ(TResultOrder(c.Locale).LocaleName(), c.Locale) << MissingLocaleHint;
+// differ only in their last byte, copied and mixed with random words, in a
+// random order.
+std::vector<std::string> TallyWords(const TTallyCase& c, std::mt19937& rng) {
     const std::vector<std::string> fixed = {"",
                                             "a",
                                             "ab",
@@ -65,7 +62,6 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
     for (std::size_t k = 0; k < c.Copies; ++k) {
         words.insert(words.end(), fixed.begin(), fixed.end());
     }
-    std::mt19937 rng(11);
     std::uniform_int_distribution<int> letter('a', 'z');
     std::uniform_int_distribution<int> length(6, 20);
     for (std::size_t i = 0; i < c.Distinct; ++i) {
@@ -77,6 +73,25 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
     }
     std::shuffle(words.begin(), words.end(), rng);
 
+    return words;
+}
+
+std::vector<std::string> Words(const THitTally& tally) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < tally.GroupCount(); ++i) {
+        out.emplace_back(tally.Word(i));
+    }
+    return out;
+}
+
+// The words given as lines in pieces of random sizes (so that words sit at
+// every distance from a piece's end) and as single hits.
+TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
+    const TTallyCase& c = GetParam();
+    THitTally tally{TResultOrder(c.Locale)};
+    ASSERT_EQ(TResultOrder(c.Locale).LocaleName(), c.Locale) << MissingLocaleHint;
+    std::mt19937 rng(11);
+    const std::vector<std::string> words = TallyWords(c, rng);
     std::uniform_int_distribution<std::size_t> piece(1, 40);
     std::size_t next = 0;
     while (next < words.size()) {
@@ -101,6 +116,62 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
     EXPECT_EQ(tally.Counting(), c.StillCounting);
     tally.Sort();
     EXPECT_TRUE(Expanded(tally) == SortedByOrder(TResultOrder(c.Locale), words));
+}
+
+// Merged while the hits come, as the window shows them: after every merge
+// the groups hold every hit so far in order, and taking out the groups it
+// says are new leaves the groups before it, so that a view can tell where
+// its rows went; also where counting gives up between two merges.
+TEST_P(HitTallyCases, MergesAsHitsComeHoldEveryHitSoFar) {
+    const TTallyCase& c = GetParam();
+    const TResultOrder order(c.Locale);
+    THitTally tally{TResultOrder(c.Locale)};
+    std::mt19937 rng(13);
+    const std::vector<std::string> words = TallyWords(c, rng);
+    const std::size_t batch = std::max<std::size_t>(1, words.size() / 7);
+    // Every word's place in the order, found once: the hits so far are then
+    // the places below a bound.
+    std::vector<std::pair<std::string, std::size_t>> keyed;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        keyed.emplace_back(order.SortKey(words[i]), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::string> before;
+    std::vector<std::size_t> newGroups;
+    for (std::size_t next = 0; next < words.size();) {
+        const std::size_t end = std::min(words.size(), next + batch);
+        for (; next < end; ++next) {
+            tally.Add(words[next]);
+        }
+        ASSERT_EQ(tally.PendingCount(), tally.TotalCount() - tally.MergedCount());
+        tally.Merge(&newGroups);
+        ASSERT_EQ(tally.MergedCount(), next);
+        std::vector<std::string> soFar;
+        for (const auto& k : keyed) {
+            if (k.second < next) {
+                soFar.push_back(words[k.second]);
+            }
+        }
+        ASSERT_TRUE(Expanded(tally) == soFar) << "after " << next;
+        const std::vector<std::string> now = Words(tally);
+        std::vector<bool> isNew(now.size(), false);
+        for (const std::size_t g : newGroups) {
+            isNew[g] = true;
+        }
+        std::vector<std::string> kept;
+        for (std::size_t g = 0; g < now.size(); ++g) {
+            if (!isNew[g]) {
+                kept.push_back(now[g]);
+            }
+        }
+        ASSERT_TRUE(kept == before) << "after " << next;
+        before = now;
+    }
+    EXPECT_EQ(tally.Counting(), c.StillCounting);
+    EXPECT_EQ(tally.Grouped(), c.StillCounting);
+    tally.Clear();
+    EXPECT_EQ(tally.TotalCount(), 0u);
+    EXPECT_EQ(tally.GroupCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,9 +135,11 @@ const char* THitTally::CountShortLines(const char* p, const char* end) {
 }
 #endif
 
-void THitTally::Sort() {
-    List.Merge();
+void THitTally::Merge(std::vector<std::size_t>* newGroups) {
+    List.Merge(newGroups);
+    Merged = Total;
     if (!CountingOn) {
+        std::vector<std::uint64_t>().swap(Counts);
         return;
     }
     Counts.assign(List.SortedCount(), 1);
@@ -149,5 +151,18 @@ void THitTally::Sort() {
             }
         }
     }
+}
+
+void THitTally::Sort() {
+    Merge();
     Table.Release();
+}
+
+void THitTally::Clear() {
+    List.Clear();
+    Table.Release();
+    CountingOn = true;
+    Total = 0;
+    Merged = 0;
+    std::vector<std::uint64_t>().swap(Counts);
 }

@@ -15,7 +15,9 @@
 // Use: Add or AddLines for every hit; Sort once; then Word(i) and Count(i)
 // for i < GroupCount(), in order. Identical words that were counted form one
 // group; a word kept as it came forms a group of its own (Count 1), so equal
-// groups may follow each other.
+// groups may follow each other. A reader that shows the hits while they come
+// (the window) calls Merge instead, as often as it likes: the groups and
+// their counts then hold every hit added before it, until the next Merge.
 //
 // Memory: the THitList of the words kept (see there), plus while counting a
 // table of 24 bytes per slot, fewer than three slots per distinct word: below
@@ -43,14 +45,27 @@ class THitTally {
     // hands over). Text after the last line feed is one more word.
     void AddLines(std::string_view lines);
 
-    // Puts the groups in order; no Add after it.
+    // Puts every hit added so far in its group, in order; hits may be added
+    // after it. When newGroups is given, it receives what THitList::Merge
+    // gives: where the groups that are new now stand, ascending. A word
+    // counted before stays in its group; once counting gives up, its copies
+    // become groups of their own, right after it.
+    void Merge(std::vector<std::size_t>* newGroups = nullptr);
+    // Merge, for a reader that reads once: no Add after it.
     void Sort();
+    // Forgets every hit and gives the memory back.
+    void Clear();
 
     std::size_t GroupCount() const { return List.SortedCount(); }
     std::string_view Word(std::size_t i) const { return List.At(i); }
+    // The hits in group i, as of the last Merge.
     std::uint64_t Count(std::size_t i) const { return Counts.empty() ? 1 : Counts[i]; }
-    // Hits added so far.
+    // Whether a group may hold more than one hit (else each holds one).
+    bool Grouped() const { return !Counts.empty(); }
+    // Hits added so far, those in the groups and those added since.
     std::uint64_t TotalCount() const { return Total; }
+    std::uint64_t MergedCount() const { return Merged; }
+    std::uint64_t PendingCount() const { return Total - Merged; }
     // Whether repeats are still being counted (false once it gave up).
     bool Counting() const { return CountingOn; }
 
@@ -73,5 +88,6 @@ class THitTally {
     bool CountingOn = true;
     TRepeatTable<TSlot> Table;
     std::uint64_t Total = 0;
-    std::vector<std::uint64_t> Counts; // by group, after Sort, while counting
+    std::uint64_t Merged = 0;
+    std::vector<std::uint64_t> Counts; // by group, as of the last Merge, while counting
 };
