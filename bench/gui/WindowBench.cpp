@@ -52,8 +52,10 @@ double PeakRssMB() {
 }
 
 // Wall time of one run of the command-line finder with these arguments, its
-// output thrown away.
-double FinderSeconds(const char* finder, const std::vector<const char*>& arguments) {
+// output thrown away; with input, reading that file as its standard input,
+// which it scans on one thread, as the window does.
+double FinderSeconds(const char* finder, const std::vector<const char*>& arguments,
+                     const char* input = nullptr) {
     std::vector<char*> argv{const_cast<char*>(finder)};
     for (const char* argument : arguments)
         argv.push_back(const_cast<char*>(argument));
@@ -63,6 +65,8 @@ double FinderSeconds(const char* finder, const std::vector<const char*>& argumen
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
+        if (input != nullptr)
+            dup2(open(input, O_RDONLY), STDIN_FILENO);
         execv(finder, argv.data());
         _exit(127);
     }
@@ -337,13 +341,15 @@ int main(int argc, char** argv) {
         form.Results->viewport()->removeEventFilter(&listPaints);
         // Best of three runs each, taken in turns, so that a moment of load
         // on a shared machine does not decide the ratio.
-        double windowSeconds = 1e9, finderSeconds = 1e9;
+        double windowSeconds = 1e9, finderSeconds = 1e9, oneThreadSeconds = 1e9;
         for (int run = 0; run < 3; ++run) {
             form.HitBytes = 0;
             const auto start = Clock::now();
             form.GSClick();
             windowSeconds = std::min(windowSeconds, Seconds(start, Clock::now()));
             finderSeconds = std::min(finderSeconds, FinderSeconds(finder, word, dictionary));
+            oneThreadSeconds = std::min(oneThreadSeconds,
+                                        FinderSeconds(finder, {"--sort", word, "-"}, dictionary));
         }
         const double peakMB = PeakRssMB();
         const int rows = form.Results->model()->rowCount();
@@ -353,8 +359,10 @@ int main(int argc, char** argv) {
         std::printf("dictionary            %s\n", dictionary);
         std::printf("hits                  %d (%.1f MB of words)\n", rows, hitMB);
         std::printf("window scan           %.2f s (best of 3)\n", windowSeconds);
-        std::printf("vortello-find --sort  %.2f s (best of 3)\n", finderSeconds);
-        std::printf("time ratio            %.2f (target <= 2)\n", windowSeconds / finderSeconds);
+        std::printf("vortello-find --sort  %.2f s (best of 3); on one thread %.2f s\n",
+                    finderSeconds, oneThreadSeconds);
+        std::printf("time ratio            %.2f (target <= 1.5); to one thread %.2f\n",
+                    windowSeconds / finderSeconds, windowSeconds / oneThreadSeconds);
         std::printf("peak RSS              %.0f MB (%.0f MB before the scan)\n", peakMB, baseRssMB);
         std::printf("memory ratio          %.2f of 4 x hits + 100 MB = %.0f MB (target < 1)\n",
                     peakMB / limitMB, limitMB);

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -42,11 +44,19 @@ QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 std::size_t TResultsModel::Count() const {
-    return Phrases ? PhraseEnds.size() : Found.TotalCount();
+    return Phrases ? PhraseEnds.size() : static_cast<std::size_t>(Found.TotalCount());
 }
 
 std::size_t TResultsModel::PendingCount() const {
-    return Phrases ? PhraseEnds.size() - Shown : Found.PendingCount();
+    return Phrases ? PhraseEnds.size() - Shown : static_cast<std::size_t>(Found.PendingCount());
+}
+
+std::size_t TResultsModel::PlaceOfRow(std::size_t row) const {
+    if (RowStarts.empty())
+        return row;
+    return static_cast<std::size_t>(
+        std::upper_bound(RowStarts.begin(), RowStarts.end(), std::uint64_t(row)) -
+        RowStarts.begin() - 1);
 }
 
 std::string_view TResultsModel::Text(std::size_t row) const {
@@ -54,10 +64,21 @@ std::string_view TResultsModel::Text(std::size_t row) const {
         const std::size_t begin = row == 0 ? 0 : PhraseEnds[row - 1];
         return std::string_view(PhraseBytes).substr(begin, PhraseEnds[row] - begin);
     }
-    const std::size_t sorted = Found.SortedCount();
-    if (row >= sorted)
-        return Found.PendingAt(row - sorted);
-    return Found.At(RankedRows && row < ByRank.size() ? ByRank[row] : row);
+    return Found.Word(GroupAt(PlaceOfRow(row)));
+}
+
+// The first row of every place, in the order shown, while a group may hold
+// several hits; one pass over the groups.
+void TResultsModel::CountRows() {
+    if (!Found.Grouped()) {
+        std::vector<std::uint64_t>().swap(RowStarts);
+        return;
+    }
+    const std::size_t places = Found.GroupCount();
+    RowStarts.resize(places + 1);
+    RowStarts[0] = 0;
+    for (std::size_t place = 0; place < places; ++place)
+        RowStarts[place + 1] = RowStarts[place] + Found.Count(GroupAt(place));
 }
 
 std::size_t TResultsModel::Letters(std::size_t row) const {
@@ -87,6 +108,8 @@ void TResultsModel::Clear() {
     std::string().swap(PhraseBytes);
     std::vector<std::size_t>().swap(PhraseEnds);
     std::vector<std::uint32_t>().swap(ByRank);
+    std::vector<std::uint32_t>().swap(Ranks);
+    std::vector<std::uint64_t>().swap(RowStarts);
     Shown = 0;
     endResetModel();
 }
@@ -129,6 +152,8 @@ void TResultsModel::SetTable(bool table, const QString& wordCaption,
 
 void TResultsModel::SetScores(TScoreOf scores, const QString& scoreCaption) {
     ScoreCaption = scoreCaption;
+    if (Order == TRowOrder::HighestScore)
+        std::vector<std::uint32_t>().swap(Ranks);
     const bool had = static_cast<bool>(ScoreOf);
     const bool has = static_cast<bool>(scores);
     if (!Table || had == has) {
@@ -156,63 +181,90 @@ bool TResultsModel::Ranked() const {
     return Order == TRowOrder::Longest || (Order == TRowOrder::HighestScore && ScoreOf);
 }
 
-std::size_t TResultsModel::RankOf(std::string_view word) const {
+std::uint32_t TResultsModel::RankOf(std::string_view word) const {
     if (Order == TRowOrder::HighestScore)
-        return static_cast<std::size_t>(std::max(ScoreOf(word), 0));
-    return LetterCount ? LetterCount(word) : word.size();
+        return static_cast<std::uint32_t>(std::max(ScoreOf(word), 0));
+    const std::size_t letters = LetterCount ? LetterCount(word) : word.size();
+    return static_cast<std::uint32_t>(std::min<std::size_t>(letters, UINT32_MAX));
+}
+
+void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
+    const std::size_t groups = Found.GroupCount();
+    if (Ranks.size() + newGroups.size() != groups) {
+        std::vector<std::uint32_t>().swap(Ranks); // SortByRank ranks them all
+        return;
+    }
+    std::vector<std::uint32_t> merged(groups);
+    std::size_t old = 0;
+    std::size_t k = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (k < newGroups.size() && newGroups[k] == g) {
+            merged[g] = RankOf(Found.Word(g));
+            ++k;
+        } else {
+            merged[g] = Ranks[old++];
+        }
+    }
+    Ranks.swap(merged);
 }
 
 void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     LetterCount = std::move(letters);
+    std::vector<std::uint32_t>().swap(Ranks);
     const TRowOrder was = Order;
     const bool wasRanked = RankedRows;
     Order = order;
     if (order == was && Ranked() == wasRanked)
         return;
     // The rows change places wholesale; the current row and the selection
-    // follow their words.
+    // follow their words: a row is its group and which of the group's hits.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> places;
-    places.reserve(static_cast<std::size_t>(before.size()));
+    std::vector<std::pair<std::size_t, std::size_t>> held;
+    held.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before) {
         const std::size_t row = static_cast<std::size_t>(index.row());
-        places.push_back(wasRanked && row < ByRank.size() ? ByRank[row] : row);
+        const std::size_t place = PlaceOfRow(row);
+        held.emplace_back(GroupAt(place), row - FirstRowOf(place));
     }
     RankedRows = Ranked();
-    std::vector<std::size_t> rowOf;
+    std::vector<std::size_t> placeOf;
     if (RankedRows) {
         SortByRank();
-        rowOf.resize(ByRank.size());
-        for (std::size_t row = 0; row < ByRank.size(); ++row)
-            rowOf[ByRank[row]] = row;
+        placeOf.resize(ByRank.size());
+        for (std::size_t place = 0; place < ByRank.size(); ++place)
+            placeOf[ByRank[place]] = place;
     } else {
         std::vector<std::uint32_t>().swap(ByRank);
     }
+    CountRows();
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const std::size_t place = places[static_cast<std::size_t>(i)];
-        const std::size_t row = place < rowOf.size() ? rowOf[place] : place;
-        after.append(createIndex(static_cast<int>(row), before[i].column()));
+        const auto [group, hit] = held[static_cast<std::size_t>(i)];
+        const std::size_t place = group < placeOf.size() ? placeOf[group] : group;
+        after.append(createIndex(static_cast<int>(FirstRowOf(place) + hit), before[i].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// A stable counting sort of the sorted part by rank, highest first: ties
-// keep the result order, as vortello-find --sort=length and --sort=score
-// keep them. It runs at every merge of a scan's hits, so it makes two plain
-// passes over the list (the ranks, then the places) when the ranks are
-// small, as lengths and scores of words are.
+// A stable counting sort of the groups by rank, highest first: ties keep
+// the result order, as vortello-find --sort=length and --sort=score keep
+// them. It runs at every merge of a scan's hits, so the ranks are kept from
+// one merge to the next, and it makes two plain passes over them when they
+// are small, as lengths and scores of words are.
 void TResultsModel::SortByRank() {
-    const std::size_t n = Found.SortedCount();
-    std::vector<std::size_t> letters(n);
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        letters[i] = RankOf(Found.At(i));
-        longest = std::max(longest, letters[i]);
+    const std::size_t n = Found.GroupCount();
+    if (Ranks.size() != n) {
+        Ranks.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            Ranks[i] = RankOf(Found.Word(i));
     }
+    const std::vector<std::uint32_t>& letters = Ranks;
+    std::size_t longest = 0;
+    for (const std::uint32_t rank : letters)
+        longest = std::max<std::size_t>(longest, rank);
     // Bucket b holds the words of the b-th longest length present.
     std::vector<std::size_t> lengths;
     constexpr std::size_t DirectLengths = std::size_t(1) << 16;
@@ -224,7 +276,7 @@ void TResultsModel::SortByRank() {
             if (present[length])
                 lengths.push_back(length);
     } else {
-        lengths = letters;
+        lengths.assign(letters.begin(), letters.end());
         std::sort(lengths.begin(), lengths.end(), std::greater<>());
         lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
     }
@@ -263,60 +315,69 @@ void TResultsModel::Publish() {
     }
     if (Ranked()) {
         beginResetModel();
-        Found.Merge();
+        std::vector<std::size_t> newGroups;
+        Found.Merge(&newGroups);
+        MergeRanks(newGroups);
         SortByRank();
         RankedRows = true;
-        Shown = Found.SortedCount();
+        CountRows();
+        Shown = static_cast<std::size_t>(Found.MergedCount());
         endResetModel();
         return;
     }
-    const std::size_t sorted = Found.SortedCount();
     // Rows may not appear through a layout change, and announcing each new
-    // row where it lands would cost a signal per hit. So the new hits first
-    // arrive at the end, in their own order, and then move into place.
-    Found.SortPending();
-    beginInsertRows(QModelIndex(), static_cast<int>(sorted),
-                    static_cast<int>(sorted + pending - 1));
-    Shown = sorted + pending;
+    // row where it lands would cost a signal per hit. So the new rows first
+    // arrive at the end, and then the rows move into place.
+    const std::size_t shown = Shown;
+    const bool follow = !persistentIndexList().isEmpty();
+    std::vector<std::uint64_t> startsBefore;
+    if (follow)
+        startsBefore = RowStarts;
+    std::vector<std::size_t> newGroups;
+    Found.Merge(follow ? &newGroups : nullptr);
+    CountRows();
+    beginInsertRows(QModelIndex(), static_cast<int>(shown), static_cast<int>(shown + pending - 1));
+    Shown = static_cast<std::size_t>(Found.MergedCount());
     endInsertRows();
 
-    if (persistentIndexList().isEmpty()) {
+    if (!follow) {
         // The usual case during a scan (the list is disabled, nothing is
         // current): no index needs to follow its entry, so the merge is only
-        // new data in the rows, which a view takes without a new layout and
-        // without the map of new rows, which costs memory.
-        Found.Merge();
+        // new data in the rows, which a view takes without a new layout.
         emit dataChanged(index(0, 0), index(static_cast<int>(Shown - 1), columnCount() - 1),
                          {Qt::DisplayRole});
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::size_t> newRows;
-    Found.Merge(&newRows);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
         const std::size_t row = static_cast<std::size_t>(index.row());
-        std::size_t moved;
-        if (row >= sorted) {
-            moved = newRows[row - sorted];
-        } else {
-            // An old row moves down by the number of new hits placed before
-            // it: those k with newRows[k] - k <= row, a prefix of the list.
-            std::size_t lo = 0;
-            std::size_t hi = newRows.size();
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (newRows[mid] - mid <= row) {
-                    lo = mid + 1;
-                } else {
-                    hi = mid;
-                }
-            }
-            moved = row + lo;
+        if (row >= shown) {
+            after.append(index);
+            continue;
         }
-        after.append(createIndex(static_cast<int>(moved), index.column()));
+        // The row's group and which of its hits; the group moves down by
+        // the number of new groups placed before it: those k with
+        // newGroups[k] - k <= group, a prefix of them.
+        std::size_t group = row;
+        if (!startsBefore.empty())
+            group = static_cast<std::size_t>(
+                std::upper_bound(startsBefore.begin(), startsBefore.end(), std::uint64_t(row)) -
+                startsBefore.begin() - 1);
+        const std::size_t hit = row - (startsBefore.empty() ? group : startsBefore[group]);
+        std::size_t lo = 0;
+        std::size_t hi = newGroups.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (newGroups[mid] - mid <= group) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        after.append(createIndex(static_cast<int>(FirstRowOf(group + lo) + hit), index.column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

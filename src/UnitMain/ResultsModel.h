@@ -1,15 +1,17 @@
 #pragma once
-// The model behind the Results list: the hits in a THitList, shown in the
-// result order. Rows are the merged (sorted) part only; hits added since the
-// last Publish wait outside the view, so the list is sorted whenever it is
-// painted, and adding a hit never re-sorts what is shown.
+// The model behind the Results list: the hits in a THitTally, as
+// vortello-find --sort keeps them (a repeated word counted, not copied),
+// shown in the result order, each hit a row. Rows are the merged part only;
+// hits added since the last Publish wait outside the view, so the list is
+// sorted whenever it is painted, and adding a hit never re-sorts what is
+// shown.
 //
 // While the search options are shown the list is a table of the word, its
 // number of letters and, with a game alphabet, its score, and may show the
 // words longest first or highest score first (ties in the result order);
 // phrases are kept and shown as they are found.
 
-#include "search/order/HitList.h"
+#include "search/order/HitTally.h"
 
 #include <QAbstractTableModel>
 
@@ -77,40 +79,56 @@ class TResultsModel : public QAbstractTableModel {
     std::size_t Count() const;
     // Hits waiting for Publish.
     std::size_t PendingCount() const;
-    // The bytes of a hit, zero bytes included. row < Count(): the shown rows
-    // in the order shown, then the waiting hits in no particular order.
+    // The bytes of the hit in a shown row (row < rowCount()), zero bytes
+    // included.
     std::string_view Text(std::size_t row) const;
     // The letters of the hit in that row.
     std::size_t Letters(std::size_t row) const;
     // The score of the hit in that row; 0 without scores.
     int Score(std::size_t row) const;
 
-    const THitList& Hits() const { return Found; }
-
   private:
     // Whether the rows are ranked, and what ranks a word: its letters or
     // its score, the highest first.
     bool Ranked() const;
-    std::size_t RankOf(std::string_view word) const;
+    std::uint32_t RankOf(std::string_view word) const;
+    // Ranks after a merge: the new groups' computed, the others' kept.
+    void MergeRanks(const std::vector<std::size_t>& newGroups);
     void SortByRank();
     int ColumnsShown() const { return Table ? (ScoreOf ? 3 : 2) : 1; }
 
-    THitList Found;
-    // Rows the view knows of: the sorted part, and for a moment during
-    // Publish the new hits appended after it.
+    // Groups are shown in places (the result order, or by rank), each as
+    // many rows as it holds hits.
+    std::size_t PlaceOfRow(std::size_t row) const;
+    std::size_t FirstRowOf(std::size_t place) const {
+        return RowStarts.empty() ? place : static_cast<std::size_t>(RowStarts[place]);
+    }
+    std::size_t GroupAt(std::size_t place) const {
+        return RankedRows && place < ByRank.size() ? ByRank[place] : place;
+    }
+    void CountRows();
+
+    THitTally Found;
+    // Rows the view knows of: the merged hits.
     std::size_t Shown = 0;
+    // While groups may hold several hits: the first row of each place, and
+    // the number of rows after the last.
+    std::vector<std::uint64_t> RowStarts;
     bool Table = false;
     QString WordCaption;
     QString LettersCaption;
     QString ScoreCaption;
     TLetterCount LetterCount;
     TScoreOf ScoreOf;
-    // Ranked: the rows' places in Found's sorted part.
+    // The order of the places: the result order, or a ranked one.
     TRowOrder Order = TRowOrder::Words;
-    // Whether ByRank gives the rows' places, as it does from the last sort
-    // in a ranked order on.
+    // Whether ByRank gives the places' groups, as it does from the last
+    // sort in a ranked order on.
     bool RankedRows = false;
     std::vector<std::uint32_t> ByRank;
+    // Each group's rank, in the result order; empty until a ranked order
+    // needs them, and after what ranks the words changed.
+    std::vector<std::uint32_t> Ranks;
     // Phrases: their bytes one after another, and where each ends.
     bool Phrases = false;
     std::string PhraseBytes;

@@ -20,8 +20,8 @@ class TScanPacing {
     // merge the next one waits as long as that merge took, up to
     // MergePauseMaxMs. The list and the count repaint at most every
     // PaintIntervalMs.
-    static constexpr std::size_t MergeBatch = 20000;
-    static constexpr std::int64_t MergeIntervalMs = 100;
+    static constexpr std::size_t MergeBatch = 200000;
+    static constexpr std::int64_t MergeIntervalMs = 40;
     static constexpr std::int64_t MergePauseMaxMs = 20;
     static constexpr std::int64_t PaintIntervalMs = 40;
 

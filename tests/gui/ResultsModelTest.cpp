@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -48,6 +49,7 @@ class TestResultsModel : public QObject {
     void ClearEmptiesTheView();
     void LargeListInManyBatchesMatchesOneSort();
     void ScoreColumnRanksHighestFirstAndComesAndGoes();
+    void RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder();
 };
 
 // Batches are space-separated words; after each Publish the view shows
@@ -95,14 +97,8 @@ void TestResultsModel::HitsWaitOutsideTheViewUntilPublish() {
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->Count(), std::size_t(3));
     QCOMPARE(model->PendingCount(), std::size_t(2));
-    // Readers that walk Count() (saving during a scan) still get every hit.
-    std::vector<std::string> all;
-    for (std::size_t row = 0; row < model->Count(); ++row) {
-        all.emplace_back(model->Text(row));
-    }
-    QCOMPARE(all.front(), "b"s);
-    std::sort(all.begin(), all.end());
-    QCOMPARE(all, (std::vector<std::string>{"a", "b", "c"}));
+    // What a reader of the rows (saving during a scan) gets: the shown hits.
+    QCOMPARE(model->Text(0), "b"s);
     model->Publish();
     QCOMPARE(Shown(*model), (QStringList{"a", "b", "c"}));
     QCOMPARE(model->PendingCount(), std::size_t(0));
@@ -243,6 +239,70 @@ void TestResultsModel::ScoreColumnRanksHighestFirstAndComesAndGoes() {
     QCOMPARE(Shown(*model), (QStringList{"za", "zb", "zz", "ba", "bb", "bc", "aa", "ab"}));
     model->SetTable(false, QStringLiteral("W"), QStringLiteral("L"));
     QCOMPARE(model->columnCount(), 1);
+}
+
+// The model counts repeated words rather than keeping each copy, until too
+// many distinct words come; either way every hit is a row of its own, in
+// the result order or longest first, and the current row stays on the same
+// copy of its word through merges, the change to keeping copies, and a
+// change of order.
+void TestResultsModel::RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder() {
+    auto model = NewModel("C");
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(model.get());
+    std::vector<std::string> words;
+    for (int copy = 0; copy < 50; ++copy) {
+        for (const char* w : {"tea", "ant", "zebra", "eat", "ate"})
+            words.emplace_back(w);
+    }
+    for (const std::string& w : words)
+        model->Add(w);
+    model->Publish();
+    QCOMPARE(model->rowCount(), 250);
+    QCOMPARE(Shown(*model).mid(48, 4), (QStringList{"ant", "ant", "ate", "ate"}));
+    view.setCurrentIndex(model->index(57, 0)); // the eighth "ate"
+    const auto currentCopy = [&] {
+        const int row = view.currentIndex().row();
+        int copy = 0;
+        while (row - copy - 1 >= 0 && model->Text(static_cast<std::size_t>(row - copy - 1)) ==
+                                          model->Text(static_cast<std::size_t>(row)))
+            ++copy;
+        return std::make_pair(std::string(model->Text(static_cast<std::size_t>(row))), copy);
+    };
+    QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
+
+    // Distinct words, in batches, enough for the counting to give up.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    for (int batch = 0; batch < 10; ++batch) {
+        for (int i = 0; i < 15000; ++i) {
+            std::string w(6, 'a');
+            for (char& c : w)
+                c = static_cast<char>(letter(rng));
+            model->Add(w);
+            words.push_back(w);
+        }
+        model->Add("ate");
+        words.emplace_back("ate");
+        model->Publish();
+        QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
+    }
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(static_cast<std::size_t>(model->rowCount()), sorted.size());
+    for (std::size_t row = 0; row < sorted.size(); row += 97)
+        QCOMPARE(model->Text(row), std::string_view(sorted[row]));
+
+    model->SetOrder(TResultsModel::TRowOrder::Longest, nullptr);
+    QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return a.size() > b.size();
+    });
+    for (std::size_t row = 0; row < sorted.size(); row += 97)
+        QCOMPARE(model->Text(row), std::string_view(sorted[row]));
+    model->SetOrder(TResultsModel::TRowOrder::Words, nullptr);
+    QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
 }
 
 QTEST_MAIN(TestResultsModel)
