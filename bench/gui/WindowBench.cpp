@@ -135,6 +135,13 @@ class TBenchForm : public TFormMain {
         HitBytes += word.size();
         TFormMain::AddResult(word);
     }
+    void AddResults(std::string_view lines) override {
+        if (FirstRowAt && *FirstRowAt == Clock::time_point{})
+            *FirstRowAt = Clock::now();
+        HitBytes +=
+            lines.size() - static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+        TFormMain::AddResults(lines);
+    }
     void ShowWordCount(std::int64_t n) override {
         TFormMain::ShowWordCount(n);
         CountShownAt = Clock::now();

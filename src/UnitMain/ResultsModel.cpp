@@ -130,6 +130,18 @@ void TResultsModel::Add(std::string_view word) {
     Found.Add(word);
 }
 
+void TResultsModel::AddLines(std::string_view lines) {
+    if (!Phrases) {
+        Found.AddLines(lines);
+        return;
+    }
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        Add(lines.substr(0, end));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+}
+
 void TResultsModel::SetTable(bool table, const QString& wordCaption,
                              const QString& lettersCaption) {
     WordCaption = wordCaption;

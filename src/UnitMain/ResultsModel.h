@@ -54,6 +54,8 @@ class TResultsModel : public QAbstractTableModel {
     void ClearForPhrases();
     // Keeps a hit; it is shown at the next Publish.
     void Add(std::string_view word);
+    // Keeps hits given as lines, each followed by a line feed.
+    void AddLines(std::string_view lines);
     // Moves the hits added since the last Publish into the shown rows, in
     // order. Current item, selection and other persistent indexes follow
     // their entries (longest first, where new words land anywhere, the view

@@ -409,6 +409,11 @@ void TFormMain::AddResult(std::string_view word) {
         Model->Add(word);
 }
 
+void TFormMain::AddResults(std::string_view lines) {
+    if (!Pacing.Stale())
+        Model->AddLines(lines);
+}
+
 // A scan stopped and started again within one event pump runs the new scan
 // inside the old one's pump; the old one then only finishes its last line,
 // and its count must not replace the new one's.

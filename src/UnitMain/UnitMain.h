@@ -48,6 +48,7 @@ class TFormMain : public QWidget, public TSearchHost {
     std::string ReadSourceWord() override;
     void ClearResults() override;
     void AddResult(std::string_view word) override;
+    void AddResults(std::string_view lines) override;
     void ShowWordCount(std::int64_t n) override;
     void ProcessMessages() override;
     void GoProcess() override;

@@ -1,5 +1,6 @@
 #include "search/SearchWords.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -9,13 +10,44 @@
 
 std::uint8_t Searching = 0;
 
+void TSearchHost::AddResults(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        AddResult(lines.substr(0, end));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+}
+
 namespace {
+
+// The hits of a scan as lines, handed to the host in one piece before each
+// report and at the end.
+class TLineBatch : public THitSink {
+  public:
+    explicit TLineBatch(TSearchHost& host) : Host(host) {}
+
+    void Hit(std::string_view word) override {
+        Lines.append(word);
+        Lines += '\n';
+    }
+    void Flush() {
+        if (Lines.empty())
+            return;
+        std::string lines;
+        lines.swap(Lines);
+        Host.AddResults(lines);
+    }
+
+  private:
+    TSearchHost& Host;
+    std::string Lines;
+};
 
 // Runs a scanner (TWordScanner or TWordSearch) to the end of the dictionary
 // or until Searching is cleared, reporting to the host between slices;
 // returns the number of hits.
 template <class TScanner>
-std::int64_t ScanWithReports(TScanner& scanner, THitSink& sink, TSearchHost& host) {
+std::int64_t ScanWithReports(TScanner& scanner, TLineBatch& sink, TSearchHost& host) {
     std::int64_t hits = 0;
     std::uint64_t sinceReport = 0;
     std::uint64_t bytesSinceReport = 0;
@@ -25,23 +57,32 @@ std::int64_t ScanWithReports(TScanner& scanner, THitSink& sink, TSearchHost& hos
     // Reports come every 1000 lines, and also once SearchReportBytes were
     // read since the last one, which keeps the 1000-line reports where
     // they are.
-    while (more && Searching == 1) {
-        const std::uint64_t linesBefore = scanner.Lines();
-        const std::uint64_t bytesBefore = scanner.BytesRead();
-        more = scanner.Scan(SearchReportInterval - sinceReport, sink,
-                            SearchReportBytes - bytesSinceReport);
-        sinceReport += scanner.Lines() - linesBefore;
-        bytesSinceReport += scanner.BytesRead() - bytesBefore;
-        hits = static_cast<std::int64_t>(scanner.Hits());
-        const bool linesDue = sinceReport == SearchReportInterval;
-        if (linesDue || (more && bytesSinceReport >= SearchReportBytes)) {
-            host.ShowWordCount(hits);
-            host.ProcessMessages();
-            if (linesDue)
-                sinceReport = 0;
-            bytesSinceReport = 0;
+    // A scan that raises (a failed read) still leaves every hit of the lines
+    // read in the list.
+    try {
+        while (more && Searching == 1) {
+            const std::uint64_t linesBefore = scanner.Lines();
+            const std::uint64_t bytesBefore = scanner.BytesRead();
+            more = scanner.Scan(SearchReportInterval - sinceReport, sink,
+                                SearchReportBytes - bytesSinceReport);
+            sinceReport += scanner.Lines() - linesBefore;
+            bytesSinceReport += scanner.BytesRead() - bytesBefore;
+            hits = static_cast<std::int64_t>(scanner.Hits());
+            const bool linesDue = sinceReport == SearchReportInterval;
+            if (linesDue || (more && bytesSinceReport >= SearchReportBytes)) {
+                sink.Flush();
+                host.ShowWordCount(hits);
+                host.ProcessMessages();
+                if (linesDue)
+                    sinceReport = 0;
+                bytesSinceReport = 0;
+            }
         }
+    } catch (...) {
+        sink.Flush();
+        throw;
     }
+    sink.Flush();
     return hits;
 }
 
@@ -52,9 +93,9 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host) {
     host.ClearResults();
     const std::string sourceWord = host.ReadSourceWord();
 
-    TForwardSink sink([&host](std::string_view word) { host.AddResult(word); });
     std::int64_t hits = 0;
     {
+        TLineBatch sink(host);
         TWordScanner scanner(sourceWord, *file);
         hits = ScanWithReports(scanner, sink, host);
     }
@@ -68,9 +109,9 @@ void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearc
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
     options.Word = host.ReadSourceWord();
-    TForwardSink sink([&host](std::string_view word) { host.AddResult(word); });
     std::int64_t hits = 0;
     {
+        TLineBatch sink(host);
         TWordSearch search(options, *file);
         hits = ScanWithReports(search, sink, host);
     }

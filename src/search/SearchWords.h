@@ -28,6 +28,11 @@ class TSearchHost {
     virtual std::string ReadSourceWord() = 0;
     virtual void ClearResults() = 0;
     virtual void AddResult(std::string_view word) = 0;
+    // The hits of a stretch of the scan, each followed by a line feed (no
+    // hit holds one), in the order found; they come before the report of
+    // that stretch. By default each goes to AddResult; a host that keeps
+    // hits as lines, as the finder's tally does, takes them at once.
+    virtual void AddResults(std::string_view lines);
     virtual void ShowWordCount(std::int64_t hits) = 0;
     // Runs all pending window events and returns.
     virtual void ProcessMessages() = 0;
