@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "cli/Output.h"
 #include "cli/Progress.h"
@@ -15,10 +14,6 @@
 #include "search/words/WordModes.h"
 
 namespace {
-
-// From this size on a regular file is split across the processor's cores.
-constexpr std::int64_t ParallelMinBytes = 16 * 1024 * 1024;
-constexpr unsigned MaxWorkers = 4;
 
 // What was read may be part old, part new: no result is better than one
 // that is silently wrong.
@@ -72,12 +67,12 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : keptSink;
 
     std::uint64_t hits = 0;
-    const unsigned cores = std::thread::hardware_concurrency();
     // Standard input is read from where it stands, so only a named file is
     // split.
-    if (!fromStandardInput && file.Size() >= ParallelMinBytes && cores > 1) {
+    const unsigned workers = fromStandardInput ? 0 : ParallelScanWorkers(file);
+    if (workers > 0) {
         TParallelScan::TOptions scanOptions;
-        scanOptions.Workers = std::min(cores, MaxWorkers);
+        scanOptions.Workers = workers;
         scanOptions.KeepHits = !countOnly || uniqueFirst;
         TParallelScan scan(scanWord, file, scanOptions);
         if (limit)
@@ -127,9 +122,9 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     return hits;
 }
 
-std::uint64_t RunPhrases(TDictFile& file, const TSearchOptions& options) {
+std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
     TPhraseSearch search(options.Word, PhraseOptionsOf(options));
-    search.ReadDictionary(file);
+    search.ReadDictionary(file, fromStandardInput ? 0 : ParallelScanWorkers(file));
     CheckUnchanged(file);
     TOutput out;
     // Flushed at the first phrase, then at least every 20 ms, so that a

@@ -14,4 +14,4 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
 
 // Prints every phrase anagram (or their number) as each is found; returns
 // how many there are.
-std::uint64_t RunPhrases(TDictFile& file, const TSearchOptions& options);
+std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options);

@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     std::uint64_t found = 0;
     try {
         const std::unique_ptr<TDictFile> file = OpenDictionary(dictionary);
-        found =
-            search.Phrases ? RunPhrases(*file, search) : RunWords(*file, dictionary == "-", search);
+        found = search.Phrases ? RunPhrases(*file, dictionary == "-", search)
+                               : RunWords(*file, dictionary == "-", search);
     } catch (...) {
         return FailWithCurrentError(dictionary, !search.Phrases);
     }

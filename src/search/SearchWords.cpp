@@ -7,6 +7,7 @@
 #include "search/WordSearch.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
+#include "search/scan/ParallelScan.h"
 
 std::uint8_t Searching = 0;
 
@@ -147,7 +148,7 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
     };
     search.SetPoll([&] { return report(false); });
     if (Searching == 1)
-        search.ReadDictionary(*file);
+        search.ReadDictionary(*file, ParallelScanWorkers(*file));
     file.reset();
 
     std::string phrase;

@@ -363,6 +363,38 @@ TEST(PhraseAnagramsTest, PhraseOfAnyLengthEnds) {
     }
 }
 
+// A dictionary read on several threads gives the candidates of a plain
+// read, in its order, whatever line falls on the edge of a thread's share:
+// CR LF ends, a repeated word, an empty line, and a Ctrl-Z that ends the
+// file part way.
+TEST(PhraseAnagramsTest, ReadOnThreadsFindsWhatOneThreadFinds) {
+    TSandbox folder;
+    const std::vector<std::string> fitting = {"ab\r\n", "ba\n",    "c\n", "\n", "abc\n",
+                                              "ab\n",   "cab\r\n", "b\n", "a\n"};
+    std::string dict;
+    for (std::size_t i = 0; dict.size() < (7u << 20); ++i) {
+        dict += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+        if (i % 5000 == 0)
+            dict += fitting[(i / 5000) % fitting.size()];
+    }
+    const std::string whole = folder.Write("whole.txt", dict);
+    dict.insert(dict.size() / 2, "\n\x1a");
+    const std::string cut = folder.Write("cut.txt", dict + "cba\n");
+    for (const std::string& path : {whole, cut}) {
+        TList phrases[2];
+        for (const unsigned workers : {0u, 2u}) {
+            TDictFile file(path);
+            TPhraseSearch search("abc", TPhraseOptions());
+            search.ReadDictionary(file, workers);
+            std::uint64_t found = 0;
+            phrases[workers / 2] = CollectPhrases(search, found);
+        }
+        EXPECT_GE(phrases[0].size(), 5u) << path;
+        EXPECT_EQ(std::count(phrases[0].begin(), phrases[0].end(), "cba"), 0) << path;
+        EXPECT_EQ(phrases[0], phrases[1]) << path;
+    }
+}
+
 // The poll is asked while the dictionary is read and while the walk goes
 // on, with phrases coming or not; a false answer ends the search there, with
 // the phrases found so far the first of the whole list.
@@ -373,21 +405,22 @@ TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
     while (filler.size() < (3u << 20))
         filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
     const std::string readPath = folder.Write("read.txt", "ab\nba\n" + filler);
-    for (const bool goOn : {true, false}) {
-        TDictFile file(readPath);
-        TPhraseSearch search("ab", TPhraseOptions());
-        int polls = 0;
-        search.SetPoll([&] {
-            ++polls;
-            return goOn;
-        });
-        search.ReadDictionary(file);
-        std::uint64_t found = 0;
-        const TList phrases = CollectPhrases(search, found);
-        EXPECT_GE(polls, 1);
-        EXPECT_EQ(search.Stopped(), !goOn);
-        EXPECT_EQ(phrases, goOn ? TList({"ab", "ba"}) : TList()) << goOn;
-    }
+    for (const unsigned workers : {0u, 2u})
+        for (const bool goOn : {true, false}) {
+            TDictFile file(readPath);
+            TPhraseSearch search("ab", TPhraseOptions());
+            int polls = 0;
+            search.SetPoll([&] {
+                ++polls;
+                return goOn;
+            });
+            search.ReadDictionary(file, workers);
+            std::uint64_t found = 0;
+            const TList phrases = CollectPhrases(search, found);
+            EXPECT_GE(polls, 1);
+            EXPECT_EQ(search.Stopped(), !goOn);
+            EXPECT_EQ(phrases, goOn ? TList({"ab", "ba"}) : TList()) << goOn << workers;
+        }
 
     // Phrases coming all the time (65,536 of them): stopped at the second
     // poll, the walk gave the first of them.

@@ -7,6 +7,7 @@
 
 #include "search/scan/DictScan.h"
 #include "search/scan/PackedExcess.h"
+#include "search/scan/ParallelScan.h"
 #include "search/words/WordModes.h"
 
 namespace {
@@ -680,7 +681,35 @@ void TPhraseSearch::AddEntry(std::string_view entry) {
     Collected.WordLetters.push_back(static_cast<std::uint32_t>(Scratch.size()));
 }
 
-void TPhraseSearch::ReadDictionary(TDictFile& file) {
+namespace {
+
+// Ends a split read of the dictionary where the poll said to stop.
+struct TPollStop {};
+
+} // namespace
+
+void TPhraseSearch::ReadDictionary(TDictFile& file, unsigned workers) {
+    if (workers > 0) {
+        TParallelScan::TOptions options;
+        options.Workers = workers;
+        TParallelScan scan(ScanPool, file, options);
+        try {
+            scan.Run(
+                [this](std::string_view lines) {
+                    while (!lines.empty()) {
+                        const std::size_t end = std::min(lines.find('\n'), lines.size());
+                        AddEntry(lines.substr(0, end));
+                        lines.remove_prefix(std::min(end + 1, lines.size()));
+                    }
+                    if (Poll && !Poll())
+                        throw TPollStop();
+                },
+                [](std::int64_t) {});
+        } catch (const TPollStop&) {
+            PollStopped = true;
+        }
+        return;
+    }
     TForwardSink collect([this](std::string_view word) { AddEntry(word); });
     TWordScanner scanner(ScanPool, file);
     // A slice of lines or of bytes, whichever ends first, is PollWork's

@@ -81,8 +81,10 @@ class TPhraseSearch {
     bool Stopped() const { return PollStopped; }
 
     // Collects the candidates from the dictionary, with its line rules;
-    // stops early when the poll says so.
-    void ReadDictionary(TDictFile& file);
+    // stops early when the poll says so. With workers, a file read from its
+    // first byte is read on that many threads (see ParallelScanWorkers),
+    // the candidates kept in the same order.
+    void ReadDictionary(TDictFile& file, unsigned workers = 0);
     // Offers one entry as a candidate (tests and ReadDictionary).
     void AddEntry(std::string_view entry);
 

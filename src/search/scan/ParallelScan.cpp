@@ -347,6 +347,15 @@ void TScanRun::Stop() {
 
 } // namespace
 
+unsigned ParallelScanWorkers(const TDictFile& file) {
+    constexpr std::int64_t MinBytes = 16 * 1024 * 1024;
+    constexpr unsigned MaxWorkers = 4;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (file.Size() < MinBytes || cores < 2)
+        return 0;
+    return std::min(cores, MaxWorkers);
+}
+
 std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
                                  const std::function<void(std::int64_t)>& progress) {
     TScanRun run(Source, File, Options, MakeFilter, Outside);

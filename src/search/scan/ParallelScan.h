@@ -53,6 +53,11 @@ class TParallelScan {
     std::optional<TOutsideLimit> Outside;
 };
 
+// The workers worth starting to scan file from its first byte: none when it
+// is not a regular file of 16 MiB or more, or the processor has one core;
+// else one a core, up to 4 (beyond, they share the memory's bandwidth).
+unsigned ParallelScanWorkers(const TDictFile& file);
+
 // The first line start in [from, to) (0, or the byte after a line feed), or
 // -1 when no line starts there. Reads no byte past to - 1.
 std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int64_t to);
