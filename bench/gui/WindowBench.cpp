@@ -183,6 +183,22 @@ class TPaintCounter : public QObject {
     TBenchForm& Form;
 };
 
+// When the list was first painted with rows in it.
+class TFirstRowPaint : public QObject {
+  public:
+    explicit TFirstRowPaint(TBenchForm& form) : Form(form) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && PaintedAt == Clock::time_point{} &&
+            Form.Results->model()->rowCount() > 0)
+            PaintedAt = Clock::now();
+        return false;
+    }
+    Clock::time_point PaintedAt{};
+
+  private:
+    TBenchForm& Form;
+};
+
 // Called on another thread; the events are made beforehand on the window's.
 void PostClick(QWidget* target, QMouseEvent* press, QMouseEvent* release) {
     QCoreApplication::postEvent(target, press);
@@ -291,12 +307,19 @@ void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, 
     form.WordInput->setText(QStringLiteral("presidential"));
     Clock::time_point firstAt{};
     form.FirstRowAt = &firstAt;
+    TFirstRowPaint painted(form);
+    form.Results->viewport()->installEventFilter(&painted);
     const Clock::time_point goAt = Clock::now();
     const std::string stop = StopAfter(form, 150);
     form.FirstRowAt = nullptr;
-    if (firstAt != Clock::time_point{})
-        std::printf("phrases: first row     found %.1f ms after Go (target: painted <= 100)\n",
-                    std::chrono::duration<double, std::milli>(firstAt - goAt).count());
+    form.Results->viewport()->removeEventFilter(&painted);
+    const auto msAfterGo = [&](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - goAt).count();
+    };
+    if (firstAt != Clock::time_point{} && painted.PaintedAt != Clock::time_point{})
+        std::printf("phrases: first row     found %.1f ms after Go, painted %.1f ms after "
+                    "(target <= 100)\n",
+                    msAfterGo(firstAt), msAfterGo(painted.PaintedAt));
     std::printf("phrases: stop          %s\n", stop.c_str());
     QCoreApplication::processEvents();
 }

@@ -41,6 +41,9 @@ void TScanPacing::ListCleared() {
 // the passes over a long list to at most half the time without letting a
 // batch grow large.
 void TScanPacing::Merge(std::size_t pending, bool force, const std::function<void()>& merge) {
+    // Nothing to merge: the next hits are not held back by it.
+    if (pending == 0)
+        return;
     const std::int64_t start = Clock();
     if (!force) {
         const bool due = pending >= MergeBatch || start >= MergeDueAtMs;

@@ -433,11 +433,16 @@ void TFormMain::ShowCountLine(std::int64_t n) {
 // says so. The list's scroll bar, cheap to paint, is left alone: held back
 // with the rows, it would not show at all while they change.
 void TFormMain::ProcessMessages() {
+    const bool listWasEmpty = Model->rowCount() == 0;
     PublishResults(false);
-    const bool paint = Pacing.PaintDue();
+    // The first rows of a list show at once, whenever the last paint was.
+    const bool firstRows = listWasEmpty && Model->rowCount() > 0;
+    const bool paint = Pacing.PaintDue() || firstRows;
     if (paint)
         SetScanPainting(true);
     QCoreApplication::processEvents();
+    if (firstRows) // the view lays the new rows out in one pass, paints them in the next
+        QCoreApplication::processEvents();
     if (paint && Pacing.Running())
         SetScanPainting(false);
 }

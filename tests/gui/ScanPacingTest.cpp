@@ -82,6 +82,12 @@ TEST_F(ScanPacingTest, MergesWaitForABatchOrAnIntervalAndPauseAsLongAsTheyTook) 
     // A cleared list is merged into at once again.
     Pacing.ListCleared();
     EXPECT_TRUE(Offer(1));
+    // Nothing to merge is no merge, and does not hold back the first hit
+    // that comes after it.
+    Pacing.ListCleared();
+    EXPECT_FALSE(Offer(0));
+    NowMs += 1;
+    EXPECT_TRUE(Offer(1));
 }
 
 TEST_F(ScanPacingTest, TheListRepaintsAtTheFirstPumpThenEveryInterval) {
