@@ -37,13 +37,13 @@ struct TTallyCase : TNamedCase {
     bool StillCounting;   // at the end
 };
 
-class HitTallyCases : public ::testing::TestWithParam<TTallyCase> {};
+class HitTallyCasesTest : public ::testing::TestWithParam<TTallyCase> {};
 
 // The words around the 15 bytes a key holds, empty words and words that
 // differ only in their last byte, given as lines in pieces of random sizes
 // (so that words sit at every distance from a piece's end) and as single
 // hits.
-TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
+TEST_P(HitTallyCasesTest, GroupsGiveEveryHitInOrder) {
     const TTallyCase& c = GetParam();
     THitTally tally{TResultOrder(c.Locale)};
     ASSERT_EQ(TResultOrder(c.Locale).LocaleName(), c.Locale) << MissingLocaleHint;
@@ -104,7 +104,7 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HitTallyCases,
+    Cases, HitTallyCasesTest,
     ::testing::Values(TTallyCase{"RepeatsCountedBytes", "C", 500, 0, true},
                       TTallyCase{"RepeatsCountedLocale", UsLocale, 500, 0, true},
                       TTallyCase{"NoRepeats", "C", 1, 0, true},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zero bytes and bytes of every value are parts of a word like any other;
 // "a" and "a\0" are different hits.
-TEST(HitTally, ZeroBytesAndHighBytesAreCountedApart) {
+TEST(HitTallyTest, ZeroBytesAndHighBytesAreCountedApart) {
     THitTally tally{TResultOrder("C")};
     const std::vector<std::string> words = {"a"s,     "a\0"s, "a"s,    "a\0"s, "\xFF"s,
                                             "a\0\0"s, "\0"s,  "\xFF"s, ""s,    "a\0"s};
