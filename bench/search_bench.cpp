@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* const kSources[] = {"listen", "aeinrst", "abcdefghijklmnopqrstuvwxyz"};
+const char* const Sources[] = {"listen", "aeinrst", "abcdefghijklmnopqrstuvwxyz"};
 
 // Lowercase words of English-like lengths, the same on every run.
 std::vector<std::string> MakeWords(std::size_t count) {
@@ -38,13 +38,13 @@ std::vector<std::string> MakeWords(std::size_t count) {
 }
 
 const std::vector<std::string>& Words() {
-    static const std::vector<std::string> words = MakeWords(1 << 20);
-    return words;
+    static const std::vector<std::string> List = MakeWords(1 << 20);
+    return List;
 }
 
 // The three pool functions exactly as the scan once ran them for every line.
 void BM_CanBuildWord(benchmark::State& state) {
-    SourceWord = kSources[state.range(0)];
+    SourceWord = Sources[state.range(0)];
     const auto& words = Words();
     std::size_t i = 0;
     std::int64_t hits = 0;
@@ -68,7 +68,7 @@ class TByteCountSink : public THitSink {
 
 // The scan behind SearchWords and vortello-find, a file in the page cache.
 void BM_Scan(benchmark::State& state) {
-    static const std::string path = [] {
+    static const std::string Path = [] {
         char name[] = "/tmp/vortello-bench-XXXXXX";
         const int fd = ::mkstemp(name);
         std::string text;
@@ -79,10 +79,10 @@ void BM_Scan(benchmark::State& state) {
         ::close(fd);
         return std::string(name);
     }();
-    const char* source = kSources[state.range(0)];
+    const char* source = Sources[state.range(0)];
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        TDictFile file(path);
+        TDictFile file(Path);
         TWordScanner scanner(source, file);
         TByteCountSink sink;
         while (scanner.Scan(~std::uint64_t{0}, sink)) {
@@ -110,7 +110,7 @@ void BM_RepeatPass(benchmark::State& state) {
     }
     const std::size_t blocks = (data.size() - 64) / BlockBytes;
     data.resize(64 + blocks * BlockBytes + 64);
-    const TLineEngine engine(kSources[2]);
+    const TLineEngine engine(Sources[2]);
     std::vector<TBlockMasks> masks(blocks);
     const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
     if (state.range(0) == 1 && targets.size() > 1)
@@ -153,8 +153,8 @@ std::string MakeHitLines(bool repeated) {
 // Every hit through THitTally and out in order, as `vortello-find --sort`
 // does after its scan; range(0): 1 for repeated words, 0 for distinct ones.
 void BM_SortHits(benchmark::State& state) {
-    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
-    const std::string& text = lines[state.range(0)];
+    static const std::string Lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = Lines[state.range(0)];
     std::uint64_t total = 0;
     for (auto _ : state) {
         THitTally tally{TResultOrder("C")};
@@ -172,8 +172,8 @@ BENCHMARK(BM_SortHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // The same hits straight into a THitList and merged once, as the window
 // keeps them: its sort counts repeated short words itself.
 void BM_MergeHits(benchmark::State& state) {
-    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
-    const std::string& text = lines[state.range(0)];
+    static const std::string Lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = Lines[state.range(0)];
     std::uint64_t total = 0;
     for (auto _ : state) {
         THitList list{TResultOrder("C")};

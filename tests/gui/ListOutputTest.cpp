@@ -52,34 +52,34 @@ QByteArray Joined(const std::vector<std::string>& entries) {
 
 // ---------------------------------------------------------------- saving
 
-struct SaveCase : TNamedCase {
-    std::vector<std::string> entries;
-    QByteArray expected;
+struct TSaveCase : TNamedCase {
+    std::vector<std::string> Entries;
+    QByteArray Expected;
 };
 
-class SaveBytes : public testing::TestWithParam<SaveCase> {};
+class SaveBytesTest : public testing::TestWithParam<TSaveCase> {};
 
-TEST_P(SaveBytes, WritesEachEntryFollowedByCrLf) {
+TEST_P(SaveBytesTest, WritesEachEntryFollowedByCrLf) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.txt"));
-    SaveListToFile(path, GetParam().entries);
-    EXPECT_EQ(ReadAll(path), GetParam().expected);
+    SaveListToFile(path, GetParam().Entries);
+    EXPECT_EQ(ReadAll(path), GetParam().Expected);
 }
 
 const std::vector<std::string> ManyWords = NumberedWords(30000); // several write chunks
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, SaveBytes,
-    testing::Values(SaveCase{"Empty", {}, QByteArray()},
-                    SaveCase{"TwoWords", {"ab", "ba"}, QByteArray("ab\r\nba\r\n")},
-                    SaveCase{"BytesStayBytes",
-                             {"\xe9t\xe9", std::string("a\0b", 3), "caf\xc3\xa9"},
-                             QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
-                    SaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
-                    SaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
+    Lists, SaveBytesTest,
+    testing::Values(TSaveCase{"Empty", {}, QByteArray()},
+                    TSaveCase{"TwoWords", {"ab", "ba"}, QByteArray("ab\r\nba\r\n")},
+                    TSaveCase{"BytesStayBytes",
+                              {"\xe9t\xe9", std::string("a\0b", 3), "caf\xc3\xa9"},
+                              QByteArray("\xe9t\xe9\r\na\0b\r\ncaf\xc3\xa9\r\n", 17)},
+                    TSaveCase{"EmptyEntry", {"", "x"}, QByteArray("\r\nx\r\n")},
+                    TSaveCase{"ManyChunks", ManyWords, Joined(ManyWords)}),
     TCaseNames());
 
-TEST(SaveList, ReplacesLongerOldFileCompletely) {
+TEST(SaveListTest, ReplacesLongerOldFileCompletely) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     WriteBytes(path, "a much longer old content\r\nwith a second line\r\n");
@@ -88,9 +88,9 @@ TEST(SaveList, ReplacesLongerOldFileCompletely) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.txt")});
 }
 
-class SaveShortWrite : public testing::TestWithParam<std::tuple<const char*, int, rlim_t>> {};
+class SaveShortWriteTest : public testing::TestWithParam<std::tuple<const char*, int, rlim_t>> {};
 
-TEST_P(SaveShortWrite, RaisesWriteErrorAndKeepsTheOldFile) {
+TEST_P(SaveShortWriteTest, RaisesWriteErrorAndKeepsTheOldFile) {
     const auto [name, words, limit] = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.txt"));
@@ -111,14 +111,14 @@ TEST_P(SaveShortWrite, RaisesWriteErrorAndKeepsTheOldFile) {
               QStringList{QStringLiteral("list.txt")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SaveShortWrite,
+INSTANTIATE_TEST_SUITE_P(Limits, SaveShortWriteTest,
                          testing::Values(std::make_tuple("LastBytesFail", 3, rlim_t{5}),
                                          std::make_tuple("EarlyChunkFails", 30000, rlim_t{4096})),
                          [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
 // A device cannot be replaced by a new file: the save must write into it.
 // Root may create its own copy of /dev/full, which keeps the real one safe.
-TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
+TEST(SaveListTest, FullDeviceRaisesWriteErrorAndStaysADevice) {
     QTemporaryDir dir;
     const QString device = FullDevice(dir);
     if (device.isEmpty())
@@ -139,7 +139,7 @@ TEST(SaveList, FullDeviceRaisesWriteErrorAndStaysADevice) {
 // A FIFO is written in place, never waited for: without a reader it is
 // refused at once, and a reader that goes away early ends the save with the
 // system's reason instead of a SIGPIPE or a window that hangs.
-TEST(SaveList, FifoWithoutAReaderIsRefusedAtOnce) {
+TEST(SaveListTest, FifoWithoutAReaderIsRefusedAtOnce) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -156,7 +156,7 @@ TEST(SaveList, FifoWithoutAReaderIsRefusedAtOnce) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced by a file";
 }
 
-TEST(SaveList, FifoWhoseReaderGoesAwayIsAWriteError) {
+TEST(SaveListTest, FifoWhoseReaderGoesAwayIsAWriteError) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     const QByteArray name = QFile::encodeName(fifo);
@@ -187,7 +187,7 @@ TEST(SaveList, FifoWhoseReaderGoesAwayIsAWriteError) {
     std::signal(SIGPIPE, oldHandler);
 }
 
-TEST(SaveList, CannotCreateNamesTheFullPathAndTheReason) {
+TEST(SaveListTest, CannotCreateNamesTheFullPathAndTheReason) {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -208,7 +208,7 @@ TEST(SaveList, CannotCreateNamesTheFullPathAndTheReason) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
-TEST(SaveList, DirectoryAsTargetIsACreateErrorAndStaysADirectory) {
+TEST(SaveListTest, DirectoryAsTargetIsACreateErrorAndStaysADirectory) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkdir(target));
@@ -346,7 +346,7 @@ std::pair<std::vector<TDrawnText>, int> Layout(int width, int height,
     return {device.Drawn(), device.Page + 1};
 }
 
-TEST(PrintLayout, LinesGoDownFromTheTopLeftOneLineHeightApart) {
+TEST(PrintLayoutTest, LinesGoDownFromTheTopLeftOneLineHeightApart) {
     const TMeasures m = Measure();
     const auto [drawn, pages] = Layout(4000, 6000, {"ab", "ba", "c"});
     const std::vector<TDrawnText> expected = {
@@ -360,36 +360,36 @@ TEST(PrintLayout, LinesGoDownFromTheTopLeftOneLineHeightApart) {
 
 // The page holds exactly five lines: after the fifth, the next line's top
 // (5 line heights) lies below the page height minus two line heights.
-struct PageCase : TNamedCase {
-    int entries;
-    int pages;
+struct TPageCase : TNamedCase {
+    int Entries;
+    int Pages;
 };
 
-class PageBreaks : public testing::TestWithParam<PageCase> {};
+class PageBreaksTest : public testing::TestWithParam<TPageCase> {};
 
-TEST_P(PageBreaks, FiveLinesPerPage) {
+TEST_P(PageBreaksTest, FiveLinesPerPage) {
     const TMeasures m = Measure();
     const int height = 7 * m.LineHeight - 1; // 4 lh <= height - 2 lh < 5 lh
-    const auto [drawn, pages] = Layout(4000, height, NumberedWords(GetParam().entries));
-    EXPECT_EQ(pages, GetParam().pages);
+    const auto [drawn, pages] = Layout(4000, height, NumberedWords(GetParam().Entries));
+    EXPECT_EQ(pages, GetParam().Pages);
     std::vector<TDrawnText> expected;
-    for (int i = 0; i < GetParam().entries; ++i)
+    for (int i = 0; i < GetParam().Entries; ++i)
         expected.push_back({i / 5,
                             {0, m.Ascent + (i % 5) * m.LineHeight},
                             QString::fromStdString("word" + std::to_string(i))});
     EXPECT_EQ(drawn, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, PageBreaks,
-                         testing::Values(PageCase{"EmptyListOneBlankPage", 0, 1},
-                                         PageCase{"FourLines", 4, 1},
-                                         PageCase{"LastLineFillsThePageTrailingBlankPage", 5, 2},
-                                         PageCase{"SixLines", 6, 2},
-                                         PageCase{"TwoFullPagesAndATrailingBlank", 10, 3},
-                                         PageCase{"ElevenLines", 11, 3}),
+INSTANTIATE_TEST_SUITE_P(Lists, PageBreaksTest,
+                         testing::Values(TPageCase{"EmptyListOneBlankPage", 0, 1},
+                                         TPageCase{"FourLines", 4, 1},
+                                         TPageCase{"LastLineFillsThePageTrailingBlankPage", 5, 2},
+                                         TPageCase{"SixLines", 6, 2},
+                                         TPageCase{"TwoFullPagesAndATrailingBlank", 10, 3},
+                                         TPageCase{"ElevenLines", 11, 3}),
                          TCaseNames());
 
-TEST(PrintLayout, BreakUsesStrictlyBelow) {
+TEST(PrintLayoutTest, BreakUsesStrictlyBelow) {
     const TMeasures m = Measure();
     // Here the sixth line's top equals the page height minus two line heights,
     // which is not below it: six lines fit.
@@ -402,110 +402,110 @@ TEST(PrintLayout, BreakUsesStrictlyBelow) {
 }
 
 // Control bytes inside an entry.
-struct ControlCase : TNamedCase {
-    std::string entry;
+struct TControlCase : TNamedCase {
+    std::string Entry;
     // texts expected with (page, x in units of tab or of the width of the
     // text before, line index)
-    std::function<std::vector<TDrawnText>(const TMeasures&)> expected;
+    std::function<std::vector<TDrawnText>(const TMeasures&)> Expected;
 };
 
-class ControlBytes : public testing::TestWithParam<ControlCase> {};
+class ControlBytesTest : public testing::TestWithParam<TControlCase> {};
 
-TEST_P(ControlBytes, LayOutAsOnALinePrinter) {
+TEST_P(ControlBytesTest, LayOutAsOnALinePrinter) {
     const TMeasures m = Measure();
-    const auto [drawn, pages] = Layout(4000, 6000, {GetParam().entry, "next"});
-    EXPECT_EQ(drawn, GetParam().expected(m));
+    const auto [drawn, pages] = Layout(4000, 6000, {GetParam().Entry, "next"});
+    EXPECT_EQ(drawn, GetParam().Expected(m));
     (void)pages;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bytes, ControlBytes,
+    Bytes, ControlBytesTest,
     testing::Values(
-        ControlCase{"TabToNextStop", "a\tb",
-                    [](const TMeasures& m) {
-                        return std::vector<TDrawnText>{
-                            {0, {0, m.Ascent}, QStringLiteral("a")},
-                            {0, {m.Tab, m.Ascent}, QStringLiteral("b")},
-                            {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
-                    }},
-        ControlCase{"TwoTabs", "\t\tb",
-                    [](const TMeasures& m) {
-                        return std::vector<TDrawnText>{
-                            {0, {2 * m.Tab, m.Ascent}, QStringLiteral("b")},
-                            {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
-                    }},
-        ControlCase{"TabAfterExactStop", "abcdefghijklmnopqrst\tb",
-                    [](const TMeasures& m) {
-                        const int w =
-                            m.Metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrst"));
-                        return std::vector<TDrawnText>{
-                            {0, {0, m.Ascent}, QStringLiteral("abcdefghijklmnopqrst")},
-                            {0, {(w / m.Tab + 1) * m.Tab, m.Ascent}, QStringLiteral("b")},
-                            {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
-                    }},
-        ControlCase{"FormFeedStartsAPage", "a\fb",
-                    [](const TMeasures& m) {
-                        return std::vector<TDrawnText>{
-                            {0, {0, m.Ascent}, QStringLiteral("a")},
-                            {1, {0, m.Ascent}, QStringLiteral("b")},
-                            {1, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
-                    }},
-        ControlCase{"CarriageReturnPrintsNothingAndStays", "a\rb",
-                    [](const TMeasures& m) {
-                        return std::vector<TDrawnText>{
-                            {0, {0, m.Ascent}, QStringLiteral("ab")},
-                            {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
-                    }},
-        ControlCase{"LineFeedEndsTheLine", "a\nb",
-                    [](const TMeasures& m) {
-                        return std::vector<TDrawnText>{
-                            {0, {0, m.Ascent}, QStringLiteral("a")},
-                            {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("b")},
-                            {0, {0, m.Ascent + 2 * m.LineHeight}, QStringLiteral("next")}};
-                    }}),
+        TControlCase{"TabToNextStop", "a\tb",
+                     [](const TMeasures& m) {
+                         return std::vector<TDrawnText>{
+                             {0, {0, m.Ascent}, QStringLiteral("a")},
+                             {0, {m.Tab, m.Ascent}, QStringLiteral("b")},
+                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
+                     }},
+        TControlCase{"TwoTabs", "\t\tb",
+                     [](const TMeasures& m) {
+                         return std::vector<TDrawnText>{
+                             {0, {2 * m.Tab, m.Ascent}, QStringLiteral("b")},
+                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
+                     }},
+        TControlCase{"TabAfterExactStop", "abcdefghijklmnopqrst\tb",
+                     [](const TMeasures& m) {
+                         const int w =
+                             m.Metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrst"));
+                         return std::vector<TDrawnText>{
+                             {0, {0, m.Ascent}, QStringLiteral("abcdefghijklmnopqrst")},
+                             {0, {(w / m.Tab + 1) * m.Tab, m.Ascent}, QStringLiteral("b")},
+                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
+                     }},
+        TControlCase{"FormFeedStartsAPage", "a\fb",
+                     [](const TMeasures& m) {
+                         return std::vector<TDrawnText>{
+                             {0, {0, m.Ascent}, QStringLiteral("a")},
+                             {1, {0, m.Ascent}, QStringLiteral("b")},
+                             {1, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
+                     }},
+        TControlCase{"CarriageReturnPrintsNothingAndStays", "a\rb",
+                     [](const TMeasures& m) {
+                         return std::vector<TDrawnText>{
+                             {0, {0, m.Ascent}, QStringLiteral("ab")},
+                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("next")}};
+                     }},
+        TControlCase{"LineFeedEndsTheLine", "a\nb",
+                     [](const TMeasures& m) {
+                         return std::vector<TDrawnText>{
+                             {0, {0, m.Ascent}, QStringLiteral("a")},
+                             {0, {0, m.Ascent + m.LineHeight}, QStringLiteral("b")},
+                             {0, {0, m.Ascent + 2 * m.LineHeight}, QStringLiteral("next")}};
+                     }}),
     TCaseNames());
 
 // Lines too wide for the page.
-struct WideCase : TNamedCase {
-    std::string fits; // exactly as wide as the page
-    std::string entry;
-    std::vector<QString> lines;
+struct TWideCase : TNamedCase {
+    std::string Fits; // exactly as wide as the page
+    std::string Entry;
+    std::vector<QString> Lines;
 };
 
-class WideLines : public testing::TestWithParam<WideCase> {};
+class WideLinesTest : public testing::TestWithParam<TWideCase> {};
 
-TEST_P(WideLines, CutAtTheLastCharacterThatFits) {
+TEST_P(WideLinesTest, CutAtTheLastCharacterThatFits) {
     const TMeasures m = Measure();
     const int width =
-        std::max(1, m.Metrics.horizontalAdvance(QString::fromStdString(GetParam().fits)));
-    const auto [drawn, pages] = Layout(width, 6000, {GetParam().entry});
+        std::max(1, m.Metrics.horizontalAdvance(QString::fromStdString(GetParam().Fits)));
+    const auto [drawn, pages] = Layout(width, 6000, {GetParam().Entry});
     std::vector<TDrawnText> expected;
-    for (std::size_t i = 0; i < GetParam().lines.size(); ++i)
+    for (std::size_t i = 0; i < GetParam().Lines.size(); ++i)
         expected.push_back(
-            {0, {0, m.Ascent + static_cast<int>(i) * m.LineHeight}, GetParam().lines[i]});
+            {0, {0, m.Ascent + static_cast<int>(i) * m.LineHeight}, GetParam().Lines[i]});
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(pages, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, WideLines,
-    testing::Values(WideCase{"ExactFitIsNotCut", "abcdef", "abcdef", {QStringLiteral("abcdef")}},
-                    WideCase{
+    Widths, WideLinesTest,
+    testing::Values(TWideCase{"ExactFitIsNotCut", "abcdef", "abcdef", {QStringLiteral("abcdef")}},
+                    TWideCase{
                         "RestOnNextLines",
                         "abcd",
                         "abcdefghij",
                         {QStringLiteral("abcd"), QStringLiteral("efgh"), QStringLiteral("ij")}},
-                    WideCase{"MultiByteCharacterStaysWhole",
-                             "a\xc3\xa9",
-                             "a\xc3\xa9\xc3\xa9",
-                             {QStringLiteral("a\u00e9"), QStringLiteral("\u00e9")}},
-                    WideCase{"NarrowerThanOneCharacterStillEnds",
-                             "",
-                             "abc",
-                             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
+                    TWideCase{"MultiByteCharacterStaysWhole",
+                              "a\xc3\xa9",
+                              "a\xc3\xa9\xc3\xa9",
+                              {QStringLiteral("a\u00e9"), QStringLiteral("\u00e9")}},
+                    TWideCase{"NarrowerThanOneCharacterStillEnds",
+                              "",
+                              "abc",
+                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}),
     TCaseNames());
 
-TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
+TEST(PrintLayoutTest, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
     const TMeasures m = Measure();
     const int width = m.Tab + m.Metrics.horizontalAdvance(QStringLiteral("ab"));
     const auto [drawn, pages] = Layout(width, 6000, {"x\tabc"});
@@ -520,7 +520,7 @@ TEST(PrintLayout, TextAfterATabThatNoLongerFitsMovesToTheNextLine) {
 
 // ---------------------------------------------------------------- print job
 
-TEST(PrintList, PdfPagesFollowTheLayout) {
+TEST(PrintListTest, PdfPagesFollowTheLayout) {
     QTemporaryDir dir;
     for (const int words : {0, 3, 400}) {
         const QString path = dir.filePath(QStringLiteral("list%1.pdf").arg(words));
@@ -550,7 +550,7 @@ TEST(PrintList, PdfPagesFollowTheLayout) {
     }
 }
 
-TEST(PrintList, SecondPrintWhileSpoolingIsRefused) {
+TEST(PrintListTest, SecondPrintWhileSpoolingIsRefused) {
     QTemporaryDir dir;
     QPdfWriter first(dir.filePath(QStringLiteral("first.pdf")));
     QPdfWriter second(dir.filePath(QStringLiteral("second.pdf")));
@@ -572,7 +572,7 @@ TEST(PrintList, SecondPrintWhileSpoolingIsRefused) {
     PrintList(second, {"ab"});
 }
 
-TEST(PrintList, DeviceThatCannotStartRaisesAndClearsTheFlag) {
+TEST(PrintListTest, DeviceThatCannotStartRaisesAndClearsTheFlag) {
     QTemporaryDir dir;
     QPdfWriter pdf(dir.filePath(QStringLiteral("missing/list.pdf")));
     EXPECT_THROW(PrintList(pdf, {"ab"}), EPrinter);

@@ -25,8 +25,8 @@ inline QByteArray ReadAll(const QString& path) {
 }
 
 inline int PdfPages(const QString& path) {
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return static_cast<int>(QString::fromLatin1(ReadAll(path)).count(page));
+    static const QRegularExpression Page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return static_cast<int>(QString::fromLatin1(ReadAll(path)).count(Page));
 }
 
 // A full device to save to. Root makes its own copy in dir, which keeps the

@@ -26,9 +26,9 @@ bool SameSearch(const TSearchOptions& a, const TSearchOptions& b) {
 
 TEST(FindArgsTest, ArgumentsMakeTheSearch) {
     const struct {
-        std::vector<std::string> args;
-        std::function<void(TSearchOptions&)> set;
-        std::string dictionary;
+        std::vector<std::string> Args;
+        std::function<void(TSearchOptions&)> Set;
+        std::string Dictionary;
     } cases[] = {
         {{"listen"}, [](TSearchOptions&) {}, ""},
         {{"listen", "words.txt"}, [](TSearchOptions&) {}, "words.txt"},
@@ -80,12 +80,12 @@ TEST(FindArgsTest, ArgumentsMakeTheSearch) {
     for (const auto& c : cases) {
         TSearchOptions expected;
         expected.Word = "listen";
-        c.set(expected);
-        const TFindArgs args = ParseFindArgs(c.args);
-        const std::string what = testing::PrintToString(c.args);
+        c.Set(expected);
+        const TFindArgs args = ParseFindArgs(c.Args);
+        const std::string what = testing::PrintToString(c.Args);
         EXPECT_EQ(args.Action, TFindAction::Search) << what << ": " << args.Error;
         EXPECT_TRUE(SameSearch(args.Search, expected)) << what;
-        EXPECT_EQ(args.Dictionary, c.dictionary) << what;
+        EXPECT_EQ(args.Dictionary, c.Dictionary) << what;
     }
 }
 
@@ -120,9 +120,9 @@ TEST(FindArgsTest, LettersOfTheLocaleAndAlphabetsOfTheFolder) {
 
 TEST(FindArgsTest, UsageErrors) {
     const struct {
-        std::vector<std::string> args;
-        std::string error;
-        bool showUsage;
+        std::vector<std::string> Args;
+        std::string Error;
+        bool ShowUsage;
     } cases[] = {
         {{}, "", true},
         {{"a", "b", "c"}, "", true},
@@ -158,11 +158,11 @@ TEST(FindArgsTest, UsageErrors) {
         {{"--pattern", "[", "listen"}, "pattern has a [ without its ]", false},
     };
     for (const auto& c : cases) {
-        const TFindArgs args = ParseFindArgs(c.args);
-        const std::string what = testing::PrintToString(c.args);
+        const TFindArgs args = ParseFindArgs(c.Args);
+        const std::string what = testing::PrintToString(c.Args);
         EXPECT_EQ(args.Action, TFindAction::UsageError) << what;
-        EXPECT_EQ(args.Error, c.error) << what;
-        EXPECT_EQ(args.ShowUsage, c.showUsage) << what;
+        EXPECT_EQ(args.Error, c.Error) << what;
+        EXPECT_EQ(args.ShowUsage, c.ShowUsage) << what;
     }
     // Help and version end the reading where they stand.
     EXPECT_EQ(ParseFindArgs({"--help"}).Action, TFindAction::Help);

@@ -27,29 +27,29 @@ namespace {
 
 class FinderTest : public testing::Test {
   protected:
-    TSandbox folder;
-    static constexpr char kDict[] = "tinsel\nzebra\nsilent\r\nlens\nin\0s\n\nsilent\nenlists";
-    const std::string dict = folder.Write("dict.txt", std::string(kDict, sizeof kDict - 1));
+    TSandbox Folder;
+    static constexpr char DictBytes[] = "tinsel\nzebra\nsilent\r\nlens\nin\0s\n\nsilent\nenlists";
+    const std::string Dict = Folder.Write("dict.txt", std::string(DictBytes, sizeof DictBytes - 1));
 };
 
 TEST_F(FinderTest, OutputsAndExitStatus) {
-    const std::string missing = folder.Path() + "/missing.txt";
+    const std::string missing = Folder.Path() + "/missing.txt";
     ExpectFinderRuns({
-        {{"listen", dict}, "", 0, "tinsel\nsilent\nlens\nsilent\n", ""},
-        {{"--count", "listen", dict}, "", 0, "4\n", ""},
-        {{"--sort", "listen", dict}, "", 0, "lens\nsilent\nsilent\ntinsel\n", ""},
-        {{"--sort", "--count", "listen", dict}, "", 0, "4\n", ""},
+        {{"listen", Dict}, "", 0, "tinsel\nsilent\nlens\nsilent\n", ""},
+        {{"--count", "listen", Dict}, "", 0, "4\n", ""},
+        {{"--sort", "listen", Dict}, "", 0, "lens\nsilent\nsilent\ntinsel\n", ""},
+        {{"--sort", "--count", "listen", Dict}, "", 0, "4\n", ""},
         {{"ins", "-"}, std::string("in\0s\nsin\n", 9), 0, "sin\n", ""},
-        {{"qqq", dict}, "", 1, "", ""},
-        {{"--count", "qqq", dict}, "", 1, "0\n", ""},
+        {{"qqq", Dict}, "", 1, "", ""},
+        {{"--count", "qqq", Dict}, "", 1, "0\n", ""},
         {{"listen", "-"}, "zebra\r\nlisten\ntennis", 0, "listen\n", ""},
         {{"--", "-ab", "-"}, "ab\nb-a\n--a\n-a\n", 0, "ab\nb-a\n-a\n", ""},
         {{"listen", missing}, "", 2, "", "vortello-find: File not found: " + missing + "\n"},
-        {{"listen", folder.Path()},
+        {{"listen", Folder.Path()},
          "",
          2,
          "",
-         "vortello-find: I/O error 21: " + folder.Path() + "\n"},
+         "vortello-find: I/O error 21: " + Folder.Path() + "\n"},
         // Reading the first page of its own memory fails with EIO, which is 5.
         {{"listen", "/proc/self/mem"}, "", 2, "", "vortello-find: I/O error 5: /proc/self/mem\n"},
         {{"--version"}, "", 0, "vortello-find " VORTELLO_VERSION "\n", ""},
@@ -58,7 +58,7 @@ TEST_F(FinderTest, OutputsAndExitStatus) {
 
 TEST_F(FinderTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"--frobnicate", "listen", dict}, {"listen", dict, "extra"}};
+        {}, {"--frobnicate", "listen", Dict}, {"listen", Dict, "extra"}};
     for (const auto& args : cases) {
         const TFinderRun run = RunFinder(args);
         EXPECT_EQ(run.Status, 2) << testing::PrintToString(args);
@@ -72,7 +72,7 @@ TEST_F(FinderTest, UsageErrorsExitWithTwo) {
 
 TEST_F(FinderTest, WordModes) {
     const std::string words =
-        folder.Write("words.txt", "listen\ntinsels\nglisten\nglistens\nSilent\nStra\xc3\x9f"
+        Folder.Write("words.txt", "listen\ntinsels\nglisten\nglistens\nSilent\nStra\xc3\x9f"
                                   "e\nSTRASSE\nenlist\r\nlist\n");
     const std::string byLength = "\xc3\xa9\xc3\xa9\nst\nt\xc3\xa9s\n\xc3\xa9t\xc3\xa9s\n";
     ExpectFinderRuns({
@@ -137,7 +137,7 @@ TEST_F(FinderTest, FailedWriteIsAnError) {
     // /dev/full fails with ENOSPC; the process's own memory takes no byte at
     // its first page, without an error.
     for (const char* output : {"/dev/full", "/proc/self/mem"}) {
-        const TFinderRun run = RunFinder({"listen", dict}, "", output);
+        const TFinderRun run = RunFinder({"listen", Dict}, "", output);
         EXPECT_EQ(run.Status, 2) << output;
         EXPECT_EQ(run.Err, "vortello-find: Disk full: standard output\n") << output;
     }
@@ -154,9 +154,9 @@ TEST_F(FinderTest, MemoryDoesNotGrowWithLinesOrFile) {
 #endif
 #endif
     const struct {
-        const char* what;
-        std::string head;
-        off_t size;
+        const char* What;
+        std::string Head;
+        off_t Size;
     } cases[] = {
         // One line of 256 MiB of zero bytes.
         {"long line", "", off_t{256} << 20},
@@ -165,16 +165,16 @@ TEST_F(FinderTest, MemoryDoesNotGrowWithLinesOrFile) {
         {"huge file", "ab\n\x1a", off_t{8} << 40},
     };
     for (const auto& c : cases) {
-        const std::string path = folder.Write("sparse.txt", c.head);
-        if (::truncate(path.c_str(), c.size) != 0) {
-            std::printf("skipped %s: the file system takes no file of %lld bytes\n", c.what,
-                        static_cast<long long>(c.size));
+        const std::string path = Folder.Write("sparse.txt", c.Head);
+        if (::truncate(path.c_str(), c.Size) != 0) {
+            std::printf("skipped %s: the file system takes no file of %lld bytes\n", c.What,
+                        static_cast<long long>(c.Size));
             continue;
         }
         const TFinderRun run = RunFinder({"ab", path}, "", "", rlim_t{150} << 20);
-        EXPECT_EQ(run.Status, c.head.empty() ? 1 : 0) << c.what << ": " << run.Err;
-        EXPECT_EQ(run.Err, "") << c.what;
-        EXPECT_EQ(run.Out, c.head.empty() ? "" : "ab\n") << c.what;
+        EXPECT_EQ(run.Status, c.Head.empty() ? 1 : 0) << c.What << ": " << run.Err;
+        EXPECT_EQ(run.Err, "") << c.What;
+        EXPECT_EQ(run.Out, c.Head.empty() ? "" : "ab\n") << c.What;
         ::unlink(path.c_str());
     }
 }
@@ -185,7 +185,7 @@ TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
     std::vector<std::string> words;
     std::istringstream lines(run.Out);
     for (std::string w; std::getline(lines, w);) {
-        EXPECT_TRUE(plain::CanBuild("listen", w)) << w;
+        EXPECT_TRUE(Plain::CanBuild("listen", w)) << w;
         words.push_back(w);
     }
     for (const char* expected : {"enlist", "inlets", "listen", "silent", "tinsel"})
@@ -201,7 +201,7 @@ TEST_F(FinderTest, NoProgressLineWhenStandardErrorIsAFile) {
     std::string big;
     while (big.size() < (40u << 20))
         big += "zebra\nsilent\n";
-    const std::string path = folder.Write("big.txt", big);
+    const std::string path = Folder.Write("big.txt", big);
     const TFinderRun run = RunFinder({"--count", "listen", path});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, std::to_string(big.size() / 13) + "\n");
@@ -232,7 +232,7 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     for (const std::string& w : sortedHits)
         for (std::size_t i = 0; i < repeats; ++i)
             expectedSorted += w + "\n";
-    const std::string path = folder.Write("big.txt", big);
+    const std::string path = Folder.Write("big.txt", big);
 
     const TFinderRun plainRun = RunFinder({"listen", path});
     EXPECT_EQ(plainRun.Status, 0) << plainRun.Err;
@@ -276,19 +276,19 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
 TEST_F(FinderTest, UniqueListsEachWordOnce) {
     ExpectFinderRuns({
         // silent comes twice (once with a CR); in\0s is a word of its own.
-        {{"--unique", "listen", dict}, "", 0, "tinsel\nsilent\nlens\n"},
-        {{"--unique", "--count", "listen", dict}, "", 0, "3\n"},
-        {{"--unique", "--sort", "listen", dict}, "", 0, "lens\nsilent\ntinsel\n"},
-        {{"--unique", "--sort=length", "listen", dict}, "", 0, "silent\ntinsel\nlens\n"},
-        {{"--unique", "--sort", "--count", "listen", dict}, "", 0, "3\n"},
+        {{"--unique", "listen", Dict}, "", 0, "tinsel\nsilent\nlens\n"},
+        {{"--unique", "--count", "listen", Dict}, "", 0, "3\n"},
+        {{"--unique", "--sort", "listen", Dict}, "", 0, "lens\nsilent\ntinsel\n"},
+        {{"--unique", "--sort=length", "listen", Dict}, "", 0, "silent\ntinsel\nlens\n"},
+        {{"--unique", "--sort", "--count", "listen", Dict}, "", 0, "3\n"},
         {{"--unique", "--min", "5", "listen", "-"}, "lens\nsilent\nlens\nsilent\n", 0, "silent\n"},
         // The same word is the same bytes, whatever folds the letters.
         {{"--unique", "--ignore-case", "listen", "-"},
          "Silent\nsilent\nSILENT\nsilent\n",
          0,
          "Silent\nsilent\nSILENT\n"},
-        {{"--unique", "qqq", dict}, "", 1, ""},
-        {{"--unique", "--count", "qqq", dict}, "", 1, "0\n"},
+        {{"--unique", "qqq", Dict}, "", 1, ""},
+        {{"--unique", "--count", "qqq", Dict}, "", 1, "0\n"},
     });
 }
 
@@ -305,7 +305,7 @@ TEST_F(FinderTest, UniqueSortAfterTheTallyStopsCounting) {
         std::reverse(letters.begin() + 6, letters.end()); // next 6-letter arrangement
     } while (std::next_permutation(letters.begin(), letters.end()) && distinct < 70000);
     words += "ab\nab\n";
-    const std::string path = folder.Write("many.txt", words);
+    const std::string path = Folder.Write("many.txt", words);
     const TFinderRun all = RunFinder({"--sort", "abcdefghij", path});
     EXPECT_EQ(all.Out.rfind("ab\nab\nab\nabcdef\n", 0), 0u);
     const TFinderRun once = RunFinder({"--unique", "--sort", "abcdefghij", path});
@@ -323,11 +323,11 @@ TEST_F(FinderTest, UniqueSortAfterTheTallyStopsCounting) {
 // two characters never combine into a third (the two bytes of Ё are among
 // those of с and к).
 TEST_F(FinderTest, LettersFollowTheLocale) {
-    const std::string words = folder.Write("ru.txt", "скала\nЁлка\nлак\n");
+    const std::string words = Folder.Write("ru.txt", "скала\nЁлка\nлак\n");
     const struct {
-        const char* locale;
-        std::vector<std::string> options;
-        std::string out;
+        const char* Locale;
+        std::vector<std::string> Options;
+        std::string Out;
     } cases[] = {
         {"C", {}, "скала\nЁлка\nлак\n"},
         {"C.UTF-8", {}, "скала\nлак\n"},
@@ -337,10 +337,10 @@ TEST_F(FinderTest, LettersFollowTheLocale) {
         {"en_US.ISO-8859-1", {}, "скала\nЁлка\nлак\n"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.options;
+        std::vector<std::string> args = c.Options;
         args.insert(args.end(), {"скала", words});
-        const TFinderRun run = RunFinder(args, "", "", 0, c.locale);
-        EXPECT_EQ(run.Out, c.out) << c.locale << " " << testing::PrintToString(c.options);
+        const TFinderRun run = RunFinder(args, "", "", 0, c.Locale);
+        EXPECT_EQ(run.Out, c.Out) << c.Locale << " " << testing::PrintToString(c.Options);
         EXPECT_EQ(run.Status, 0) << run.Err;
     }
 }
@@ -348,8 +348,8 @@ TEST_F(FinderTest, LettersFollowTheLocale) {
 // An alphabet's search in tiles, its scores and their order, as printed.
 TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
     const std::string words =
-        folder.Write("en.txt", "stainer\nstrange\nRetinas\nzest\nnastier\nit's\nanisé\nstainer\n");
-    const std::string spanish = folder.Write("es.txt", "pero\nperro\nkilo\nropa\n");
+        Folder.Write("en.txt", "stainer\nstrange\nRetinas\nzest\nnastier\nit's\nanisé\nstainer\n");
+    const std::string spanish = Folder.Write("es.txt", "pero\nperro\nkilo\nropa\n");
     ExpectFinderRuns({
         {{"--alphabet", "english", "aeinrst", words},
          "",
@@ -390,7 +390,7 @@ TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
 
 TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
     const std::string words =
-        folder.Write("words.txt", "lens\ntin\nsilent\na\nin\nsent\nil\nlens\n");
+        Folder.Write("words.txt", "lens\ntin\nsilent\na\nin\nsent\nil\nlens\n");
     const std::string in = "in\nin\n";
     const std::string halves = "\xc3\n\xa9\nt\n\xc3\xa9\n";
     ExpectFinderRuns({
@@ -427,25 +427,25 @@ TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
          0,
          "\xc3\xa9lan \xc3\xa9\n\xc3\xa9 la ne\n"},
     });
-    const TFinderRun missing = RunFinder({"--phrases", "listen", folder.Path() + "/missing.txt"});
+    const TFinderRun missing = RunFinder({"--phrases", "listen", Folder.Path() + "/missing.txt"});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_EQ(missing.Err, "vortello-find: File not found: " + folder.Path() + "/missing.txt\n");
+    EXPECT_EQ(missing.Err, "vortello-find: File not found: " + Folder.Path() + "/missing.txt\n");
 }
 
 TEST_F(FinderTest, PhrasesUsageErrors) {
     ExpectUsageErrors({
-        {{"--phrases", "--blanks", "1", "listen", dict}, "--blanks cannot be used with --phrases"},
-        {{"--phrases", "--pattern", "?a*", "listen", dict},
+        {{"--phrases", "--blanks", "1", "listen", Dict}, "--blanks cannot be used with --phrases"},
+        {{"--phrases", "--pattern", "?a*", "listen", Dict},
          "--pattern cannot be used with --phrases"},
-        {{"--exact", "--phrases", "listen", dict}, "--exact cannot be used with --phrases"},
-        {{"--phrases", "--sort", "listen", dict}, "--sort cannot be used with --phrases"},
-        {{"--sort=length", "--phrases", "listen", dict}, "--sort cannot be used with --phrases"},
-        {{"--max-words", "2", "listen", dict}, "--max-words needs --phrases"},
-        {{"--phrases", "--max-words", "0", "listen", dict},
+        {{"--exact", "--phrases", "listen", Dict}, "--exact cannot be used with --phrases"},
+        {{"--phrases", "--sort", "listen", Dict}, "--sort cannot be used with --phrases"},
+        {{"--sort=length", "--phrases", "listen", Dict}, "--sort cannot be used with --phrases"},
+        {{"--max-words", "2", "listen", Dict}, "--max-words needs --phrases"},
+        {{"--phrases", "--max-words", "0", "listen", Dict},
          "--max-words needs a number from 1 on: 0"},
-        {{"--phrases", "--max-words", "x", "listen", dict},
+        {{"--phrases", "--max-words", "x", "listen", Dict},
          "--max-words needs a number from 1 on: x"},
-        {{"--phrases", "--min", "-1", "listen", dict}, "--min takes a number of letters, not '-1'"},
+        {{"--phrases", "--min", "-1", "listen", Dict}, "--min takes a number of letters, not '-1'"},
     });
 }
 
@@ -456,30 +456,30 @@ TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
     std::string as;
     for (int n = 1; n <= 60; ++n)
         as += std::string(static_cast<std::size_t>(n), 'a') + "\n";
-    const std::string phrasesDict = folder.Write("as.txt", as);
+    const std::string phrasesDict = Folder.Write("as.txt", as);
     std::string abs;
     while (abs.size() < (8u << 20))
         abs += "ab\n";
-    const std::string wordsDict = folder.Write("ab.txt", abs);
+    const std::string wordsDict = Folder.Write("ab.txt", abs);
     std::string sixtyWords = "a";
     for (int n = 1; n < 60; ++n)
         sixtyWords += " a";
     const struct {
-        std::vector<std::string> args;
-        std::string first;
+        std::vector<std::string> Args;
+        std::string First;
     } searches[] = {
         // Sixty a's: about a million phrases (the partitions of 60).
         {{"--phrases", std::string(60, 'a'), phrasesDict}, sixtyWords},
         {{"ab", wordsDict}, "ab"},
     };
-    const std::string err = folder.Path() + "/stderr";
+    const std::string err = Folder.Path() + "/stderr";
     for (const auto& search : searches) {
         for (const bool ignored : {false, true}) {
             const std::string what =
-                testing::PrintToString(search.args) + (ignored ? " with SIGPIPE ignored" : "");
+                testing::PrintToString(search.Args) + (ignored ? " with SIGPIPE ignored" : "");
             int fds[2];
             ASSERT_EQ(::pipe(fds), 0);
-            std::vector<std::string> copies = search.args;
+            std::vector<std::string> copies = search.Args;
             std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
             for (std::string& a : copies)
                 argv.push_back(a.data());
@@ -504,7 +504,7 @@ TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
             ::close(fds[0]);
             int wstatus = 0;
             ::waitpid(pid, &wstatus, 0);
-            EXPECT_EQ(first, search.first) << what;
+            EXPECT_EQ(first, search.First) << what;
             ASSERT_TRUE(WIFEXITED(wstatus)) << what << ": ended by signal " << WTERMSIG(wstatus);
             EXPECT_EQ(WEXITSTATUS(wstatus), 0) << what;
             EXPECT_EQ(ReadFileBytes(err), "") << what;
@@ -519,14 +519,14 @@ TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
     std::string abs;
     while (abs.size() < (8u << 20))
         abs += "ab\n";
-    const std::string path = folder.Path() + "/changing.txt";
-    const std::string err = folder.Path() + "/stderr";
+    const std::string path = Folder.Path() + "/changing.txt";
+    const std::string err = Folder.Path() + "/stderr";
     const std::string changed = "vortello-find: File changed while being read: " + path + "\n";
     const struct {
-        const char* what;
-        std::function<void()> change;
-        int status;
-        std::string err;
+        const char* What;
+        std::function<void()> Change;
+        int Status;
+        std::string Err;
     } cases[] = {
         {"truncated to half", [&] { ASSERT_EQ(::truncate(path.c_str(), 4 << 20), 0); }, 2, changed},
         {"truncated to nothing", [&] { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, 2, changed},
@@ -539,13 +539,13 @@ TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
          2, changed},
         {"replaced by a rename",
          [&] {
-             const std::string other = folder.Write("other.txt", "zz\n");
+             const std::string other = Folder.Write("other.txt", "zz\n");
              ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
          },
          0, ""},
     };
     for (const auto& c : cases) {
-        folder.Write("changing.txt", abs);
+        Folder.Write("changing.txt", abs);
         // A modification time of its own, so that a write in the same clock
         // tick as the file's making still changes it.
         const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -569,17 +569,17 @@ TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
         char buffer[1 << 16];
         std::size_t received =
             static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fds[0], buffer, 1)));
-        c.change();
+        c.Change();
         for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
             received += static_cast<std::size_t>(n);
         ::close(fds[0]);
         int wstatus = 0;
         ::waitpid(pid, &wstatus, 0);
-        ASSERT_TRUE(WIFEXITED(wstatus)) << c.what;
-        EXPECT_EQ(WEXITSTATUS(wstatus), c.status) << c.what;
-        EXPECT_EQ(ReadFileBytes(err), c.err) << c.what;
-        if (c.status == 0) {
-            EXPECT_EQ(received, abs.size()) << c.what;
+        ASSERT_TRUE(WIFEXITED(wstatus)) << c.What;
+        EXPECT_EQ(WEXITSTATUS(wstatus), c.Status) << c.What;
+        EXPECT_EQ(ReadFileBytes(err), c.Err) << c.What;
+        if (c.Status == 0) {
+            EXPECT_EQ(received, abs.size()) << c.What;
         }
     }
 }
@@ -639,7 +639,7 @@ class FinderTerminalTest : public FinderTest {
         std::string big;
         while (big.size() < (48u << 20))
             big += "zebra\nsilent\n";
-        return folder.Write("big.txt", big);
+        return Folder.Write("big.txt", big);
     }
     static constexpr char EraseLine[] = "\r                        \r";
 };
@@ -685,7 +685,7 @@ TEST_F(FinderTerminalTest, CtrlCErasesTheProgressLine) {
 // of as many one-letter words: the search ends normally, counted or
 // printed.
 TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
-    const std::string as = folder.Write("a.txt", "a\n");
+    const std::string as = Folder.Write("a.txt", "a\n");
     const std::string word(128 * 1024 - 1, 'a');
     std::string phrase = "a";
     for (std::size_t i = 1; i < word.size(); ++i)

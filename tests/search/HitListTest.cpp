@@ -28,7 +28,7 @@ std::vector<std::string> SortedPart(const THitList& list) {
     return out;
 }
 
-TEST(HitList, SmallListInOrderWithDuplicatesEmptyAndZeroBytes) {
+TEST(HitListTest, SmallListInOrderWithDuplicatesEmptyAndZeroBytes) {
     THitList list{TResultOrder(UsLocale)};
     ASSERT_EQ(list.Order().LocaleName(), UsLocale) << MissingLocaleHint;
     for (const std::string& w : {"b"s, "ab\0a"s, "B"s, ""s, "ab"s, "b"s, "\xC3\xA9"s, "a\xFF"s}) {
@@ -51,12 +51,12 @@ struct TMergeCase : TNamedCase {
     std::size_t MaxBatch; // 0: everything in one batch
 };
 
-class HitListMerges : public ::testing::TestWithParam<TMergeCase> {};
+class HitListMergesTest : public ::testing::TestWithParam<TMergeCase> {};
 
 // Batches of random sizes, merged one after the other, as the window does;
 // after every merge the shown part is exactly the reference order of what was
 // merged so far, and the reported new rows say where old and new rows went.
-TEST_P(HitListMerges, EveryMergeKeepsTheSortedPartCompleteAndInOrder) {
+TEST_P(HitListMergesTest, EveryMergeKeepsTheSortedPartCompleteAndInOrder) {
     const TMergeCase& c = GetParam();
     THitList list{TResultOrder(c.Locale)};
     ASSERT_EQ(list.Order().LocaleName(), c.Locale) << MissingLocaleHint;
@@ -107,7 +107,7 @@ TEST_P(HitListMerges, EveryMergeKeepsTheSortedPartCompleteAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HitListMerges,
+    Cases, HitListMergesTest,
     ::testing::Values(TMergeCase{"LowercaseFastPath", UsLocale, TAlphabet::Lowercase, 3000, 200},
                       TMergeCase{"MixedWordsKeyed", UsLocale, TAlphabet::Mixed, 3000, 200},
                       TMergeCase{"OneWordBatches", UsLocale, TAlphabet::Mixed, 300, 1},
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A single word larger than an arena block, between small ones, is kept whole
 // and the words after it still land in the right place.
-TEST(HitList, WordLargerThanABlockIsKeptWhole) {
+TEST(HitListTest, WordLargerThanABlockIsKeptWhole) {
     THitList list{TResultOrder(UsLocale)};
     std::string big(9u << 20, 'm');
     big[12345] = '\0';
@@ -139,7 +139,7 @@ TEST(HitList, WordLargerThanABlockIsKeptWhole) {
 // Over a million entries: several arena blocks, words cut at block ends, and
 // a batch too large to sort in one piece. Duplicates, words that differ only
 // after their eighth byte, and zero bytes (ordinary bytes in "C").
-TEST(HitList, LargeBatchSpanningSeveralBlocks) {
+TEST(HitListTest, LargeBatchSpanningSeveralBlocks) {
     THitList list{TResultOrder("C")};
     std::vector<std::string> words;
     for (std::uint64_t i = 0; i < 1100000; ++i) {
@@ -174,9 +174,9 @@ struct TRepeatCase : TNamedCase {
     std::size_t Batch = 0; // merged every so many words; 0: once at the end
 };
 
-class HitListRepeats : public ::testing::TestWithParam<TRepeatCase> {};
+class HitListRepeatsTest : public ::testing::TestWithParam<TRepeatCase> {};
 
-TEST_P(HitListRepeats, IdenticalAndNearWordsLandInOrder) {
+TEST_P(HitListRepeatsTest, IdenticalAndNearWordsLandInOrder) {
     const TRepeatCase& c = GetParam();
     THitList list{TResultOrder(c.Locale)};
     ASSERT_EQ(list.Order().LocaleName(), c.Locale) << MissingLocaleHint;
@@ -236,7 +236,7 @@ TEST_P(HitListRepeats, IdenticalAndNearWordsLandInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HitListRepeats,
+    Cases, HitListRepeatsTest,
     ::testing::Values(TRepeatCase{"ManyCopiesFastPath", UsLocale, 6000, 0},
                       TRepeatCase{"ManyCopiesBytes", "C", 6000, 0},
                       TRepeatCase{"SmallBatch", "C", 100, 0}, TRepeatCase{"FewCopies", "C", 2, 50},
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRepeatCase{"NearWordsMergedInBatchesFastPath", UsLocale, 300, 3000, 97}),
     TCaseNames());
 
-TEST(HitList, ClearForgetsEverythingAndTheListIsReusable) {
+TEST(HitListTest, ClearForgetsEverythingAndTheListIsReusable) {
     THitList list{TResultOrder(UsLocale)};
     list.Add("b");
     list.Merge();
@@ -262,7 +262,7 @@ TEST(HitList, ClearForgetsEverythingAndTheListIsReusable) {
     EXPECT_EQ(SortedPart(list), (std::vector<std::string>{"c", "d"}));
 }
 
-TEST(HitList, MergeWithNothingPendingChangesNothing) {
+TEST(HitListTest, MergeWithNothingPendingChangesNothing) {
     THitList list{TResultOrder(UsLocale)};
     list.Add("b");
     list.Add("a");

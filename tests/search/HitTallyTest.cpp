@@ -38,7 +38,7 @@ struct TTallyCase : TNamedCase {
     bool StillCounting;   // at the end
 };
 
-class HitTallyCases : public ::testing::TestWithParam<TTallyCase> {};
+class HitTallyCasesTest : public ::testing::TestWithParam<TTallyCase> {};
 
 // The words around the 15 bytes a key holds, empty words and words that
 // differ only in their last byte, copied and mixed with random words, in a
@@ -86,7 +86,7 @@ std::vector<std::string> Words(const THitTally& tally) {
 
 // The words given as lines in pieces of random sizes (so that words sit at
 // every distance from a piece's end) and as single hits.
-TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
+TEST_P(HitTallyCasesTest, GroupsGiveEveryHitInOrder) {
     const TTallyCase& c = GetParam();
     THitTally tally{TResultOrder(c.Locale)};
     ASSERT_EQ(TResultOrder(c.Locale).LocaleName(), c.Locale) << MissingLocaleHint;
@@ -122,7 +122,7 @@ TEST_P(HitTallyCases, GroupsGiveEveryHitInOrder) {
 // the groups hold every hit so far in order, and taking out the groups it
 // says are new leaves the groups before it, so that a view can tell where
 // its rows went; also where counting gives up between two merges.
-TEST_P(HitTallyCases, MergesAsHitsComeHoldEveryHitSoFar) {
+TEST_P(HitTallyCasesTest, MergesAsHitsComeHoldEveryHitSoFar) {
     const TTallyCase& c = GetParam();
     const TResultOrder order(c.Locale);
     THitTally tally{TResultOrder(c.Locale)};
@@ -175,7 +175,7 @@ TEST_P(HitTallyCases, MergesAsHitsComeHoldEveryHitSoFar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HitTallyCases,
+    Cases, HitTallyCasesTest,
     ::testing::Values(TTallyCase{"RepeatsCountedBytes", "C", 500, 0, true},
                       TTallyCase{"RepeatsCountedLocale", UsLocale, 500, 0, true},
                       TTallyCase{"NoRepeats", "C", 1, 0, true},
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Zero bytes and bytes of every value are parts of a word like any other;
 // "a" and "a\0" are different hits.
-TEST(HitTally, ZeroBytesAndHighBytesAreCountedApart) {
+TEST(HitTallyTest, ZeroBytesAndHighBytesAreCountedApart) {
     THitTally tally{TResultOrder("C")};
     const std::vector<std::string> words = {"a"s,     "a\0"s, "a"s,    "a\0"s, "\xFF"s,
                                             "a\0\0"s, "\0"s,  "\xFF"s, ""s,    "a\0"s};

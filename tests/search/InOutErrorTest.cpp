@@ -42,9 +42,9 @@ TEST(InOutErrorTest, CodesFromErrno) {
     const std::string missingFile = folder.Path() + "/missing.txt";
     const std::string missingFolder = folder.Path() + "/missing/missing.txt";
     const struct {
-        int err;
-        std::string path;
-        int code;
+        int Err;
+        std::string Path;
+        int Code;
     } cases[] = {
         {ENOENT, missingFile, 2},
         {ENOENT, "missing-in-the-current-folder.txt", 2},
@@ -58,7 +58,7 @@ TEST(InOutErrorTest, CodesFromErrno) {
         {EIO, file, EIO},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InOutErrorCodeFromErrno(c.err, c.path), c.code) << c.err << " " << c.path;
+        EXPECT_EQ(InOutErrorCodeFromErrno(c.Err, c.Path), c.Code) << c.Err << " " << c.Path;
 }
 
 // The system's numbers overlap the table's codes; an error the table does not
@@ -67,9 +67,9 @@ TEST(InOutErrorTest, ErrorsFromErrnoReadAsTheirOwnNumber) {
     TSandbox folder;
     const std::string file = folder.Write("file.txt", "");
     const struct {
-        int err;
-        int code;
-        std::string text;
+        int Err;
+        int Code;
+        std::string Text;
     } cases[] = {
         {ENOENT, 2, "File not found"},      {EACCES, 5, "File access denied"},
         {EMFILE, 4, "Too many open files"}, {ESRCH, 3, "I/O error 3"},
@@ -78,10 +78,10 @@ TEST(InOutErrorTest, ErrorsFromErrnoReadAsTheirOwnNumber) {
         {EISCONN, 106, "I/O error 106"},    {EISDIR, 21, "I/O error 21"},
     };
     for (const auto& c : cases) {
-        const std::string path = c.err == ENOENT ? folder.Path() + "/missing.txt" : file;
-        const EInOutError e = InOutErrorFromErrno(c.err, path);
-        EXPECT_EQ(e.ErrorCode, c.code) << c.err;
-        EXPECT_EQ(std::string(e.what()), c.text) << c.err;
+        const std::string path = c.Err == ENOENT ? folder.Path() + "/missing.txt" : file;
+        const EInOutError e = InOutErrorFromErrno(c.Err, path);
+        EXPECT_EQ(e.ErrorCode, c.Code) << c.Err;
+        EXPECT_EQ(std::string(e.what()), c.Text) << c.Err;
     }
 }
 

@@ -15,20 +15,20 @@ void PreparePool(const std::string& source) {
 }
 
 struct TPoolCase : TNamedCase {
-    std::string source;
-    std::string candidate;
-    bool expected;
+    std::string Source;
+    std::string Candidate;
+    bool Expected;
 };
 
 class CanBuildWordTest : public testing::TestWithParam<TPoolCase> {};
 
 TEST_P(CanBuildWordTest, DecidesByExactByteCounts) {
     const TPoolCase& c = GetParam();
-    PreparePool(c.source);
-    EXPECT_EQ(CanBuildWord(c.candidate), c.expected);
+    PreparePool(c.Source);
+    EXPECT_EQ(CanBuildWord(c.Candidate), c.Expected);
 }
 
-const std::string kLong(70000, 'x');
+const std::string LongRun(70000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CanBuildWordTest,
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPoolCase{"ZeroByteIsALetter", std::string("a\0b", 3), std::string("b\0a", 3), true},
         TPoolCase{"ZeroByteMissing", "ab", std::string("a\0", 2), false},
         TPoolCase{"EmptyCandidate", "abc", "", true}, TPoolCase{"EmptySource", "", "a", false},
-        TPoolCase{"VeryLongCandidateFits", kLong + "y", kLong, true},
-        TPoolCase{"VeryLongCandidateFailsAtItsLastByte", kLong, kLong + "x", false}),
+        TPoolCase{"VeryLongCandidateFits", LongRun + "y", LongRun, true},
+        TPoolCase{"VeryLongCandidateFailsAtItsLastByte", LongRun, LongRun + "x", false}),
     TCaseNames());
 
 TEST(LetterPoolTest, CountSourceLettersAddsToTheCounters) {
@@ -71,9 +71,9 @@ TEST(LetterPoolTest, CountSourceLettersAddsToTheCounters) {
 TEST(LetterPoolTest, TestLeavesThePoolDecrementedByWhatItTook) {
     PreparePool("aabc");
     EXPECT_TRUE(CanBuildWord("ab"));
-    EXPECT_EQ(LetterCounts['a'], 1);
-    EXPECT_EQ(LetterCounts['b'], 0);
-    EXPECT_EQ(LetterCounts['c'], 1);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('a')], 1);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('b')], 0);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('c')], 1);
     // The pool is consumed: the same word again no longer fits.
     EXPECT_FALSE(CanBuildWord("ab"));
 }
@@ -81,10 +81,10 @@ TEST(LetterPoolTest, TestLeavesThePoolDecrementedByWhatItTook) {
 TEST(LetterPoolTest, StopsAtTheFirstByteThePoolCannotSupply) {
     PreparePool("ab");
     EXPECT_FALSE(CanBuildWord("zab"));
-    EXPECT_EQ(LetterCounts['z'], -1);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('z')], -1);
     // The bytes after the failing one were not taken.
-    EXPECT_EQ(LetterCounts['a'], 1);
-    EXPECT_EQ(LetterCounts['b'], 1);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('a')], 1);
+    EXPECT_EQ(LetterCounts[static_cast<unsigned char>('b')], 1);
     for (int c = 0; c < 256; ++c) {
         if (c != 'a' && c != 'b' && c != 'z') {
             EXPECT_EQ(LetterCounts[c], 0) << c;

@@ -25,14 +25,14 @@ enum class TAlphabet { Lowercase, Mixed };
 // hyphens, zero bytes and invalid UTF-8.
 inline std::vector<std::string> RandomWords(std::mt19937& rng, std::size_t count,
                                             TAlphabet alphabet) {
-    static const std::vector<std::string> mixedPieces = {
+    static const std::vector<std::string> MixedPieces = {
         "a",        "b",        "c", "e", "h",
         "s",        "z",        "A", "C", "Z",
         "\xC3\xA9", "\xC3\xA5", "-", " ", std::string(1, '\0'),
         "\xFF",     "\xC3",     "1"};
     std::uniform_int_distribution<int> length(0, 12);
     std::uniform_int_distribution<int> letter('a', 'z');
-    std::uniform_int_distribution<std::size_t> piece(0, mixedPieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> piece(0, MixedPieces.size() - 1);
     std::vector<std::string> words;
     words.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -42,7 +42,7 @@ inline std::vector<std::string> RandomWords(std::mt19937& rng, std::size_t count
             if (alphabet == TAlphabet::Lowercase) {
                 w.push_back(static_cast<char>(letter(rng)));
             } else {
-                w += mixedPieces[piece(rng)];
+                w += MixedPieces[piece(rng)];
             }
         }
         words.push_back(std::move(w));
@@ -68,27 +68,27 @@ inline std::string Printable(const std::string& word) {
 // Sets an environment variable for a scope and puts the old value back.
 class TScopedEnv {
   public:
-    explicit TScopedEnv(const char* name) : Name_(name) {
+    explicit TScopedEnv(const char* name) : Name(name) {
         if (const char* v = std::getenv(name)) {
-            Old_ = v;
+            Old = v;
         }
     }
-    ~TScopedEnv() { Set(Old_ ? Old_->c_str() : nullptr); }
+    ~TScopedEnv() { Set(Old ? Old->c_str() : nullptr); }
     TScopedEnv(const TScopedEnv&) = delete;
     TScopedEnv& operator=(const TScopedEnv&) = delete;
 
     // nullptr unsets the variable.
     void Set(const char* value) {
         if (value != nullptr) {
-            setenv(Name_, value, 1);
+            setenv(Name, value, 1);
         } else {
-            unsetenv(Name_);
+            unsetenv(Name);
         }
     }
 
   private:
-    const char* Name_;
-    std::optional<std::string> Old_;
+    const char* Name;
+    std::optional<std::string> Old;
 };
 
 // What a sorted list must hold: the words sorted by their full sort keys.

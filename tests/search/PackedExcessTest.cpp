@@ -41,10 +41,10 @@ unsigned PackedExcess(const TPackedExcess& packed, const std::string& line) {
 
 TEST(PackedExcessTest, CountsWhatThePoolLeavesUncovered) {
     struct TCase {
-        std::string word;
-        bool fold;
-        std::string line;
-        unsigned excess;
+        std::string Word;
+        bool Fold;
+        std::string Line;
+        unsigned Excess;
     } cases[] = {
         {"aab", false, "abbbx", 3},
         {"aab", false, "baa", 0},
@@ -58,11 +58,11 @@ TEST(PackedExcessTest, CountsWhatThePoolLeavesUncovered) {
         {"abcdefghijklmn", false, "nmlkjihgfedcbaa", 1},
     };
     for (const TCase& c : cases) {
-        const TWord word(c.word, c.fold);
+        const TWord word(c.Word, c.Fold);
         TPackedExcess packed;
-        ASSERT_TRUE(packed.Build(word.Counts, word.LetterOf)) << c.word;
-        EXPECT_EQ(PackedExcess(packed, c.line), c.excess) << c.word << " / " << c.line;
-        EXPECT_EQ(word.Excess(c.line), c.excess) << c.word << " / " << c.line;
+        ASSERT_TRUE(packed.Build(word.Counts, word.LetterOf)) << c.Word;
+        EXPECT_EQ(PackedExcess(packed, c.Line), c.Excess) << c.Word << " / " << c.Line;
+        EXPECT_EQ(word.Excess(c.Line), c.Excess) << c.Word << " / " << c.Line;
     }
 }
 

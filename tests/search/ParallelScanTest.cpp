@@ -51,7 +51,7 @@ TEST(ParallelScanTest, SameHitsAsThePlainModelForAnySplit) {
     for (std::size_t d = 0; d < dictionaries.size(); ++d) {
         const std::string& dict = dictionaries[d];
         const std::string path = folder.Write("dict.txt", dict);
-        const plain::TScanResult expected = plain::Scan(dict, source);
+        const Plain::TScanResult expected = Plain::Scan(dict, source);
         TDictFile file(path);
         for (const std::int64_t segmentBytes : {1, 7, 64, 1000, 100000}) {
             for (const unsigned workers : {1u, 2u, 3u}) {
@@ -69,8 +69,8 @@ TEST(ParallelScanTest, SameHitsAsThePlainModelForAnySplit) {
                     const std::string what = "dictionary " + std::to_string(d) + " segment " +
                                              std::to_string(segmentBytes) + " workers " +
                                              std::to_string(workers);
-                    EXPECT_EQ(hits, expected.hits.size()) << what;
-                    EXPECT_EQ(got, keepHits ? Joined(expected.hits) : "") << what;
+                    EXPECT_EQ(hits, expected.Hits.size()) << what;
+                    EXPECT_EQ(got, keepHits ? Joined(expected.Hits) : "") << what;
                 }
             }
         }
@@ -143,12 +143,12 @@ TEST(ParallelScanTest, LineStarts) {
     const std::string path = folder.Write("dict.txt", "ab\ncd\n\nef");
     TDictFile file(path);
     const struct {
-        std::int64_t from, to, start;
+        std::int64_t From, To, Start;
     } cases[] = {{0, 9, 0},  {1, 9, 3},  {3, 9, 3},    {4, 9, 6},  {6, 9, 6}, {7, 9, 7},
                  {8, 9, -1}, {9, 9, -1}, {50, 60, -1}, {1, 3, -1}, {1, 4, 3}, {4, 6, -1},
                  {4, 7, 6},  {0, 0, -1}, {8, 50, -1},  {2, 100, 3}};
     for (const auto& c : cases)
-        EXPECT_EQ(FirstLineStartIn(file, c.from, c.to), c.start) << c.from << " " << c.to;
+        EXPECT_EQ(FirstLineStartIn(file, c.From, c.To), c.Start) << c.From << " " << c.To;
 }
 
 } // namespace

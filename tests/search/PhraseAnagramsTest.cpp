@@ -35,13 +35,13 @@ using TList = std::vector<std::string>;
 TEST(PhraseAnagramsTest, NamedCases) {
     TSandbox folder;
     const struct {
-        const char* what;
-        std::string dict;
-        std::string source;
-        std::size_t maxWords;
-        std::size_t minLetters;
-        bool ignoreCase;
-        TList expected;
+        const char* What;
+        std::string Dict;
+        std::string Source;
+        std::size_t MaxWords;
+        std::size_t MinLetters;
+        bool IgnoreCase;
+        TList Expected;
     } cases[] = {
         {"a repeated word", "a\nab\nb\n", "aab", 0, 0, false, {"a a b", "a ab"}},
         {"a word used twice alone", "aa\na\n", "a a", 0, 0, false, {"aa", "a a"}},
@@ -71,15 +71,15 @@ TEST(PhraseAnagramsTest, NamedCases) {
     };
     for (const auto& c : cases) {
         TPhraseOptions options;
-        options.MaxWords = c.maxWords;
-        options.MinLetters = c.minLetters;
-        options.IgnoreCase = c.ignoreCase;
-        EXPECT_EQ(Search(folder, c.dict, c.source, options), c.expected) << c.what;
-        plain::TPhraseModes modes;
-        modes.maxWords = c.maxWords;
-        modes.minLetters = c.minLetters;
-        modes.ignoreCase = c.ignoreCase;
-        EXPECT_EQ(plain::Phrases(c.dict, c.source, modes), c.expected) << c.what << " (model)";
+        options.MaxWords = c.MaxWords;
+        options.MinLetters = c.MinLetters;
+        options.IgnoreCase = c.IgnoreCase;
+        EXPECT_EQ(Search(folder, c.Dict, c.Source, options), c.Expected) << c.What;
+        Plain::TPhraseModes modes;
+        modes.MaxWords = c.MaxWords;
+        modes.MinLetters = c.MinLetters;
+        modes.IgnoreCase = c.IgnoreCase;
+        EXPECT_EQ(Plain::Phrases(c.Dict, c.Source, modes), c.Expected) << c.What << " (model)";
     }
 }
 
@@ -122,12 +122,12 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
     // A lone C3 byte is the letter C3, not U+00C3; A3 alone is a letter too.
     const std::string lone = "\xC3\n" + aTilde + "\n" + aTildeSmall + "\n\xA3\n";
     const struct {
-        const char* what;
-        std::string dict;
-        std::string source;
-        bool chars;
-        bool ignoreCase;
-        TList expected;
+        const char* What;
+        std::string Dict;
+        std::string Source;
+        bool Chars;
+        bool IgnoreCase;
+        TList Expected;
     } cases[] = {
         {"ß is no ss under simple folding",
          streets,
@@ -166,28 +166,28 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
         {"a space splits a sequence", lone, "\xC3 \xA3", true, true, {"\xC3 \xA3"}},
     };
     for (const auto& c : cases) {
-        plain::TPhraseModes modes;
-        modes.chars = c.chars;
-        modes.ignoreCase = c.ignoreCase;
-        EXPECT_EQ(Search(folder, c.dict, c.source, ToPhraseOptions(modes)), c.expected) << c.what;
-        EXPECT_EQ(plain::Phrases(c.dict, c.source, modes), c.expected) << c.what << " (model)";
+        Plain::TPhraseModes modes;
+        modes.Chars = c.Chars;
+        modes.IgnoreCase = c.IgnoreCase;
+        EXPECT_EQ(Search(folder, c.Dict, c.Source, ToPhraseOptions(modes)), c.Expected) << c.What;
+        EXPECT_EQ(Plain::Phrases(c.Dict, c.Source, modes), c.Expected) << c.What << " (model)";
         // One word: the full anagrams of the source as one word.
-        if (c.source.find(' ') != std::string::npos)
+        if (c.Source.find(' ') != std::string::npos)
             continue;
-        modes.maxWords = 1;
+        modes.MaxWords = 1;
         TWordModes word;
         word.Exact = true;
-        word.Chars = c.chars;
-        word.IgnoreCase = c.ignoreCase;
-        const TWordQuery query(c.source, word);
+        word.Chars = c.Chars;
+        word.IgnoreCase = c.IgnoreCase;
+        const TWordQuery query(c.Source, word);
         TList anagrams;
-        for (const std::string& line : plain::Lines(c.dict)) {
+        for (const std::string& line : Plain::Lines(c.Dict)) {
             if (query.Matches(line) &&
                 std::find(anagrams.begin(), anagrams.end(), line) == anagrams.end())
                 anagrams.push_back(line);
         }
-        EXPECT_EQ(Search(folder, c.dict, c.source, ToPhraseOptions(modes)), anagrams)
-            << c.what << " (one word)";
+        EXPECT_EQ(Search(folder, c.Dict, c.Source, ToPhraseOptions(modes)), anagrams)
+            << c.What << " (one word)";
     }
 }
 
@@ -211,15 +211,15 @@ TEST(PhraseAnagramsTest, MatchesTheModelOnRandomDictionaries) {
         const int length = static_cast<int>(random() % 8);
         for (int i = 0; i < length; ++i)
             source.push_back(random() % 6 == 0 ? ' ' : alphabet[random() % alphabet.size()]);
-        plain::TPhraseModes modes;
-        modes.maxWords = random() % 5;
-        modes.minLetters = random() % 3;
-        modes.ignoreCase = random() % 2 == 0;
+        Plain::TPhraseModes modes;
+        modes.MaxWords = random() % 5;
+        modes.MinLetters = random() % 3;
+        modes.IgnoreCase = random() % 2 == 0;
         EXPECT_EQ(Search(folder, dict, source, ToPhraseOptions(modes)),
-                  plain::Phrases(dict, source, modes))
+                  Plain::Phrases(dict, source, modes))
             << testing::PrintToString(dict) << " / " << testing::PrintToString(source)
-            << " K=" << modes.maxWords << " min=" << modes.minLetters
-            << " ignoreCase=" << modes.ignoreCase;
+            << " K=" << modes.MaxWords << " min=" << modes.MinLetters
+            << " ignoreCase=" << modes.IgnoreCase;
     }
 }
 
@@ -251,20 +251,20 @@ std::string NthLetter(std::size_t i, bool chars) {
 }
 
 // Each width the packed counts come in, against the model: many distinct
-// letters, each `count` times, and entries that take whole blocks of them,
+// letters, each `Count` times, and entries that take whole blocks of them,
 // so that a phrase ties letters of the first packed word to letters of the
 // last. The last letter, z, alone in the last word's top field, comes
-// alone too, once (so "z" repeats when count > 1), and one entry takes
+// alone too, once (so "z" repeats when Count > 1), and one entry takes
 // z with the first letter, which only a phrase without the first block can
 // use: both make the fit test look at every word.
 TEST(PhraseAnagramsTest, EveryWidthOfPackedCounts) {
     TSandbox folder;
     const struct {
-        const char* what;
-        std::size_t letters;
-        std::uint32_t count;
-        bool chars;
-        std::size_t packedWords;
+        const char* What;
+        std::size_t Letters;
+        std::uint32_t Count;
+        bool Chars;
+        std::size_t PackedWords;
     } cases[] = {
         {"one word", 5, 2, false, 1},
         {"two words", 40, 1, false, 2},
@@ -277,43 +277,43 @@ TEST(PhraseAnagramsTest, EveryWidthOfPackedCounts) {
     for (const auto& c : cases) {
         std::vector<std::string> letters;
         std::string source;
-        for (std::size_t i = 0; i < c.letters; ++i) {
-            letters.push_back(NthLetter(i, c.chars));
-            for (std::uint32_t k = 0; k < c.count; ++k)
+        for (std::size_t i = 0; i < c.Letters; ++i) {
+            letters.push_back(NthLetter(i, c.Chars));
+            for (std::uint32_t k = 0; k < c.Count; ++k)
                 source += letters.back();
         }
         const auto block = [&](std::size_t from, std::size_t to) {
             std::string text;
             for (std::size_t i = from; i < to; ++i) {
-                for (std::uint32_t k = 0; k < c.count; ++k)
+                for (std::uint32_t k = 0; k < c.Count; ++k)
                     text += letters[i];
             }
             return text;
         };
-        const std::size_t third = c.letters / 3;
-        const std::size_t last = c.letters - 1;
+        const std::size_t third = c.Letters / 3;
+        const std::size_t last = c.Letters - 1;
         const std::string p = block(0, third);
         const std::string q = block(third, 2 * third);
         const std::string r = block(2 * third, last);
-        const std::string z = block(last, c.letters);
+        const std::string z = block(last, c.Letters);
         const std::string dict = z + "\n" + p + q + "\n" + r + "\n" + q + "\n" + letters[last] +
                                  "\n" + p + "\n" + q + r + "\n" + r + z + "\n" + letters[0] +
                                  letters[last] + "\n";
         for (std::size_t maxWords : {0, 2, 3, 4}) {
-            plain::TPhraseModes modes;
-            modes.chars = c.chars;
-            modes.maxWords = maxWords;
+            Plain::TPhraseModes modes;
+            modes.Chars = c.Chars;
+            modes.MaxWords = maxWords;
             const std::string path = folder.Write("dict.txt", dict);
             TDictFile file(path);
             TPhraseSearch search(source, ToPhraseOptions(modes));
             search.ReadDictionary(file);
-            EXPECT_EQ(search.PackedWords(), c.packedWords) << c.what;
+            EXPECT_EQ(search.PackedWords(), c.PackedWords) << c.What;
             std::uint64_t found = 0;
             const TList phrases = CollectPhrases(search, found);
             EXPECT_EQ(found, phrases.size());
-            const TList expected = plain::Phrases(dict, source, modes);
-            EXPECT_FALSE(expected.empty()) << c.what << " K=" << maxWords;
-            EXPECT_EQ(phrases, expected) << c.what << " K=" << maxWords;
+            const TList expected = Plain::Phrases(dict, source, modes);
+            EXPECT_FALSE(expected.empty()) << c.What << " K=" << maxWords;
+            EXPECT_EQ(phrases, expected) << c.What << " K=" << maxWords;
         }
     }
 }

@@ -31,9 +31,9 @@ struct TOrderCase : TNamedCase {
     std::vector<std::string> Expected; // the words in their expected order
 };
 
-class ResultOrderTable : public ::testing::TestWithParam<TOrderCase> {};
+class ResultOrderTableTest : public ::testing::TestWithParam<TOrderCase> {};
 
-TEST_P(ResultOrderTable, SortsIntoTheExpectedOrder) {
+TEST_P(ResultOrderTableTest, SortsIntoTheExpectedOrder) {
     const TOrderCase& c = GetParam();
     TResultOrder order(c.Locale);
     ASSERT_EQ(order.LocaleName(), c.Locale) << MissingLocaleHint;
@@ -52,7 +52,7 @@ TEST_P(ResultOrderTable, SortsIntoTheExpectedOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ResultOrderTable,
+    Cases, ResultOrderTableTest,
     ::testing::Values(
         TOrderCase{"CaseLowerFirst", UsLocale, {"a", "A", "aB", "Ab", "apple", "Apple", "b", "B"}},
         TOrderCase{"AccentsAfterTheBaseLetter",
@@ -71,13 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         TOrderCase{"PlainBytesInC", "C", {"", "B", "a", "a\0"s, "a\0b"s, "b", "\xC3\xA9", "\xFF"}}),
     TCaseNames());
 
-TEST(ResultOrder, MissingLocaleFallsBackToBytes) {
+TEST(ResultOrderTest, MissingLocaleFallsBackToBytes) {
     TResultOrder order("xx_NOWHERE.UTF-8");
     EXPECT_EQ(order.LocaleName(), "C");
     EXPECT_EQ(SortedBy(order, {"b", "a", "B"}), (std::vector<std::string>{"B", "a", "b"}));
 }
 
-TEST(ResultOrder, LeavesTheProcessLocaleAlone) {
+TEST(ResultOrderTest, LeavesTheProcessLocaleAlone) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     TResultOrder order(UsLocale);
     EXPECT_TRUE(order.Less("a", "B"));
@@ -91,7 +91,7 @@ struct TEnvCase {
     const char* Expected;
 };
 
-TEST(ResultOrder, UserCollationNameFollowsTheEnvironmentPrecedence) {
+TEST(ResultOrderTest, UserCollationNameFollowsTheEnvironmentPrecedence) {
     const TEnvCase cases[] = {
         {"da_DK.UTF-8", "cs_CZ.UTF-8", "en_US.UTF-8", "da_DK.UTF-8"},
         {"", "cs_CZ.UTF-8", "en_US.UTF-8", "cs_CZ.UTF-8"},
@@ -112,7 +112,7 @@ TEST(ResultOrder, UserCollationNameFollowsTheEnvironmentPrecedence) {
 
 // Locales where words of a-z do not sort as their bytes must not use the
 // byte shortcut; the others should, or a large scan pays for collation.
-TEST(ResultOrder, FastPathOnlyWhereTheLocaleAgrees) {
+TEST(ResultOrderTest, FastPathOnlyWhereTheLocaleAgrees) {
     const std::pair<const char*, bool> cases[] = {
         {"C", true},
         {UsLocale, true},
@@ -132,7 +132,7 @@ TEST(ResultOrder, FastPathOnlyWhereTheLocaleAgrees) {
 // Property: whatever the words, Less agrees with comparing full sort keys, and
 // in particular the byte shortcut for fast words never disagrees with the
 // collation (checked on random words far longer than the start-up probes).
-TEST(ResultOrder, FastAndKeyedComparisonsAgreeOnRandomWords) {
+TEST(ResultOrderTest, FastAndKeyedComparisonsAgreeOnRandomWords) {
     for (const char* name : {UsLocale, "de_DE.UTF-8", DanishLocale, "hu_HU.UTF-8", "C"}) {
         TResultOrder order(name);
         ASSERT_EQ(order.LocaleName(), name) << MissingLocaleHint;

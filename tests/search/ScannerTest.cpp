@@ -23,8 +23,8 @@ namespace {
 
 class TCollect : public THitSink {
   public:
-    void Hit(std::string_view word) override { hits.emplace_back(word); }
-    std::vector<std::string> hits;
+    void Hit(std::string_view word) override { Hits.emplace_back(word); }
+    std::vector<std::string> Hits;
 };
 
 // Takes hits as line bytes too, as the finder's output does: everything
@@ -32,24 +32,24 @@ class TCollect : public THitSink {
 class TLineBytesCollect : public THitSink {
   public:
     void Hit(std::string_view word) override {
-        text.append(word);
-        text.push_back('\n');
+        Text.append(word);
+        Text.push_back('\n');
     }
     bool TakesLineBytes() const override { return true; }
     char* LineRoom(std::size_t n) override {
-        room.assign(n, '?');
-        return room.data();
+        Room.assign(n, '?');
+        return Room.data();
     }
-    void LinesWritten(std::size_t k) override { text.append(room, 0, k); }
-    std::string text;
+    void LinesWritten(std::size_t k) override { Text.append(Room, 0, k); }
+    std::string Text;
 
   private:
-    std::string room;
+    std::string Room;
 };
 
 struct TScanOutcome {
-    std::vector<std::string> hits;
-    std::uint64_t lines = 0;
+    std::vector<std::string> Hits;
+    std::uint64_t Lines = 0;
 };
 
 // Scans in steps of at most `step` lines, checking that no step overshoots.
@@ -67,13 +67,13 @@ TScanOutcome ScanFile(const std::string& path, const std::string& source, std::u
         else
             break;
     }
-    EXPECT_EQ(scanner.Hits(), sink.hits.size());
-    return {sink.hits, scanner.Lines()};
+    EXPECT_EQ(scanner.Hits(), sink.Hits.size());
+    return {sink.Hits, scanner.Lines()};
 }
 
 struct TCountCase : TNamedCase {
-    std::string file;
-    std::uint64_t lines;
+    std::string File;
+    std::uint64_t Lines;
 };
 
 class LineCountTest : public testing::TestWithParam<TCountCase> {};
@@ -81,9 +81,9 @@ class LineCountTest : public testing::TestWithParam<TCountCase> {};
 TEST_P(LineCountTest, CountsLinesLikeTheRules) {
     const TCountCase& c = GetParam();
     TSandbox folder;
-    const std::string path = folder.Write("dict.txt", c.file);
-    EXPECT_EQ(ScanFile(path, "abc", 1000).lines, c.lines);
-    EXPECT_EQ(plain::Scan(c.file, "abc").lines, c.lines);
+    const std::string path = folder.Write("dict.txt", c.File);
+    EXPECT_EQ(ScanFile(path, "abc", 1000).Lines, c.Lines);
+    EXPECT_EQ(Plain::Scan(c.File, "abc").Lines, c.Lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,9 +119,9 @@ std::string RandomDictionary(std::mt19937& rng, std::size_t size, const std::str
 }
 
 struct TRandomCase : TNamedCase {
-    std::string alphabet;
-    std::string source;
-    std::size_t size;
+    std::string Alphabet;
+    std::string Source;
+    std::size_t Size;
 };
 
 class RandomDictionaryTest : public testing::TestWithParam<TRandomCase> {};
@@ -131,34 +131,34 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
     std::mt19937 rng(12345);
     TSandbox folder;
     for (int round = 0; round < 3; ++round) {
-        const std::string dict = RandomDictionary(rng, c.size, c.alphabet);
+        const std::string dict = RandomDictionary(rng, c.Size, c.Alphabet);
         const std::string path = folder.Write("dict.txt", dict);
-        const plain::TScanResult expected = plain::Scan(dict, c.source);
+        const Plain::TScanResult expected = Plain::Scan(dict, c.Source);
         for (std::uint64_t step :
              {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1000}, ~std::uint64_t{0}}) {
-            const TScanOutcome got = ScanFile(path, c.source, step);
-            ASSERT_EQ(got.lines, expected.lines) << "round " << round << " step " << step;
-            ASSERT_EQ(got.hits, expected.hits) << "round " << round << " step " << step;
+            const TScanOutcome got = ScanFile(path, c.Source, step);
+            ASSERT_EQ(got.Lines, expected.Lines) << "round " << round << " step " << step;
+            ASSERT_EQ(got.Hits, expected.Hits) << "round " << round << " step " << step;
         }
         // Small buffers: many buffer boundaries, and the repeat pass for
         // every buffer after one dense in candidates.
         for (std::size_t bufferSize : {64, 192, 4096}) {
-            const TScanOutcome got = ScanFile(path, c.source, 1000, bufferSize);
-            ASSERT_EQ(got.lines, expected.lines) << "round " << round << " buffer " << bufferSize;
-            ASSERT_EQ(got.hits, expected.hits) << "round " << round << " buffer " << bufferSize;
+            const TScanOutcome got = ScanFile(path, c.Source, 1000, bufferSize);
+            ASSERT_EQ(got.Lines, expected.Lines) << "round " << round << " buffer " << bufferSize;
+            ASSERT_EQ(got.Hits, expected.Hits) << "round " << round << " buffer " << bufferSize;
         }
         // A sink that takes whole lines of a block in one copy.
         std::string joined;
-        for (const std::string& hit : expected.hits)
+        for (const std::string& hit : expected.Hits)
             joined += hit + "\n";
         for (std::size_t bufferSize : {std::size_t{192}, TWordScanner::BufferSize}) {
             TDictFile file(path);
-            TWordScanner scanner(c.source, file, bufferSize);
+            TWordScanner scanner(c.Source, file, bufferSize);
             TLineBytesCollect sink;
             while (scanner.Scan(~std::uint64_t{0}, sink)) {
             }
-            ASSERT_EQ(sink.text, joined) << "round " << round << " buffer " << bufferSize;
-            ASSERT_EQ(scanner.Hits(), expected.hits.size());
+            ASSERT_EQ(sink.Text, joined) << "round " << round << " buffer " << bufferSize;
+            ASSERT_EQ(scanner.Hits(), expected.Hits.size());
         }
     }
 }
@@ -196,10 +196,10 @@ TEST(ScannerTest, LineLongerThanTheBufferEndingInEachWay) {
     };
     for (const std::string& dict : files) {
         const std::string path = folder.Write("dict.txt", dict);
-        const plain::TScanResult expected = plain::Scan(dict, source);
+        const Plain::TScanResult expected = Plain::Scan(dict, source);
         const TScanOutcome got = ScanFile(path, source, 1);
-        EXPECT_EQ(got.lines, expected.lines);
-        EXPECT_EQ(got.hits, expected.hits);
+        EXPECT_EQ(got.Lines, expected.Lines);
+        EXPECT_EQ(got.Hits, expected.Hits);
     }
 }
 
@@ -211,7 +211,7 @@ TEST(ScannerTest, StepsOfBytesFindWhatOneScanFinds) {
     const std::string dict =
         "ab\n" + std::string(1000, 'a') + "\nba\n" + std::string(700, 'b') + "\nb\r\na\n\nab";
     const std::string path = folder.Write("dict.txt", dict);
-    const plain::TScanResult expected = plain::Scan(dict, "ab");
+    const Plain::TScanResult expected = Plain::Scan(dict, "ab");
     for (const std::uint64_t maxBytes : {1u, 64u, 100u, 1000u}) {
         TDictFile file(path);
         TWordScanner scanner("ab", file, 64);
@@ -227,8 +227,8 @@ TEST(ScannerTest, StepsOfBytesFindWhatOneScanFinds) {
             }
         }
         EXPECT_LE(steps, dict.size()) << "no end after " << maxBytes << "-byte steps";
-        EXPECT_EQ(sink.hits, expected.hits) << maxBytes;
-        EXPECT_EQ(scanner.Lines(), expected.lines) << maxBytes;
+        EXPECT_EQ(sink.Hits, expected.Hits) << maxBytes;
+        EXPECT_EQ(scanner.Lines(), expected.Lines) << maxBytes;
     }
 }
 
@@ -245,7 +245,7 @@ TEST(ScannerTest, ReadsStandardInputLikeAFile) {
     while (scanner.Scan(1000, sink)) {
     }
     ::close(fds[0]);
-    EXPECT_EQ(sink.hits, (std::vector<std::string>{"silent", "tinsel", "lens"}));
+    EXPECT_EQ(sink.Hits, (std::vector<std::string>{"silent", "tinsel", "lens"}));
     EXPECT_EQ(scanner.Lines(), 4u);
 }
 
@@ -263,7 +263,7 @@ TEST(ScannerTest, StandardInputReadFromWhereItStands) {
         TCollect sink;
         while (scanner.Scan(1000, sink)) {
         }
-        EXPECT_EQ(sink.hits, (std::vector<std::string>{"in", "silent"}));
+        EXPECT_EQ(sink.Hits, (std::vector<std::string>{"in", "silent"}));
     }
     ::close(fd);
 }
@@ -297,7 +297,7 @@ TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
         limit.Letters.Add('a');
         limit.Letters.Add('b');
         std::vector<std::string> expected;
-        for (const std::string& line : plain::Lines(dict)) {
+        for (const std::string& line : Plain::Lines(dict)) {
             const auto outside = std::count_if(line.begin(), line.end(),
                                                [](char c) { return c != 'a' && c != 'b'; });
             if (!line.empty() && static_cast<unsigned>(outside) <= most)
@@ -315,12 +315,12 @@ TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
             const std::string what =
                 "most " + std::to_string(most) + " buffer " + std::to_string(bufferSize);
             if (bufferSize == TWordScanner::BufferSize) {
-                EXPECT_EQ(sink.hits, expected) << what;
+                EXPECT_EQ(sink.Hits, expected) << what;
                 continue;
             }
             // expected is a subsequence of what passed.
             auto next = expected.begin();
-            for (const std::string& hit : sink.hits) {
+            for (const std::string& hit : sink.Hits) {
                 if (next != expected.end() && *next == hit)
                     ++next;
             }
@@ -446,7 +446,7 @@ TEST(BlockClassifyTest, CompressLinesKeepsTheWholeLines) {
     for (std::size_t i = 0; i < 64; ++i)
         block[i] = static_cast<std::uint8_t>(i * 5 + 3);
     struct TMasks {
-        std::uint64_t lineFeed, ends, also;
+        std::uint64_t LineFeed, Ends, Also;
     };
     std::vector<TMasks> cases = {{0b100100100, 0b100100000, 0},
                                  {0b100100100, 0b100000000, 0b11},
@@ -460,23 +460,23 @@ TEST(BlockClassifyTest, CompressLinesKeepsTheWholeLines) {
     }
     ForEachVectorTarget([&](const char* target) {
         for (const TMasks& m : cases) {
-            std::uint64_t keep = m.also;
+            std::uint64_t keep = m.Also;
             for (int j = 0; j < 64; ++j) {
-                if (!((m.ends >> j) & 1))
+                if (!((m.Ends >> j) & 1))
                     continue;
-                for (int k = j; k == j || !((m.lineFeed >> k) & 1); --k)
+                for (int k = j; k == j || !((m.LineFeed >> k) & 1); --k)
                     keep |= std::uint64_t{1} << k;
             }
-            ASSERT_EQ(LineBytesPlain(m.lineFeed, m.ends) | m.also, keep);
+            ASSERT_EQ(LineBytesPlain(m.LineFeed, m.Ends) | m.Also, keep);
             std::vector<std::uint8_t> expected;
             for (std::size_t i = 0; i < 64; ++i) {
                 if ((keep >> i) & 1)
                     expected.push_back(block[i]);
             }
             std::uint8_t out[64 + 64];
-            const std::size_t n = CompressLines(block, m.lineFeed, m.ends, m.also, out);
+            const std::size_t n = CompressLines(block, m.LineFeed, m.Ends, m.Also, out);
             ASSERT_EQ(std::vector<std::uint8_t>(out, out + n), expected)
-                << target << " " << m.lineFeed << " " << m.ends;
+                << target << " " << m.LineFeed << " " << m.Ends;
         }
     });
 }

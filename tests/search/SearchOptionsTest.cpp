@@ -11,9 +11,9 @@ namespace {
 
 TEST(SearchOptionsTest, ErrorTexts) {
     const struct {
-        const char* what;
-        std::function<void(TSearchOptions&)> set;
-        std::string error;
+        const char* What;
+        std::function<void(TSearchOptions&)> Set;
+        std::string Error;
     } cases[] = {
         {"plain", [](TSearchOptions&) {}, ""},
         {"every word mode",
@@ -93,8 +93,8 @@ TEST(SearchOptionsTest, ErrorTexts) {
     for (const auto& c : cases) {
         TSearchOptions options;
         options.Word = "listen";
-        c.set(options);
-        EXPECT_EQ(SearchOptionsError(options), c.error) << c.what;
+        c.Set(options);
+        EXPECT_EQ(SearchOptionsError(options), c.Error) << c.What;
     }
 }
 

@@ -16,9 +16,9 @@ namespace {
 using Words = std::vector<std::string>;
 
 struct TLineCase : TNamedCase {
-    std::string file;
-    std::string source;
-    Words hits;
+    std::string File;
+    std::string Source;
+    Words Hits;
 };
 
 std::string Bytes(const char* s, std::size_t n) {
@@ -30,21 +30,21 @@ class LineRulesTest : public testing::TestWithParam<TLineCase> {};
 TEST_P(LineRulesTest, HitsInDictionaryOrder) {
     const TLineCase& c = GetParam();
     TSandbox folder;
-    const std::string path = folder.Write("dict.txt", c.file);
-    TRecordingHost host(c.source);
+    const std::string path = folder.Write("dict.txt", c.File);
+    TRecordingHost host(c.Source);
     Searching = 1;
     SearchWords(path, host);
-    EXPECT_EQ(host.results, c.hits);
+    EXPECT_EQ(host.Results, c.Hits);
     // Only the megabyte lines are long enough for a report before the end.
-    ASSERT_FALSE(host.counts.empty());
-    EXPECT_EQ(host.counts.back(), static_cast<std::int64_t>(c.hits.size()));
-    if (c.file.size() < SearchReportBytes) {
-        EXPECT_EQ(host.counts.size(), 1u);
+    ASSERT_FALSE(host.Counts.empty());
+    EXPECT_EQ(host.Counts.back(), static_cast<std::int64_t>(c.Hits.size()));
+    if (c.File.size() < SearchReportBytes) {
+        EXPECT_EQ(host.Counts.size(), 1u);
     }
     EXPECT_EQ(Searching, 0);
 }
 
-const std::string kMegaLine(3 << 20, 'x');
+const std::string MegaLine(3 << 20, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRulesTest,
@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {Bytes("b\0a", 3), "ab"}},
         TLineCase{"EmptySourceFindsNothing", "a\nb\n", "", {}},
         TLineCase{"MegabyteLineTestedWhole",
-                  kMegaLine + "\nx\n" + kMegaLine + "x\n",
-                  kMegaLine + "y",
-                  {kMegaLine, "x"}},
-        TLineCase{"MegabyteLineOfJunkSkipped", kMegaLine + "q\nin\n", "listen", {"in"}}),
+                  MegaLine + "\nx\n" + MegaLine + "x\n",
+                  MegaLine + "y",
+                  {MegaLine, "x"}},
+        TLineCase{"MegabyteLineOfJunkSkipped", MegaLine + "q\nin\n", "listen", {"in"}}),
     TCaseNames());
 
 std::string RepeatLines(const std::string& line, int n) {
@@ -95,8 +95,8 @@ std::string RepeatLines(const std::string& line, int n) {
 }
 
 struct TReportCase : TNamedCase {
-    int lines;
-    std::vector<std::string> events;
+    int Lines;
+    std::vector<std::string> Events;
 };
 
 class ReportTest : public testing::TestWithParam<TReportCase> {};
@@ -106,13 +106,13 @@ TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
     TSandbox folder;
     // Every other line is a hit.
     std::string file;
-    for (int i = 0; i < c.lines; ++i)
+    for (int i = 0; i < c.Lines; ++i)
         file += i % 2 ? "in\n" : "zz\n";
     const std::string path = folder.Write("dict.txt", file);
     TRecordingHost host("listen");
     Searching = 1;
     SearchWords(path, host);
-    EXPECT_EQ(host.events, c.events);
+    EXPECT_EQ(host.Events, c.Events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,11 +132,11 @@ TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
     TSandbox folder;
     const std::string path = folder.Write("dict.txt", RepeatLines("in", 5000));
     TRecordingHost host("listen");
-    host.onPump = [] { Searching = 0; };
+    host.OnPump = [] { Searching = 0; };
     Searching = 1;
     SearchWords(path, host);
-    EXPECT_EQ(host.results, std::vector<std::string>(1000, "in"));
-    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 1000", "pump",
+    EXPECT_EQ(host.Results, std::vector<std::string>(1000, "in"));
+    EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read", "count 1000", "pump",
                                                      "count 1000", "go"}));
     EXPECT_EQ(Searching, 0);
 }
@@ -150,16 +150,16 @@ TEST(SearchWordsTest, ReportsWithinHugeLines) {
     TRecordingHost host("listen");
     Searching = 1;
     SearchWords(path, host);
-    EXPECT_EQ(host.results, (std::vector<std::string>{"in", "nil"}));
-    const auto pumps = std::count(host.events.begin(), host.events.end(), "pump");
+    EXPECT_EQ(host.Results, (std::vector<std::string>{"in", "nil"}));
+    const auto pumps = std::count(host.Events.begin(), host.Events.end(), "pump");
     EXPECT_GE(pumps, 5);
     EXPECT_LE(pumps, 6);
     // Every report shows the hits so far: 1 until "nil" was read, then 2.
-    for (std::size_t i = 0; i + 1 < host.counts.size(); ++i) {
-        EXPECT_LE(host.counts[i], host.counts[i + 1]);
-        EXPECT_GE(host.counts[i], 1);
+    for (std::size_t i = 0; i + 1 < host.Counts.size(); ++i) {
+        EXPECT_LE(host.Counts[i], host.Counts[i + 1]);
+        EXPECT_GE(host.Counts[i], 1);
     }
-    EXPECT_EQ(host.counts.back(), 2);
+    EXPECT_EQ(host.Counts.back(), 2);
 }
 
 // Stop clicked during a report inside one huge line ends the scan there: the
@@ -169,11 +169,11 @@ TEST(SearchWordsTest, StopInsideAHugeLine) {
     const std::string huge(4 * SearchReportBytes, 'z');
     const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nin\n");
     TRecordingHost host("listen");
-    host.onPump = [] { Searching = 0; };
+    host.OnPump = [] { Searching = 0; };
     Searching = 1;
     SearchWords(path, host);
-    EXPECT_EQ(host.results, std::vector<std::string>{"in"});
-    EXPECT_EQ(host.events,
+    EXPECT_EQ(host.Results, std::vector<std::string>{"in"});
+    EXPECT_EQ(host.Events,
               (std::vector<std::string>{"clear", "read", "count 1", "pump", "count 1", "go"}));
     EXPECT_EQ(Searching, 0);
 }
@@ -184,14 +184,14 @@ TEST(SearchWordsTest, NotSearchingReadsNoLine) {
     TRecordingHost host("listen");
     Searching = 0;
     SearchWords(path, host);
-    EXPECT_TRUE(host.results.empty());
-    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
+    EXPECT_TRUE(host.Results.empty());
+    EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
 }
 
 struct TOpenFailureCase : TNamedCase {
-    std::string relativePath; // inside a scratch folder
-    int code;
-    std::string text;
+    std::string RelativePath; // inside a scratch folder
+    int Code;
+    std::string Text;
 };
 
 class OpenFailureTest : public testing::TestWithParam<TOpenFailureCase> {};
@@ -203,14 +203,14 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
     TRecordingHost host("listen");
     Searching = 1;
     try {
-        SearchWords(folder.Path() + c.relativePath, host);
+        SearchWords(folder.Path() + c.RelativePath, host);
         FAIL() << "no error raised";
     } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, c.code);
-        EXPECT_EQ(std::string(e.what()), c.text);
+        EXPECT_EQ(e.ErrorCode, c.Code);
+        EXPECT_EQ(std::string(e.what()), c.Text);
     }
     // The list is not cleared, the count not shown, and the search stays on.
-    EXPECT_TRUE(host.events.empty());
+    EXPECT_TRUE(host.Events.empty());
     EXPECT_EQ(Searching, 1);
 }
 
@@ -226,7 +226,7 @@ TEST(SearchWordsTest, ReadFailureRaisesTheSystemsNumber) {
         EXPECT_EQ(e.ErrorCode, EIO);
         EXPECT_EQ(std::string(e.what()), "I/O error 5");
     }
-    EXPECT_EQ(host.events, (std::vector<std::string>{"clear", "read"}));
+    EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read"}));
     EXPECT_EQ(Searching, 1);
 }
 

@@ -23,34 +23,34 @@
 
 namespace {
 
-plain::TModes Blanks(unsigned n) {
-    plain::TModes m;
-    m.blanks = n;
+Plain::TModes Blanks(unsigned n) {
+    Plain::TModes m;
+    m.Blanks = n;
     return m;
 }
 
-plain::TModes Pattern(std::string glob, unsigned blanks = 0) {
-    plain::TModes m;
-    m.hasPattern = true;
-    m.pattern = std::move(glob);
-    m.blanks = blanks;
+Plain::TModes Pattern(std::string glob, unsigned blanks = 0) {
+    Plain::TModes m;
+    m.HasPattern = true;
+    m.Pattern = std::move(glob);
+    m.Blanks = blanks;
     return m;
 }
 
 struct TCase {
-    const char* what;
-    std::string word;
-    plain::TModes modes;
-    std::string line;
-    bool hit;
+    const char* What;
+    std::string Word;
+    Plain::TModes Modes;
+    std::string Line;
+    bool Hit;
 };
 
 void CheckCases(const std::vector<TCase>& cases) {
     for (const TCase& c : cases) {
-        const TWordQuery query(c.word, ToModes(c.modes));
-        EXPECT_EQ(query.Matches(c.line), c.hit) << c.what << ": " << c.line;
-        EXPECT_EQ(plain::Matches(c.word, c.line, c.modes), c.hit)
-            << "model, " << c.what << ": " << c.line;
+        const TWordQuery query(c.Word, ToModes(c.Modes));
+        EXPECT_EQ(query.Matches(c.Line), c.Hit) << c.What << ": " << c.Line;
+        EXPECT_EQ(Plain::Matches(c.Word, c.Line, c.Modes), c.Hit)
+            << "model, " << c.What << ": " << c.Line;
     }
 }
 
@@ -73,18 +73,18 @@ TEST(WordModesTest, Blanks) {
 }
 
 TEST(WordModesTest, LengthsAndExact) {
-    plain::TModes min5;
-    min5.minLetters = 5;
-    plain::TModes max4;
-    max4.maxLetters = 4;
-    plain::TModes exact;
-    exact.exact = true;
-    plain::TModes exact1 = exact;
-    exact1.blanks = 1;
-    plain::TModes max2Chars = max4;
-    max2Chars.maxLetters = 2;
-    plain::TModes max2Bytes = max2Chars;
-    max2Chars.chars = true;
+    Plain::TModes min5;
+    min5.MinLetters = 5;
+    Plain::TModes max4;
+    max4.MaxLetters = 4;
+    Plain::TModes exact;
+    exact.Exact = true;
+    Plain::TModes exact1 = exact;
+    exact1.Blanks = 1;
+    Plain::TModes max2Chars = max4;
+    max2Chars.MaxLetters = 2;
+    Plain::TModes max2Bytes = max2Chars;
+    max2Chars.Chars = true;
     CheckCases({
         {"min", "listen", min5, "silent", true},
         {"min", "listen", min5, "list", false},
@@ -102,8 +102,8 @@ TEST(WordModesTest, LengthsAndExact) {
 }
 
 TEST(WordModesTest, Patterns) {
-    plain::TModes folded = Pattern("[A-C]*");
-    folded.ignoreCase = true;
+    Plain::TModes folded = Pattern("[A-C]*");
+    folded.IgnoreCase = true;
     CheckCases({
         {"crossword", "crane", Pattern("?a??e"), "nacre", true},
         {"crossword", "crane", Pattern("?a??e"), "crane", false},
@@ -135,9 +135,9 @@ TEST(WordModesTest, Patterns) {
 // folded case, is: the range as written, not its folded ends.
 TEST(WordModesTest, RangesUnderCaseFolding) {
     const auto folded = [](std::string glob, bool chars) {
-        plain::TModes m = Pattern(std::move(glob), 1);
-        m.ignoreCase = true;
-        m.chars = chars;
+        Plain::TModes m = Pattern(std::move(glob), 1);
+        m.IgnoreCase = true;
+        m.Chars = chars;
         return m;
     };
     const std::string division = "\xC3\xB7", aGrave = "\xC3\xA0", thorn = "\xC3\xBE";
@@ -172,14 +172,14 @@ TEST(WordModesTest, RangesUnderCaseFolding) {
 }
 
 TEST(WordModesTest, CharactersAndInvalidBytes) {
-    plain::TModes chars;
-    chars.chars = true;
-    plain::TModes charsBlank = chars;
-    charsBlank.blanks = 1;
-    plain::TModes bytes;
-    plain::TModes oneLetter = chars;
-    oneLetter.hasPattern = true;
-    oneLetter.pattern = "?";
+    Plain::TModes chars;
+    chars.Chars = true;
+    Plain::TModes charsBlank = chars;
+    charsBlank.Blanks = 1;
+    Plain::TModes bytes;
+    Plain::TModes oneLetter = chars;
+    oneLetter.HasPattern = true;
+    oneLetter.Pattern = "?";
     const std::string eAcute = "\xC3\xA9";
     const std::string pound = "\xC2\xA3";
     const std::string aTilde = "\xC3\xA3"; // made of bytes of é and £
@@ -204,19 +204,19 @@ TEST(WordModesTest, CharactersAndInvalidBytes) {
 }
 
 TEST(WordModesTest, CaseFolding) {
-    plain::TModes bytes;
-    bytes.ignoreCase = true;
-    plain::TModes chars = bytes;
-    chars.chars = true;
-    plain::TModes charsPattern = chars;
-    charsPattern.hasPattern = true;
-    charsPattern.pattern = "STRA\xC3\x9F?";
+    Plain::TModes bytes;
+    bytes.IgnoreCase = true;
+    Plain::TModes chars = bytes;
+    chars.Chars = true;
+    Plain::TModes charsPattern = chars;
+    charsPattern.HasPattern = true;
+    charsPattern.Pattern = "STRA\xC3\x9F?";
     CheckCases({
         {"ASCII", "Listen", bytes, "SILENT", true},
         {"printed as it stands", "listen", bytes, "Silent", true},
         {"bytes: only ASCII folds", "\xC3\xA9", bytes, "\xC3\x89", false},
         {"characters fold", "\xC3\xA9", chars, "\xC3\x89", true},
-        {"case-sensitive without", "listen", plain::TModes(), "Silent", false},
+        {"case-sensitive without", "listen", Plain::TModes(), "Silent", false},
         {"sharp s stays one letter", "STRASSE", chars,
          "Stra\xC3\x9F"
          "e",
@@ -261,7 +261,7 @@ TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
         modes.HasPattern = true;
         modes.Pattern = glob;
         EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError) << glob;
-        EXPECT_FALSE(plain::GlobWellFormed(plain::LetterValues(glob, plain::TModes()))) << glob;
+        EXPECT_FALSE(Plain::GlobWellFormed(Plain::LetterValues(glob, Plain::TModes()))) << glob;
     }
     TWordModes modes;
     modes.Blanks = 256;
@@ -272,8 +272,8 @@ TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
 // scan word with its outside limit, then the query unless the limit decides.
 // Its hits must be the model's.
 void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string& word,
-                                      const plain::TModes& m, const std::string& what) {
-    const plain::TScanResult expected = plain::Scan(dict, word, m);
+                                      const Plain::TModes& m, const std::string& what) {
+    const Plain::TScanResult expected = Plain::Scan(dict, word, m);
     const TWordQuery query(word, ToModes(m));
     const std::optional<TOutsideLimit> limit = query.OutsideLimit();
     const bool decides = limit && limit->Decides;
@@ -289,10 +289,10 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
         TQueryCollect sink(query);
         while (scanner.Scan(3, sink)) {
         }
-        EXPECT_EQ(sink.hits, expected.hits) << what;
-        EXPECT_EQ(scanner.Lines(), expected.lines) << what;
+        EXPECT_EQ(sink.Hits, expected.Hits) << what;
+        EXPECT_EQ(scanner.Lines(), expected.Lines) << what;
         if (decides) {
-            EXPECT_EQ(scanner.Hits(), expected.hits.size()) << what;
+            EXPECT_EQ(scanner.Hits(), expected.Hits.size()) << what;
         }
     }
     ::lseek(fd, 0, SEEK_SET);
@@ -309,10 +309,10 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     const std::uint64_t splitCount =
         split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
     std::string joined;
-    for (const std::string& line : expected.hits)
+    for (const std::string& line : expected.Hits)
         joined += line + "\n";
     EXPECT_EQ(splitHits, joined) << what;
-    EXPECT_EQ(splitCount, expected.hits.size()) << what;
+    EXPECT_EQ(splitCount, expected.Hits.size()) << what;
     ::close(fd);
 }
 
@@ -339,15 +339,15 @@ TEST(WordModesTest, ScanWithQueryFindsWhatTheModelFinds) {
     for (int round = 0; round < 400; ++round) {
         std::string word = random.Text(pick(6));
         word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
-        plain::TModes m;
-        m.blanks = static_cast<unsigned>(pick(3));
-        m.minLetters = pick(3);
-        m.maxLetters = pick(4) == 0 ? 2 : ~std::size_t{0};
-        m.exact = pick(4) == 0;
-        m.hasPattern = pick(2) == 0;
-        m.pattern = globs[pick(std::size(globs))];
-        m.chars = pick(2) == 0;
-        m.ignoreCase = pick(2) == 0;
+        Plain::TModes m;
+        m.Blanks = static_cast<unsigned>(pick(3));
+        m.MinLetters = pick(3);
+        m.MaxLetters = pick(4) == 0 ? 2 : ~std::size_t{0};
+        m.Exact = pick(4) == 0;
+        m.HasPattern = pick(2) == 0;
+        m.Pattern = globs[pick(std::size(globs))];
+        m.Chars = pick(2) == 0;
+        m.IgnoreCase = pick(2) == 0;
         ExpectScansFindWhatTheModelFinds(random.Text(pick(200)), word, m,
                                          "round " + std::to_string(round));
     }
@@ -383,20 +383,20 @@ TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
             word = random.Text(round % 5 == 0 ? 8 + pick(12) : pick(6));
             word.erase(std::remove(word.begin(), word.end(), '\n'), word.end());
         } while (!alphabet->Cut(word, tiles));
-        plain::TModes m;
-        m.alphabet = alphabet;
-        m.blanks = static_cast<unsigned>(pick(3));
-        m.minLetters = pick(3);
-        m.maxLetters = pick(4) == 0 ? 3 : ~std::size_t{0};
-        m.exact = pick(4) == 0;
-        m.hasPattern = pick(3) == 0;
-        m.pattern = globs[pick(std::size(globs))];
+        Plain::TModes m;
+        m.Alphabet = alphabet;
+        m.Blanks = static_cast<unsigned>(pick(3));
+        m.MinLetters = pick(3);
+        m.MaxLetters = pick(4) == 0 ? 3 : ~std::size_t{0};
+        m.Exact = pick(4) == 0;
+        m.HasPattern = pick(3) == 0;
+        m.Pattern = globs[pick(std::size(globs))];
         const std::string dict = random.Text(pick(300));
         const std::string what = "round " + std::to_string(round) + ", " + word;
         ExpectScansFindWhatTheModelFinds(dict, word, m, what);
         const TWordQuery query(word, ToModes(m));
-        for (const std::string& hit : plain::Scan(dict, word, m).hits)
-            EXPECT_EQ(query.Score(hit), plain::TileScore(word, hit, *alphabet))
+        for (const std::string& hit : Plain::Scan(dict, word, m).Hits)
+            EXPECT_EQ(query.Score(hit), Plain::TileScore(word, hit, *alphabet))
                 << what << ": " << hit;
     }
 }
@@ -414,21 +414,21 @@ TEST(WordModesTest, ScanAloneDecidesBlanksInByteMode) {
     const auto pick = [&](std::size_t n) { return random.Pick(n); };
     const char* words[] = {"listen", "ee", "lisTENxyz\xC3", "n"};
     for (int round = 0; round < 120; ++round) {
-        plain::TModes m;
-        m.blanks = 1 + static_cast<unsigned>(pick(TOutsideLimit::MaxMost));
-        m.ignoreCase = pick(2) == 0;
+        Plain::TModes m;
+        m.Blanks = 1 + static_cast<unsigned>(pick(TOutsideLimit::MaxMost));
+        m.IgnoreCase = pick(2) == 0;
         const std::string word = words[round % std::size(words)];
         ASSERT_TRUE(TWordQuery(word, ToModes(m)).ScanDecides()) << word;
         ExpectScansFindWhatTheModelFinds(random.Text(pick(400)), word, m,
-                                         word + " with " + std::to_string(m.blanks) + " blanks");
+                                         word + " with " + std::to_string(m.Blanks) + " blanks");
     }
     // Other modes, letters as characters, or more blanks than the masks
     // bound leave the test to the query.
-    plain::TModes chars = Blanks(1);
-    chars.chars = true;
-    plain::TModes least = Blanks(1);
-    least.minLetters = 2;
-    for (const plain::TModes& m : {chars, least, Pattern("l*", 1), Blanks(0), Blanks(17)})
+    Plain::TModes chars = Blanks(1);
+    chars.Chars = true;
+    Plain::TModes least = Blanks(1);
+    least.MinLetters = 2;
+    for (const Plain::TModes& m : {chars, least, Pattern("l*", 1), Blanks(0), Blanks(17)})
         EXPECT_FALSE(TWordQuery("listen", ToModes(m)).ScanDecides());
 }
 

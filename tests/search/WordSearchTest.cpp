@@ -80,8 +80,8 @@ TEST_P(OptionsSearchTest, HitsInDictionaryOrderAndTheirCount) {
     TRecordingHost host(c.Word);
     Searching = 1;
     SearchWords(path, c.Options, host);
-    EXPECT_EQ(host.results, c.Hits);
-    EXPECT_EQ(host.events,
+    EXPECT_EQ(host.Results, c.Hits);
+    EXPECT_EQ(host.Events,
               (Words{"clear", "read", "count " + std::to_string(c.Hits.size()), "go"}));
     EXPECT_EQ(Searching, 0);
 }
@@ -98,13 +98,13 @@ TEST(OptionsSearchTest, ReportsEveryThousandLinesAndStops) {
         lines += i % 2 ? "ab\n" : "ba\n";
     const std::string path = folder.Write("dict.txt", lines);
     TRecordingHost host("ab");
-    host.onPump = [] { Searching = 0; };
+    host.OnPump = [] { Searching = 0; };
     Searching = 1;
     TSearchOptions options;
     options.Unique = true;
     SearchWords(path, options, host);
-    EXPECT_EQ(host.results, (Words{"ba", "ab"}));
-    EXPECT_EQ(host.events, (Words{"clear", "read", "count 2", "pump", "count 2", "go"}));
+    EXPECT_EQ(host.Results, (Words{"ba", "ab"}));
+    EXPECT_EQ(host.Events, (Words{"clear", "read", "count 2", "pump", "count 2", "go"}));
 }
 
 TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
@@ -116,11 +116,11 @@ TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
     options.Phrases = true;
     options.MaxWords = 3;
     SearchPhrases(path, options, host);
-    EXPECT_EQ(host.results, (Words{"dirty room", "dormitory"}));
-    ASSERT_GE(host.events.size(), 5u);
-    EXPECT_EQ(Words(host.events.begin(), host.events.begin() + 4),
+    EXPECT_EQ(host.Results, (Words{"dirty room", "dormitory"}));
+    ASSERT_GE(host.Events.size(), 5u);
+    EXPECT_EQ(Words(host.Events.begin(), host.Events.begin() + 4),
               (Words{"clear", "read", "count 1", "pump"}));
-    EXPECT_EQ(Words(host.events.end() - 2, host.events.end()), (Words{"count 2", "go"}));
+    EXPECT_EQ(Words(host.Events.end() - 2, host.Events.end()), (Words{"count 2", "go"}));
 }
 
 TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
@@ -130,13 +130,13 @@ TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
         words += std::string(1, c) + "\n" + std::string(2, c) + "\n";
     const std::string path = folder.Write("dict.txt", words);
     TRecordingHost host("aabbccddeeffgghhiijjkkllmmnnoopp");
-    host.onPump = [] { Searching = 0; };
+    host.OnPump = [] { Searching = 0; };
     Searching = 1;
     TSearchOptions options;
     options.Phrases = true;
     SearchPhrases(path, options, host);
-    EXPECT_EQ(host.results.size(), 1u); // of 65,536
-    EXPECT_EQ(host.counts.back(), 1);
+    EXPECT_EQ(host.Results.size(), 1u); // of 65,536
+    EXPECT_EQ(host.Counts.back(), 1);
     EXPECT_EQ(Searching, 0);
 }
 

@@ -34,9 +34,9 @@ std::string Tiles(const TAlphabet& alphabet, const std::string& word) {
 }
 
 struct TCutCase {
-    const char* alphabet;
-    std::string word;
-    std::string tiles;
+    const char* Alphabet;
+    std::string Word;
+    std::string Tiles;
 };
 
 TEST(AlphabetsTest, ShippedAlphabetsFoldAndCutAsTheirGamesDo) {
@@ -76,8 +76,8 @@ TEST(AlphabetsTest, ShippedAlphabetsFoldAndCutAsTheirGamesDo) {
     for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
         alphabets.emplace(definition.Name, TAlphabet(definition));
     for (const TCutCase& c : cases) {
-        const TAlphabet& alphabet = alphabets.at(c.alphabet);
-        EXPECT_EQ(Tiles(alphabet, c.word), c.tiles) << c.alphabet << ": " << c.word;
+        const TAlphabet& alphabet = alphabets.at(c.Alphabet);
+        EXPECT_EQ(Tiles(alphabet, c.Word), c.Tiles) << c.Alphabet << ": " << c.Word;
     }
 }
 
@@ -90,10 +90,10 @@ TEST(AlphabetsTest, ShippedAlphabetsAreListedInOrderWithTheirValues) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"English", "Deutsch", "Français", "Español", "Русский"}));
     struct TValueCase {
-        std::size_t alphabet;
-        std::size_t tiles;
-        std::string word; // whose tiles' values add up to
-        int sum;
+        std::size_t Alphabet;
+        std::size_t Tiles;
+        std::string Word; // whose tiles' values add up to
+        int Sum;
     };
     const std::vector<TValueCase> cases = {
         {0, 26, "quiz", 10 + 1 + 1 + 10},     {1, 29, "Öl", 8 + 2},
@@ -102,11 +102,11 @@ TEST(AlphabetsTest, ShippedAlphabetsAreListedInOrderWithTheirValues) {
         {4, 33, "щёлка", 10 + 3 + 2 + 2 + 1},
     };
     for (const TValueCase& c : cases) {
-        const TAlphabet alphabet(list.Alphabets.at(c.alphabet));
-        EXPECT_EQ(alphabet.TileCount(), c.tiles) << alphabet.Name();
+        const TAlphabet alphabet(list.Alphabets.at(c.Alphabet));
+        EXPECT_EQ(alphabet.TileCount(), c.Tiles) << alphabet.Name();
         std::vector<TTile> tiles;
-        ASSERT_TRUE(alphabet.Cut(c.word, tiles)) << c.word;
-        EXPECT_EQ(alphabet.Score(tiles, tiles), c.sum) << alphabet.Name() << ": " << c.word;
+        ASSERT_TRUE(alphabet.Cut(c.Word, tiles)) << c.Word;
+        EXPECT_EQ(alphabet.Score(tiles, tiles), c.Sum) << alphabet.Name() << ": " << c.Word;
     }
 }
 
@@ -127,9 +127,9 @@ TEST(AlphabetsTest, ScoreCountsOnlyTheTilesTheRackHolds) {
 }
 
 struct TMalformedCase {
-    const char* what;
-    std::string text;
-    std::string error; // part of the message
+    const char* What;
+    std::string Text;
+    std::string Error; // part of the message
 };
 
 TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
@@ -149,14 +149,14 @@ TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
     TSandbox sandbox;
     const std::string path = sandbox.Path() + "/Alphabet_Test.ini";
     for (const TMalformedCase& c : cases) {
-        WriteFileBytes(path, c.text);
+        WriteFileBytes(path, c.Text);
         try {
             ReadAlphabetFile(path);
-            ADD_FAILURE() << c.what << ": accepted";
+            ADD_FAILURE() << c.What << ": accepted";
         } catch (const EAlphabetError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(path), std::string::npos) << c.what << ": " << message;
-            EXPECT_NE(message.find(c.error), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find(path), std::string::npos) << c.What << ": " << message;
+            EXPECT_NE(message.find(c.Error), std::string::npos) << c.What << ": " << message;
         }
     }
 }
@@ -183,12 +183,12 @@ TEST(AlphabetsTest, AMalformedListedFileIsSkippedAndAnUnknownNameExplained) {
 }
 
 struct TQueryCase {
-    const char* alphabet;
-    std::string word;
-    std::string modes;
-    std::string line;
-    bool hit;
-    int score;
+    const char* Alphabet;
+    std::string Word;
+    std::string Modes;
+    std::string Line;
+    bool Hit;
+    int Score;
 };
 
 // Options as words: "blanks=N", "exact", "min=N", "max=N", "pattern=GLOB".
@@ -258,12 +258,12 @@ TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
     for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
         definitions.emplace(definition.Name, definition);
     for (const TQueryCase& c : cases) {
-        const TWordQuery query(c.word, ModesOf(c.modes, definitions.at(c.alphabet)));
-        const std::string& line = c.line;
-        EXPECT_EQ(query.Matches(line), c.hit)
-            << c.alphabet << " " << c.word << " " << c.modes << ": " << c.line;
-        if (c.hit) {
-            EXPECT_EQ(query.Score(line), c.score) << c.alphabet << " " << c.word << ": " << c.line;
+        const TWordQuery query(c.Word, ModesOf(c.Modes, definitions.at(c.Alphabet)));
+        const std::string& line = c.Line;
+        EXPECT_EQ(query.Matches(line), c.Hit)
+            << c.Alphabet << " " << c.Word << " " << c.Modes << ": " << c.Line;
+        if (c.Hit) {
+            EXPECT_EQ(query.Score(line), c.Score) << c.Alphabet << " " << c.Word << ": " << c.Line;
         }
     }
 }
@@ -282,11 +282,11 @@ TEST(AlphabetsTest, AWordOrPatternOfNoTilesIsRefused) {
 }
 
 struct TPhraseCase {
-    const char* alphabet;
-    std::string source;
-    std::size_t maxWords;
-    std::size_t minLetters;
-    std::vector<std::string> phrases; // in the search's order
+    const char* Alphabet;
+    std::string Source;
+    std::size_t MaxWords;
+    std::size_t MinLetters;
+    std::vector<std::string> Phrases; // in the search's order
 };
 
 // Phrases in tiles: each word of the source and each entry is cut alone,
@@ -313,26 +313,26 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
     std::map<std::string, std::shared_ptr<const TAlphabet>> alphabets;
     for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
         alphabets.emplace(definition.Name, std::make_shared<TAlphabet>(definition));
-    const std::vector<std::string> lines = plain::Lines(dictionary);
+    const std::vector<std::string> lines = Plain::Lines(dictionary);
     for (const TPhraseCase& c : cases) {
-        const auto alphabet = alphabets.at(c.alphabet);
-        const std::string what = std::string(c.alphabet) + ": " + c.source;
+        const auto alphabet = alphabets.at(c.Alphabet);
+        const std::string what = std::string(c.Alphabet) + ": " + c.Source;
         TSearchOptions options;
-        options.Word = c.source;
+        options.Word = c.Source;
         options.Phrases = true;
         options.Alphabet = alphabet;
-        if (c.maxWords != 0)
-            options.MaxWords = c.maxWords;
-        if (c.minLetters != 0)
-            options.MinLetters = c.minLetters;
+        if (c.MaxWords != 0)
+            options.MaxWords = c.MaxWords;
+        if (c.MinLetters != 0)
+            options.MinLetters = c.MinLetters;
         const std::string error = SearchOptionsError(options);
-        if (c.source == "kilo") {
+        if (c.Source == "kilo") {
             EXPECT_EQ(error, "the word has letters that are no tiles of Español");
-            EXPECT_THROW(TPhraseSearch(c.source, PhraseOptionsOf(options)), EWordQueryError);
+            EXPECT_THROW(TPhraseSearch(c.Source, PhraseOptionsOf(options)), EWordQueryError);
             continue;
         }
         EXPECT_EQ(error, "") << what;
-        TPhraseSearch search(c.source, PhraseOptionsOf(options));
+        TPhraseSearch search(c.Source, PhraseOptionsOf(options));
         for (const std::string& line : lines)
             search.AddEntry(line);
         std::vector<std::string> found;
@@ -343,14 +343,14 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
             found.push_back(phrase);
             return true;
         });
-        EXPECT_EQ(found, c.phrases) << what;
-        plain::TPhraseModes modes;
-        modes.maxWords = c.maxWords;
-        modes.minLetters = c.minLetters;
-        modes.tiles = [&alphabet](std::string_view text, std::vector<std::int32_t>& tiles) {
+        EXPECT_EQ(found, c.Phrases) << what;
+        Plain::TPhraseModes modes;
+        modes.MaxWords = c.MaxWords;
+        modes.MinLetters = c.MinLetters;
+        modes.Tiles = [&alphabet](std::string_view text, std::vector<std::int32_t>& tiles) {
             return alphabet->Cut(text, tiles);
         };
-        EXPECT_EQ(plain::Phrases(dictionary, c.source, modes), c.phrases) << what;
+        EXPECT_EQ(Plain::Phrases(dictionary, c.Source, modes), c.Phrases) << what;
     }
 }
 

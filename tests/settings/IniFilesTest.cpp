@@ -50,16 +50,16 @@ const TSectionCase SectionCases[] = {
     {"EmptySectionName", "[]\na=1\n", "", {{"a", "1"}}},
 };
 
-class IniSection : public ::testing::TestWithParam<TSectionCase> {};
+class IniSectionTest : public ::testing::TestWithParam<TSectionCase> {};
 
-TEST_P(IniSection, ReadSectionValues) {
+TEST_P(IniSectionTest, ReadSectionValues) {
     const TSectionCase& c = GetParam();
     EXPECT_EQ(TIniFile(c.Text).ReadSectionValues(c.Section), c.Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, IniSection, ::testing::ValuesIn(SectionCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Rules, IniSectionTest, ::testing::ValuesIn(SectionCases), TCaseNames());
 
-TEST(IniFile, ReadLastTakesTheLastOccurrenceAndFirstValueTheFirst) {
+TEST(IniFileTest, ReadLastTakesTheLastOccurrenceAndFirstValueTheFirst) {
     TIniFile file("[LangOptions]\nLanguageID=1\nlanguageid=7\nOther=x\n");
     EXPECT_EQ(file.ReadLast("langoptions", "LanguageID"), std::optional<std::string>("7"));
     EXPECT_EQ(file.ReadLast("LangOptions", "LanguageName"), std::nullopt);
@@ -67,7 +67,7 @@ TEST(IniFile, ReadLastTakesTheLastOccurrenceAndFirstValueTheFirst) {
               std::optional<std::string>("1"));
 }
 
-TEST(IniFile, CopiesStayValid) {
+TEST(IniFileTest, CopiesStayValid) {
     TIniFile copy = [] {
         TIniFile original("[Section name longer than sixteen bytes]\na=1\n");
         return TIniFile(original);
@@ -123,26 +123,26 @@ const TIntCase IntCases[] = {
     {"$G", 0},
 };
 
-class IniInteger : public ::testing::TestWithParam<TIntCase> {};
+class IniIntegerTest : public ::testing::TestWithParam<TIntCase> {};
 
-TEST_P(IniInteger, StrToIntDef) {
+TEST_P(IniIntegerTest, StrToIntDef) {
     EXPECT_EQ(StrToIntDef(GetParam().Text, 0), GetParam().Want) << '"' << GetParam().Text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguageID, IniInteger, ::testing::ValuesIn(IntCases));
+INSTANTIATE_TEST_SUITE_P(LanguageID, IniIntegerTest, ::testing::ValuesIn(IntCases));
 
-TEST(IniInteger, DefaultComesBackForBadText) {
+TEST(IniIntegerTest, DefaultComesBackForBadText) {
     EXPECT_EQ(StrToIntDef("nope", 42), 42);
 }
 
 // ---- files ------------------------------------------------------------------
 
-class IniFileOnDisk : public ::testing::Test {
+class IniFileOnDiskTest : public ::testing::Test {
   protected:
     TSandbox Sandbox;
 };
 
-TEST_F(IniFileOnDisk, NothingToReadGivesEmptyText) {
+TEST_F(IniFileOnDiskTest, NothingToReadGivesEmptyText) {
     fs::create_directories(Sandbox.Root / "folder.ini");
     ASSERT_EQ(::mkfifo((Sandbox.Root / "fifo.ini").c_str(), 0600), 0);
     fs::create_symlink(Sandbox.Root / "nowhere", Sandbox.Root / "dangling.ini");
@@ -152,14 +152,14 @@ TEST_F(IniFileOnDisk, NothingToReadGivesEmptyText) {
         EXPECT_EQ(ReadIniFileText(p.string()), "") << p;
 }
 
-TEST_F(IniFileOnDisk, ReadsBytesAsTheyAre) {
+TEST_F(IniFileOnDiskTest, ReadsBytesAsTheyAre) {
     std::string bytes = "[S]\r\nk=\xC3\xA4\xFF\x80\r\n";
     bytes += std::string(1 << 20, 'x') + "\n"; // a line of a megabyte
     WriteFileBytes(Sandbox.Root / "a.ini", bytes);
     EXPECT_EQ(ReadIniFileText((Sandbox.Root / "a.ini").string()), bytes);
 }
 
-TEST_F(IniFileOnDisk, TooLargeFileRaisesWithFullPath) {
+TEST_F(IniFileOnDiskTest, TooLargeFileRaisesWithFullPath) {
     const fs::path p = Sandbox.Root / "huge.ini";
     WriteFileBytes(p, std::string(MaxIniFileSize + 1, 'a'));
     try {
@@ -170,7 +170,7 @@ TEST_F(IniFileOnDisk, TooLargeFileRaisesWithFullPath) {
     }
 }
 
-TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
+TEST_F(IniFileOnDiskTest, RelativePathIsReportedInFull) {
     WriteFileBytes(Sandbox.Root / "huge.ini", std::string(MaxIniFileSize + 1, 'a'));
     const fs::path before = fs::current_path();
     fs::current_path(Sandbox.Root);
@@ -187,7 +187,7 @@ TEST_F(IniFileOnDisk, RelativePathIsReportedInFull) {
 
 // A plain file that opens but cannot be read, for root too: this process's
 // memory file, whose first page is never mapped.
-TEST_F(IniFileOnDisk, FailedReadRaisesWithTheSystemsReason) {
+TEST_F(IniFileOnDiskTest, FailedReadRaisesWithTheSystemsReason) {
     if (!fs::is_regular_file("/proc/self/mem"))
         GTEST_SKIP() << "no /proc/self/mem";
     const fs::path p = Sandbox.Root / "memory.ini";
@@ -201,7 +201,7 @@ TEST_F(IniFileOnDisk, FailedReadRaisesWithTheSystemsReason) {
     }
 }
 
-TEST_F(IniFileOnDisk, UnreadableFileRaisesWithTheSystemsReason) {
+TEST_F(IniFileOnDiskTest, UnreadableFileRaisesWithTheSystemsReason) {
     SKIP_IF_ROOT();
     const fs::path p = Sandbox.Root / "locked.ini";
     WriteFileBytes(p, "[S]\na=1\n");

@@ -23,7 +23,7 @@ void PrintTo(const TLang& l, std::ostream* os) {
 
 namespace {
 
-class Engine : public ::testing::Test {
+class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Unit_ConstsAndStrings_Start();
@@ -61,7 +61,7 @@ class Engine : public ::testing::Test {
     std::string Install;
 };
 
-TEST_F(Engine, CreateReadsTheInstallationFolderOnly) {
+TEST_F(EngineTest, CreateReadsTheInstallationFolderOnly) {
     TLanguageEngine engine;
     EXPECT_EQ(engine.BaseDir, Install);
     EXPECT_TRUE(engine.LangList.empty());
@@ -69,7 +69,7 @@ TEST_F(Engine, CreateReadsTheInstallationFolderOnly) {
     EXPECT_EQ(StoreText(), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
 }
 
-TEST_F(Engine, ListFollowsLangSettingsOrder) {
+TEST_F(EngineTest, ListFollowsLangSettingsOrder) {
     InstallTwo();
     TLanguageEngine engine;
     engine.LoadLanguageList();
@@ -77,7 +77,7 @@ TEST_F(Engine, ListFollowsLangSettingsOrder) {
                                           {7, "Deutsch", InInstall("de.lng")}}));
 }
 
-TEST_F(Engine, ListEntriesFromOddFiles) {
+TEST_F(EngineTest, ListEntriesFromOddFiles) {
     WriteInstall("LangSettings.ini", "[Languages]\n"
                                      "a=missing.lng\n"
                                      "no equals sign\n"
@@ -106,14 +106,14 @@ TEST_F(Engine, ListEntriesFromOddFiles) {
                                }));
 }
 
-TEST_F(Engine, NoLangSettingsGivesAnEmptyList) {
+TEST_F(EngineTest, NoLangSettingsGivesAnEmptyList) {
     TLanguageEngine engine;
     engine.LangList = {{1, "stale", "x"}};
     engine.LoadLanguageList();
     EXPECT_TRUE(engine.LangList.empty());
 }
 
-TEST_F(Engine, SeparatorAtTheEndOfInstallDirIsNotStripped) {
+TEST_F(EngineTest, SeparatorAtTheEndOfInstallDirIsNotStripped) {
     SetStore("\"InstallDir\"=\"" + Install + "/\"\n");
     InstallTwo();
     TLanguageEngine engine;
@@ -122,7 +122,7 @@ TEST_F(Engine, SeparatorAtTheEndOfInstallDirIsNotStripped) {
     EXPECT_EQ(engine.LangList[0], (TLang{1, "English", Install + "//en.lng"}));
 }
 
-TEST_F(Engine, EmptyInstallDirLooksInTheRootFolder) {
+TEST_F(EngineTest, EmptyInstallDirLooksInTheRootFolder) {
     SetStore("\"InstallDir\"=\"\"\n");
     TLanguageEngine engine;
     EXPECT_EQ(engine.BaseDir, "");
@@ -130,21 +130,21 @@ TEST_F(Engine, EmptyInstallDirLooksInTheRootFolder) {
     EXPECT_TRUE(engine.LangList.empty());
 }
 
-TEST_F(Engine, NoInstallDirInAnyStoreLooksBesideTheProgram) {
+TEST_F(EngineTest, NoInstallDirInAnyStoreLooksBesideTheProgram) {
     fs::remove(Sandbox.UserStore());
     TLanguageEngine engine;
     EXPECT_EQ(engine.BaseDir, ProgramFolder());
     EXPECT_FALSE(engine.BaseDir.empty());
 }
 
-TEST_F(Engine, FindLanguageTakesTheFirstMatchOrAnEmptyLang) {
+TEST_F(EngineTest, FindLanguageTakesTheFirstMatchOrAnEmptyLang) {
     TLanguageEngine engine;
     engine.LangList = {{1, "One", "/1"}, {7, "First seven", "/7a"}, {7, "Second seven", "/7b"}};
     EXPECT_EQ(engine.FindLanguage(7), (TLang{7, "First seven", "/7a"}));
     EXPECT_EQ(engine.FindLanguage(5), TLang());
 }
 
-TEST_F(Engine, SetLanguageAppliesTheFileAndStoresTheID) {
+TEST_F(EngineTest, SetLanguageAppliesTheFileAndStoresTheID) {
     InstallTwo();
     SetStore("\"InstallDir\"=\"" + Install + "\"\n\"DefaultLangID\"=dword:00000001\n");
     TLanguageEngine engine;
@@ -158,7 +158,7 @@ TEST_F(Engine, SetLanguageAppliesTheFileAndStoresTheID) {
     EXPECT_EQ(engine.LangList.size(), 2u) << "the list is re-read";
 }
 
-TEST_F(Engine, SwitchingToTheCurrentLanguageRereadsFilesButWritesNothing) {
+TEST_F(EngineTest, SwitchingToTheCurrentLanguageRereadsFilesButWritesNothing) {
     InstallTwo();
     TLanguageEngine engine;
     engine.LoadLanguageList();
@@ -179,7 +179,7 @@ TEST_F(Engine, SwitchingToTheCurrentLanguageRereadsFilesButWritesNothing) {
     EXPECT_EQ(after.st_ino, before.st_ino) << "the store was rewritten";
 }
 
-TEST_F(Engine, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) {
+TEST_F(EngineTest, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) {
     InstallTwo();
     TLanguageEngine engine;
     engine.LoadDefaultLanguage();
@@ -191,7 +191,7 @@ TEST_F(Engine, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) {
     EXPECT_EQ(StoredLangID(), 42);
 }
 
-TEST_F(Engine, SetLanguageStoresTheIDAgainWhenTheStoreVanished) {
+TEST_F(EngineTest, SetLanguageStoresTheIDAgainWhenTheStoreVanished) {
     InstallTwo();
     TLanguageEngine engine;
     fs::remove(Sandbox.UserStore());
@@ -199,7 +199,7 @@ TEST_F(Engine, SetLanguageStoresTheIDAgainWhenTheStoreVanished) {
     EXPECT_EQ(StoredLangID(), 7);
 }
 
-TEST_F(Engine, SetLanguageWithAnUnusableStoreSwitchesThenTellsWhyItIsNotRemembered) {
+TEST_F(EngineTest, SetLanguageWithAnUnusableStoreSwitchesThenTellsWhyItIsNotRemembered) {
     InstallTwo();
     TLanguageEngine engine;
     fs::remove(Sandbox.UserStore());
@@ -227,9 +227,9 @@ const TDefaultCase DefaultCases[] = {
     {"Unparsable", "\"DefaultLangID\"=dword:five\n", 1, "Go!"},
 };
 
-class EngineDefault : public Engine, public ::testing::WithParamInterface<TDefaultCase> {};
+class EngineDefaultTest : public EngineTest, public ::testing::WithParamInterface<TDefaultCase> {};
 
-TEST_P(EngineDefault, LoadDefaultLanguage) {
+TEST_P(EngineDefaultTest, LoadDefaultLanguage) {
     InstallTwo();
     SetStore("\"InstallDir\"=\"" + Install + "\"\n" + GetParam().StoredLine);
     TLanguageEngine engine;
@@ -244,9 +244,10 @@ TEST_P(EngineDefault, LoadDefaultLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, EngineDefault, ::testing::ValuesIn(DefaultCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Stored, EngineDefaultTest, ::testing::ValuesIn(DefaultCases),
+                         TCaseNames());
 
-TEST_F(Engine, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
+TEST_F(EngineTest, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     fs::remove(Sandbox.UserStore());
     // An installation folder without languages, registered for everyone.
     WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
@@ -287,9 +288,9 @@ const TErrorCase ErrorCases[] = {
      "Cannot open file \"<install>/LangSettings.ini\". File too large"},
 };
 
-class EngineErrors : public Engine, public ::testing::WithParamInterface<TErrorCase> {};
+class EngineErrorsTest : public EngineTest, public ::testing::WithParamInterface<TErrorCase> {};
 
-TEST_P(EngineErrors, UnitStartRaisesAndLeavesNoEngine) {
+TEST_P(EngineErrorsTest, UnitStartRaisesAndLeavesNoEngine) {
     InstallTwo();
     GetParam().Prepare(Sandbox, Install);
     std::string error;
@@ -305,9 +306,9 @@ TEST_P(EngineErrors, UnitStartRaisesAndLeavesNoEngine) {
     EXPECT_EQ(LanguageEngine, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, EngineErrors, ::testing::ValuesIn(ErrorCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Start, EngineErrorsTest, ::testing::ValuesIn(ErrorCases), TCaseNames());
 
-TEST_F(Engine, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
+TEST_F(EngineTest, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
     struct TCase {
         const char* Name;
         std::function<void(const fs::path&)> Spoil;
@@ -338,7 +339,7 @@ TEST_F(Engine, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
     }
 }
 
-TEST_F(Engine, FileListedUnderManySpellingsIsOneLanguageReadOnce) {
+TEST_F(EngineTest, FileListedUnderManySpellingsIsOneLanguageReadOnce) {
     InstallTwo();
     fs::create_directories(fs::path(Install) / "sub");
     fs::create_symlink("../de.lng", fs::path(Install) / "sub/link.lng");
@@ -353,7 +354,7 @@ TEST_F(Engine, FileListedUnderManySpellingsIsOneLanguageReadOnce) {
         (TLangList{german, german, german, german, german, {1, "English", InInstall("en.lng")}}));
 }
 
-TEST_F(Engine, UnitStartAppliesTheRememberedLanguageAndStopDestroysTheEngine) {
+TEST_F(EngineTest, UnitStartAppliesTheRememberedLanguageAndStopDestroysTheEngine) {
     InstallTwo();
     SetStore("\"InstallDir\"=\"" + Install + "\"\n\"DefaultLangID\"=dword:00000007\n");
     Unit_TLanguageEngine_Start();
@@ -463,9 +464,10 @@ const TStoreState StoreStates[] = {
      TStart::NotAtAll, 0, "Invalid data type for 'InstallDir'"},
 };
 
-class StoreStatesAtStart : public Engine, public ::testing::WithParamInterface<TStoreState> {};
+class StoreStatesAtStartTest : public EngineTest,
+                               public ::testing::WithParamInterface<TStoreState> {};
 
-TEST_P(StoreStatesAtStart, StartsWhereItCan) {
+TEST_P(StoreStatesAtStartTest, StartsWhereItCan) {
     const TStoreState& c = GetParam();
     if (c.RootDefeats && ::geteuid() == 0)
         GTEST_SKIP() << "permissions do not restrict root";
@@ -530,7 +532,7 @@ TEST_P(StoreStatesAtStart, StartsWhereItCan) {
     Unit_TLanguageEngine_Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, StoreStatesAtStart, ::testing::ValuesIn(StoreStates),
+INSTANTIATE_TEST_SUITE_P(Store, StoreStatesAtStartTest, ::testing::ValuesIn(StoreStates),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

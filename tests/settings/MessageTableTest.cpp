@@ -41,14 +41,14 @@ std::string Str(const char* s) {
     return s ? s : "<none>";
 }
 
-class MessageTable : public ::testing::Test {
+class MessageTableTest : public ::testing::Test {
   protected:
     TSandbox Sandbox; // the engine reads the settings store when created
 
     void TearDown() override { Unit_ConstsAndStrings_Stop(); }
 };
 
-TEST_F(MessageTable, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
+TEST_F(MessageTableTest, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
     ASSERT_EQ(std::size(Expected), static_cast<std::size_t>(msgCount));
     Unit_ConstsAndStrings_Start();
     for (const TExpectedEntry& e : Expected) {
@@ -59,14 +59,14 @@ TEST_F(MessageTable, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
     }
 }
 
-TEST_F(MessageTable, UnitStopClearsEveryEntry) {
+TEST_F(MessageTableTest, UnitStopClearsEveryEntry) {
     Unit_ConstsAndStrings_Start();
     Unit_ConstsAndStrings_Stop();
     for (const TExpectedEntry& e : Expected)
         EXPECT_EQ(Msg(e.Message), "") << e.Key;
 }
 
-TEST_F(MessageTable, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
+TEST_F(MessageTableTest, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
     Unit_ConstsAndStrings_Start();
     TLanguageEngine engine;
     engine.ApplyMessages({
@@ -103,7 +103,7 @@ TEST_F(MessageTable, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
 // Texts added after the first language files: a file without the key shows
 // the built-in English text, one with the key its own text (even an empty
 // one), and the designed entries still fall back to nothing.
-TEST_F(MessageTable, AddedEntriesFallBackToTheirBuiltInTextOnly) {
+TEST_F(MessageTableTest, AddedEntriesFallBackToTheirBuiltInTextOnly) {
     Unit_ConstsAndStrings_Start();
     for (int i = 0; i < amsgCount; ++i) {
         SCOPED_TRACE(AddedMessageEntries[i].Key);
@@ -127,7 +127,7 @@ TEST_F(MessageTable, AddedEntriesFallBackToTheirBuiltInTextOnly) {
         EXPECT_EQ(text, "");
 }
 
-TEST_F(MessageTable, JoinedEntryKeepsTheSeparatorWhenBothHalvesAreMissing) {
+TEST_F(MessageTableTest, JoinedEntryKeepsTheSeparatorWhenBothHalvesAreMissing) {
     TLanguageEngine engine;
     engine.ApplyMessages({});
     EXPECT_EQ(Msg(msgOtherNameForDicFile), "\r");

@@ -131,14 +131,14 @@ const TParseCase ParseCases[] = {
      DWord(1)},
 };
 
-class StoreParse : public ::testing::TestWithParam<TParseCase> {};
+class StoreParseTest : public ::testing::TestWithParam<TParseCase> {};
 
-TEST_P(StoreParse, Find) {
+TEST_P(StoreParseTest, Find) {
     const TParseCase& c = GetParam();
     EXPECT_EQ(TRegFile(c.Text).Find(c.Value), c.Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreParse, ::testing::ValuesIn(ParseCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Format, StoreParseTest, ::testing::ValuesIn(ParseCases), TCaseNames());
 
 // ---- rewriting ------------------------------------------------------------------
 
@@ -204,9 +204,9 @@ const TSetCase SetCases[] = {
      Utf16File(Key16 + u"\"DefaultLangID\"=dword:00000001\r\n") + "x"},
 };
 
-class StoreSet : public ::testing::TestWithParam<TSetCase> {};
+class StoreSetTest : public ::testing::TestWithParam<TSetCase> {};
 
-TEST_P(StoreSet, SetDWord) {
+TEST_P(StoreSetTest, SetDWord) {
     const TSetCase& c = GetParam();
     TRegFile file(c.Before);
     file.SetDWord("DefaultLangID", static_cast<std::uint32_t>(c.Value));
@@ -215,9 +215,9 @@ TEST_P(StoreSet, SetDWord) {
               DWord(static_cast<std::uint32_t>(c.Value)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, StoreSet, ::testing::ValuesIn(SetCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Format, StoreSetTest, ::testing::ValuesIn(SetCases), TCaseNames());
 
-TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
+TEST(StoreFormatTest, UnchangedFileRoundTripsByteForByte) {
     const std::string text =
         std::string("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n", 43) + Key +
         "\"B\"=hex:01,\\\n 02\n\n\n" + std::string("; end\n\0\n", 8);
@@ -233,7 +233,7 @@ TEST(StoreFormat, UnchangedFileRoundTripsByteForByte) {
 
 // A value the file cannot hold is refused, leaving the file as it was: a line
 // break would end the line early, and a UTF-16 file holds only UTF-8 text.
-TEST(StoreFormat, SetRefusesWhatTheLineCannotHold) {
+TEST(StoreFormatTest, SetRefusesWhatTheLineCannotHold) {
     struct TCase {
         std::string Text, Name, Value;
         bool Taken;     // by SetString
@@ -260,7 +260,7 @@ TEST(StoreFormat, SetRefusesWhatTheLineCannotHold) {
     }
 }
 
-TEST(StoreFormat, LargestStoreOfBrokenContinuationsParsesInOnePass) {
+TEST(StoreFormatTest, LargestStoreOfBrokenContinuationsParsesInOnePass) {
     std::string text = Key;
     while (text.size() < MaxStoreFileSize - 16)
         text += "\"A\"=hex:zz,\\\n";
@@ -315,12 +315,12 @@ const TIntegerCase IntegerCases[] = {
     {"QWord", "\"DefaultLangID\"=hex(b):07,00,00,00,00,00,00,00\n", true, {0, GetFailed}},
 };
 
-class StoreReadInteger : public ::testing::TestWithParam<TIntegerCase> {
+class StoreReadIntegerTest : public ::testing::TestWithParam<TIntegerCase> {
   protected:
     TSandbox Sandbox;
 };
 
-TEST_P(StoreReadInteger, ReadInteger) {
+TEST_P(StoreReadIntegerTest, ReadInteger) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
     TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
@@ -328,7 +328,8 @@ TEST_P(StoreReadInteger, ReadInteger) {
     EXPECT_EQ(Outcome([&] { return key.ReadInteger("DefaultLangID"); }), GetParam().Want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadInteger, ::testing::ValuesIn(IntegerCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadIntegerTest, ::testing::ValuesIn(IntegerCases),
+                         TCaseNames());
 
 struct TStringCase : TNamedCase {
     std::string Line;
@@ -347,12 +348,12 @@ const TStringCase StringCases[] = {
     {"EmptyBinary", "\"InstallDir\"=hex:\n", {"", BadStringType}},
 };
 
-class StoreReadString : public ::testing::TestWithParam<TStringCase> {
+class StoreReadStringTest : public ::testing::TestWithParam<TStringCase> {
   protected:
     TSandbox Sandbox;
 };
 
-TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
+TEST_P(StoreReadStringTest, ReadStringAndGetInstallDir) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(GetParam().Line));
     TSettingsKey key(Sandbox.UserStore().string(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
@@ -365,11 +366,12 @@ TEST_P(StoreReadString, ReadStringAndGetInstallDir) {
     EXPECT_EQ(Outcome([] { return GetInstallDir(); }), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StoreReadString, ::testing::ValuesIn(StringCases), TCaseNames());
+INSTANTIATE_TEST_SUITE_P(Types, StoreReadStringTest, ::testing::ValuesIn(StringCases),
+                         TCaseNames());
 
 // ---- opening the key ------------------------------------------------------------
 
-class StoreKey : public ::testing::Test {
+class StoreKeyTest : public ::testing::Test {
   protected:
     TSandbox Sandbox;
     std::string Path() const { return Sandbox.UserStore().string(); }
@@ -388,7 +390,7 @@ class StoreKey : public ::testing::Test {
     }
 };
 
-TEST_F(StoreKey, OpenExistingNeitherCreatesNorOpensAMissingKey) {
+TEST_F(StoreKeyTest, OpenExistingNeitherCreatesNorOpensAMissingKey) {
     TSettingsKey missing(Path(), TSettingsKey::TMode::OpenExisting);
     ExpectClosed(missing);
     EXPECT_FALSE(fs::exists(Sandbox.Root / "config"));
@@ -400,7 +402,7 @@ TEST_F(StoreKey, OpenExistingNeitherCreatesNorOpensAMissingKey) {
               "[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=dword:1\n");
 }
 
-TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
+TEST_F(StoreKeyTest, OpenOrCreateMakesFoldersFileAndKey) {
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
     EXPECT_TRUE(key.IsOpen());
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), Header + Key);
@@ -415,7 +417,7 @@ TEST_F(StoreKey, OpenOrCreateMakesFoldersFileAndKey) {
 
 // A string value replaces a value of that name of any type where it stands,
 // keeps every other line, and refuses a line break; a closed key refuses it.
-TEST_F(StoreKey, WriteStringReplacesInPlaceAndKeepsTheRest) {
+TEST_F(StoreKeyTest, WriteStringReplacesInPlaceAndKeepsTheRest) {
     WriteFileBytes(Sandbox.UserStore(),
                    Header + Key + "\"OptionPattern\"=dword:00000001\n\"DefaultLangID\"=dword:7\n");
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
@@ -439,7 +441,7 @@ TEST_F(StoreKey, WriteStringReplacesInPlaceAndKeepsTheRest) {
               "Failed to set data for 'OptionPattern'");
 }
 
-TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
+TEST_F(StoreKeyTest, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
     struct TCase {
         const char* Name;
         std::function<void(const TSandbox&)> Prepare;
@@ -469,7 +471,7 @@ TEST_F(StoreKey, UnusableStoreCountsAsAKeyThatCannotBeOpened) {
     }
 }
 
-TEST_F(StoreKey, StoreWithoutWriteAccessIsNotOpened) {
+TEST_F(StoreKeyTest, StoreWithoutWriteAccessIsNotOpened) {
     SKIP_IF_ROOT();
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
     fs::permissions(Sandbox.UserStore(), fs::perms::owner_read);
@@ -478,7 +480,7 @@ TEST_F(StoreKey, StoreWithoutWriteAccessIsNotOpened) {
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), TSandbox::Store("\"InstallDir\"=\"/x\"\n"));
 }
 
-TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
+TEST_F(StoreKeyTest, FailedWriteLeavesThePreviousFile) {
     SKIP_IF_ROOT();
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
@@ -497,7 +499,7 @@ TEST_F(StoreKey, FailedWriteLeavesThePreviousFile) {
 
 // A write cut short (here by a file size limit, which binds root as well as
 // anyone, as a full disk would) leaves the old store and no scratch file.
-TEST_F(StoreKey, WriteCutShortLeavesThePreviousFile) {
+TEST_F(StoreKeyTest, WriteCutShortLeavesThePreviousFile) {
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenOrCreate);
@@ -522,7 +524,7 @@ TEST_F(StoreKey, WriteCutShortLeavesThePreviousFile) {
     EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
 }
 
-TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
+TEST_F(StoreKeyTest, WriteReplacesTheFileAndKeepsEverythingElse) {
     const std::string other = std::string("; kept\n\xff\0junk\n", 14) +
                               "[HKEY_CURRENT_USER\\Software\\Other]\n\"X\"=hex:01,\\\n 02\n\n";
     WriteFileBytes(Sandbox.UserStore(),
@@ -552,7 +554,7 @@ TEST_F(StoreKey, WriteReplacesTheFileAndKeepsEverythingElse) {
     EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
 }
 
-TEST_F(StoreKey, WriteThroughASymbolicLinkKeepsTheLink) {
+TEST_F(StoreKeyTest, WriteThroughASymbolicLinkKeepsTheLink) {
     const fs::path real = Sandbox.Root / "dotfiles/VORTELLO.reg";
     WriteFileBytes(real, TSandbox::Store(""));
     fs::create_directories(Sandbox.UserStore().parent_path());
@@ -563,7 +565,7 @@ TEST_F(StoreKey, WriteThroughASymbolicLinkKeepsTheLink) {
     EXPECT_EQ(ReadFileBytes(real), TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
 }
 
-TEST_F(StoreKey, LinkToAFileNotYetMadeIsWrittenThrough) {
+TEST_F(StoreKeyTest, LinkToAFileNotYetMadeIsWrittenThrough) {
     struct TCase {
         const char* Name;
         std::string Link; // what the store's link holds
@@ -587,7 +589,7 @@ TEST_F(StoreKey, LinkToAFileNotYetMadeIsWrittenThrough) {
     }
 }
 
-TEST_F(StoreKey, TemporariesLeftByAKilledWriteAreRemovedByTheNextWrite) {
+TEST_F(StoreKeyTest, TemporariesLeftByAKilledWriteAreRemovedByTheNextWrite) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(""));
     const fs::path folder = Sandbox.UserStore().parent_path();
     const fs::path left[] = {folder / ".VORTELLO.reg.a1B2c3", folder / ".VORTELLO.reg.zzzzzz"};
@@ -607,7 +609,7 @@ TEST_F(StoreKey, TemporariesLeftByAKilledWriteAreRemovedByTheNextWrite) {
               TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
 }
 
-TEST_F(StoreKey, FailedWriteSaysWhy) {
+TEST_F(StoreKeyTest, FailedWriteSaysWhy) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store(""));
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     ASSERT_TRUE(key.IsOpen());
@@ -629,7 +631,7 @@ TEST_F(StoreKey, FailedWriteSaysWhy) {
         << "only the store and its lock: no temporary left";
 }
 
-TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
+TEST_F(StoreKeyTest, ConcurrentWritersLoseNothing) {
     TSettingsKey(Path(), TSettingsKey::TMode::OpenOrCreate);
     const int perWriter = 40;
     auto writer = [&](char prefix) {
@@ -650,7 +652,7 @@ TEST_F(StoreKey, ConcurrentWritersLoseNothing) {
 // conflict even within one process) delays a write by StoreLockWait at most:
 // then it fails and leaves the file alone. A lock released in time lets it
 // through.
-TEST_F(StoreKey, WriteWaitsABoundedTimeForAHeldLock) {
+TEST_F(StoreKeyTest, WriteWaitsABoundedTimeForAHeldLock) {
     const std::string before = TSandbox::Store("\"DefaultLangID\"=dword:00000001\n");
     WriteFileBytes(Sandbox.UserStore(), before);
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
@@ -688,7 +690,7 @@ TEST_F(StoreKey, WriteWaitsABoundedTimeForAHeldLock) {
     }
 }
 
-TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
+TEST_F(StoreKeyTest, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
     const std::string junk = "; " + std::string(1 << 20, 'x') + "\n";
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"InstallDir\"=\"/x\"\n" + junk));
     EXPECT_EQ(GetInstallDir(), "/x");
@@ -698,7 +700,7 @@ TEST_F(StoreKey, LineOfAMegabyteIsKeptAndDoesNotDisturbTheValues) {
               TSandbox::Store("\"InstallDir\"=\"/x\"\n\"DefaultLangID\"=dword:00000007\n" + junk));
 }
 
-TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
+TEST_F(StoreKeyTest, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
     const std::u16string others = u"\"Name\"=\"\u0416\u00e9\"\r\n";
     WriteFileBytes(Sandbox.UserStore(),
                    Utf16File(Header16 + Key16 + u"\"InstallDir\"=\"/opt/v\u00e9\"\r\n" + others));
@@ -713,7 +715,7 @@ TEST_F(StoreKey, Utf16ExportIsReadAndWrittenInItsOwnEncoding) {
                         u"\"DefaultLangID\"=dword:0000000c\r\n"));
 }
 
-TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
+TEST_F(StoreKeyTest, ReadsSeeChangesMadeAfterOpening) {
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:1\n"));
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     WriteFileBytes(Sandbox.UserStore(), TSandbox::Store("\"DefaultLangID\"=dword:7\n"));
@@ -722,7 +724,7 @@ TEST_F(StoreKey, ReadsSeeChangesMadeAfterOpening) {
 
 // ---- where the stores are -------------------------------------------------------
 
-TEST(StorePaths, UserStoreFollowsXdgConfigHomeElseHome) {
+TEST(StorePathsTest, UserStoreFollowsXdgConfigHomeElseHome) {
     TSandbox sandbox;
     struct TCase {
         const char* XdgConfigHome; // nullptr: unset
@@ -745,7 +747,7 @@ TEST(StorePaths, UserStoreFollowsXdgConfigHomeElseHome) {
     }
 }
 
-TEST(StorePaths, SystemStoresFollowXdgConfigDirs) {
+TEST(StorePathsTest, SystemStoresFollowXdgConfigDirs) {
     TSandbox sandbox;
     struct TCase {
         const char* XdgConfigDirs;
@@ -764,7 +766,7 @@ TEST(StorePaths, SystemStoresFollowXdgConfigDirs) {
     }
 }
 
-TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
+TEST(StorePathsTest, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
     struct TCase {
         const char* Name;
         std::optional<std::string> User, System1, System2; // value lines of each store
@@ -796,7 +798,7 @@ TEST(StorePaths, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValue) {
     }
 }
 
-TEST(StorePaths, ProgramFolderIsTheFolderOfTheRunningFile) {
+TEST(StorePathsTest, ProgramFolderIsTheFolderOfTheRunningFile) {
     const std::string folder = ProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');

@@ -24,7 +24,7 @@ std::vector<std::string> AllKeys() {
     return keys;
 }
 
-class ShippedLanguages : public ::testing::Test {
+class ShippedLanguagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteFileBytes(Sandbox.UserStore(),
@@ -34,7 +34,7 @@ class ShippedLanguages : public ::testing::Test {
     TSandbox Sandbox;
 };
 
-TEST_F(ShippedLanguages, ListedInOrderWithTheirOwnNames) {
+TEST_F(ShippedLanguagesTest, ListedInOrderWithTheirOwnNames) {
     TLanguageEngine engine;
     engine.LoadLanguageList();
     EXPECT_EQ(engine.LangList.size(), 5u);
@@ -50,7 +50,7 @@ TEST_F(ShippedLanguages, ListedInOrderWithTheirOwnNames) {
                    }));
 }
 
-TEST_F(ShippedLanguages, EveryFileDefinesEveryKeyOnceWithText) {
+TEST_F(ShippedLanguagesTest, EveryFileDefinesEveryKeyOnceWithText) {
     const std::vector<std::string> keys = AllKeys();
     const TIniValues listed =
         TIniFile::Load(LangDir + "/LangSettings.ini").ReadSectionValues("Languages");
@@ -77,7 +77,7 @@ TEST_F(ShippedLanguages, EveryFileDefinesEveryKeyOnceWithText) {
 
 // Each language proposes a dictionary the build makes (cmake/Dictionaries.cmake)
 // and an alphabet that is shipped, by its name.
-TEST_F(ShippedLanguages, EachNamesItsDictionaryAndAlphabet) {
+TEST_F(ShippedLanguagesTest, EachNamesItsDictionaryAndAlphabet) {
     const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> expected = {
         {"English.ini", {"Dict_eng.txt", "English"}}, {"German.ini", {"Dict_deu.txt", "Deutsch"}},
         {"French.ini", {"Dict_fra.txt", "Français"}}, {"Spanish.ini", {"Dict_spa.txt", "Español"}},
@@ -92,7 +92,7 @@ TEST_F(ShippedLanguages, EachNamesItsDictionaryAndAlphabet) {
     }
 }
 
-TEST_F(ShippedLanguages, EnglishIsAppliedAtFirstStart) {
+TEST_F(ShippedLanguagesTest, EnglishIsAppliedAtFirstStart) {
     Unit_ConstsAndStrings_Start();
     Unit_TLanguageEngine_Start();
     const std::pair<TMessage, std::string> want[] = {

@@ -19,11 +19,11 @@
 #include "search/words/Alphabet.h"
 #include "search/words/LetterPool.h"
 
-namespace plain {
+namespace Plain {
 
 struct TScanResult {
-    std::vector<std::string> hits;
-    std::uint64_t lines = 0;
+    std::vector<std::string> Hits;
+    std::uint64_t Lines = 0;
 };
 
 inline bool CanBuild(std::string_view source, std::string_view candidate) {
@@ -35,17 +35,17 @@ inline bool CanBuild(std::string_view source, std::string_view candidate) {
 
 // The single-word modes of vortello-find.
 struct TModes {
-    unsigned blanks = 0;
-    std::size_t minLetters = 0;
-    std::size_t maxLetters = ~std::size_t{0};
-    bool exact = false;
-    bool hasPattern = false;
-    std::string pattern;
-    bool chars = false;
-    bool ignoreCase = false;
+    unsigned Blanks = 0;
+    std::size_t MinLetters = 0;
+    std::size_t MaxLetters = ~std::size_t{0};
+    bool Exact = false;
+    bool HasPattern = false;
+    std::string Pattern;
+    bool Chars = false;
+    bool IgnoreCase = false;
     // Letters are this alphabet's tiles (see TileMatches); chars and
     // ignoreCase then do not apply.
-    std::shared_ptr<const TAlphabet> alphabet;
+    std::shared_ptr<const TAlphabet> Alphabet;
 };
 
 // The text cut into letters, each kept as its bytes: single bytes, or with
@@ -101,9 +101,9 @@ inline std::int32_t LetterValue(const std::string& letter, bool chars) {
 }
 
 inline std::int32_t FoldLetter(std::int32_t value, const TModes& modes) {
-    if (!modes.ignoreCase)
+    if (!modes.IgnoreCase)
         return value;
-    if (!modes.chars)
+    if (!modes.Chars)
         return value >= 'A' && value <= 'Z' ? value + 32 : value;
     return value >= 0x110000 ? value : static_cast<std::int32_t>(u_foldCase(value, 0));
 }
@@ -113,13 +113,13 @@ inline std::int32_t FoldLetter(std::int32_t value, const TModes& modes) {
 // lies in it.
 inline std::vector<std::int32_t> SameFold(std::int32_t f, const TModes& modes) {
     // The letters each fold takes in besides itself.
-    static const auto others = [] {
+    static const auto Others = [] {
         std::array<std::map<std::int32_t, std::vector<std::int32_t>>, 2> byMode;
         for (int chars = 0; chars < 2; ++chars) {
             TModes folding;
-            folding.ignoreCase = true;
-            folding.chars = chars != 0;
-            const std::int32_t end = folding.chars ? 0x110000 + 256 : 256;
+            folding.IgnoreCase = true;
+            folding.Chars = chars != 0;
+            const std::int32_t end = folding.Chars ? 0x110000 + 256 : 256;
             for (std::int32_t c = 0; c < end; ++c) {
                 if (FoldLetter(c, folding) != c)
                     byMode[chars][FoldLetter(c, folding)].push_back(c);
@@ -128,7 +128,7 @@ inline std::vector<std::int32_t> SameFold(std::int32_t f, const TModes& modes) {
         return byMode;
     }();
     std::vector<std::int32_t> same{f};
-    const auto& byFold = others[modes.chars ? 1 : 0];
+    const auto& byFold = Others[modes.Chars ? 1 : 0];
     if (const auto it = byFold.find(f); it != byFold.end())
         same.insert(same.end(), it->second.begin(), it->second.end());
     return same;
@@ -175,7 +175,7 @@ inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
             }
             const bool plainIn = c >= low && c <= high;
             bool foldedIn = false;
-            if (modes.ignoreCase) {
+            if (modes.IgnoreCase) {
                 for (std::int32_t other : SameFold(f, modes))
                     foldedIn = foldedIn || (other >= low && other <= high);
             }
@@ -216,8 +216,8 @@ inline bool GlobWellFormed(const std::vector<std::int32_t>& pattern) {
 
 inline std::vector<std::int32_t> LetterValues(std::string_view text, const TModes& modes) {
     std::vector<std::int32_t> values;
-    for (const std::string& letter : SplitLetters(text, modes.chars))
-        values.push_back(LetterValue(letter, modes.chars));
+    for (const std::string& letter : SplitLetters(text, modes.Chars))
+        values.push_back(LetterValue(letter, modes.Chars));
     return values;
 }
 
@@ -304,11 +304,11 @@ inline std::optional<std::vector<std::int32_t>> TilePattern(std::string_view pat
 // the pattern. The word and pattern must be ones the alphabet takes.
 inline bool TileMatches(std::string_view source, std::string_view line, const TModes& modes) {
     std::vector<TTile> word, tiles;
-    if (line.empty() || !modes.alphabet->Cut(source, word) || !modes.alphabet->Cut(line, tiles))
+    if (line.empty() || !modes.Alphabet->Cut(source, word) || !modes.Alphabet->Cut(line, tiles))
         return false;
-    if (tiles.size() < modes.minLetters || tiles.size() > modes.maxLetters)
+    if (tiles.size() < modes.MinLetters || tiles.size() > modes.MaxLetters)
         return false;
-    if (modes.exact && tiles.size() != word.size() + modes.blanks)
+    if (modes.Exact && tiles.size() != word.size() + modes.Blanks)
         return false;
     std::map<TTile, int> pool;
     for (TTile t : word)
@@ -318,15 +318,15 @@ inline bool TileMatches(std::string_view source, std::string_view line, const TM
         if (pool[t]-- <= 0)
             ++blanksUsed;
     }
-    if (blanksUsed > modes.blanks)
+    if (blanksUsed > modes.Blanks)
         return false;
-    if (!modes.hasPattern)
+    if (!modes.HasPattern)
         return true;
     std::vector<std::int32_t> letters;
     for (TTile t : tiles)
         letters.push_back(TileBase + t);
     TModes asWritten;
-    return GlobMatches(*TilePattern(modes.pattern, *modes.alphabet), 0, letters, 0, asWritten);
+    return GlobMatches(*TilePattern(modes.Pattern, *modes.Alphabet), 0, letters, 0, asWritten);
 }
 
 // What the rack's tiles score of a hit: each of its tiles the rack still
@@ -348,15 +348,15 @@ inline int TileScore(std::string_view source, std::string_view hit, const TAlpha
 
 // The test of one line's text under the modes.
 inline bool Matches(std::string_view source, std::string_view line, const TModes& modes) {
-    if (modes.alphabet)
+    if (modes.Alphabet)
         return TileMatches(source, line, modes);
     if (line.empty())
         return false;
     const std::vector<std::int32_t> word = LetterValues(source, modes);
     const std::vector<std::int32_t> letters = LetterValues(line, modes);
-    if (letters.size() < modes.minLetters || letters.size() > modes.maxLetters)
+    if (letters.size() < modes.MinLetters || letters.size() > modes.MaxLetters)
         return false;
-    if (modes.exact && letters.size() != word.size() + modes.blanks)
+    if (modes.Exact && letters.size() != word.size() + modes.Blanks)
         return false;
     std::map<std::int32_t, int> pool;
     for (std::int32_t c : word)
@@ -366,10 +366,10 @@ inline bool Matches(std::string_view source, std::string_view line, const TModes
         if (pool[FoldLetter(c, modes)]-- <= 0)
             ++blanksUsed;
     }
-    if (blanksUsed > modes.blanks)
+    if (blanksUsed > modes.Blanks)
         return false;
-    return !modes.hasPattern ||
-           GlobMatches(LetterValues(modes.pattern, modes), 0, letters, 0, modes);
+    return !modes.HasPattern ||
+           GlobMatches(LetterValues(modes.Pattern, modes), 0, letters, 0, modes);
 }
 
 // The lines of a file under the line rules, the empty ones included.
@@ -400,9 +400,9 @@ inline std::vector<std::string> Lines(std::string_view file) {
 inline TScanResult Scan(std::string_view file, std::string_view source, const TModes& modes) {
     TScanResult result;
     for (const std::string& line : Lines(file)) {
-        ++result.lines;
+        ++result.Lines;
         if (Matches(source, line, modes))
-            result.hits.push_back(line);
+            result.Hits.push_back(line);
     }
     return result;
 }
@@ -424,9 +424,9 @@ inline TScanResult Scan(std::string_view file, std::string_view source) {
         const std::size_t ctrlZ = line.find('\x1a');
         if (ctrlZ != std::string::npos)
             line.resize(ctrlZ); // inside a line it ends the line's text
-        ++result.lines;
+        ++result.Lines;
         if (!line.empty() && CanBuild(source, line))
-            result.hits.push_back(line);
+            result.Hits.push_back(line);
         if (lf == std::string::npos)
             break;
         pos = lf + 1;
@@ -436,16 +436,16 @@ inline TScanResult Scan(std::string_view file, std::string_view source) {
 
 // The options of phrase anagrams.
 struct TPhraseModes {
-    std::size_t maxWords = 0; // 0: no limit
-    std::size_t minLetters = 0;
-    std::size_t maxLetters = ~std::size_t{0};
-    bool chars = false;
-    bool ignoreCase = false;
+    std::size_t MaxWords = 0; // 0: no limit
+    std::size_t MinLetters = 0;
+    std::size_t MaxLetters = ~std::size_t{0};
+    bool Chars = false;
+    bool IgnoreCase = false;
     // With a game alphabet: a word's tiles (false when it cannot be
     // played). Letters are then tiles, each word of the source cut alone.
-    std::function<bool(std::string_view, std::vector<std::int32_t>&)> tiles;
+    std::function<bool(std::string_view, std::vector<std::int32_t>&)> Tiles;
     // Stop after this many phrases.
-    std::size_t most = ~std::size_t{0};
+    std::size_t Most = ~std::size_t{0};
 };
 
 // Phrase anagrams by brute force: the distinct entries in dictionary order
@@ -456,13 +456,13 @@ struct TPhraseModes {
 inline std::vector<std::string> Phrases(std::string_view file, std::string_view source,
                                         const TPhraseModes& p) {
     TModes modes;
-    modes.chars = p.chars;
-    modes.ignoreCase = p.ignoreCase;
+    modes.Chars = p.Chars;
+    modes.IgnoreCase = p.IgnoreCase;
     // The (folded) letters of text, spaces aside, and whether it can be
     // played.
     const auto count = [&](std::string_view text, std::map<std::int32_t, int>& counts) {
         counts.clear();
-        if (!p.tiles) {
+        if (!p.Tiles) {
             for (std::int32_t c : LetterValues(text, modes)) {
                 if (c != ' ')
                     ++counts[FoldLetter(c, modes)];
@@ -476,7 +476,7 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
             if (end == std::string_view::npos)
                 end = text.size();
             if (end > begin) {
-                if (!p.tiles(text.substr(begin, end - begin), cut))
+                if (!p.Tiles(text.substr(begin, end - begin), cut))
                     return false;
                 for (std::int32_t t : cut)
                     ++counts[t];
@@ -512,8 +512,8 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
         std::map<std::int32_t, int> counts;
         if (line.empty() || line.find(' ') != std::string::npos || !count(line, counts))
             continue;
-        const std::size_t n = p.tiles ? size(counts) : LetterValues(line, modes).size();
-        if (n < p.minLetters || n > p.maxLetters || !within(counts, target) ||
+        const std::size_t n = p.Tiles ? size(counts) : LetterValues(line, modes).size();
+        if (n < p.MinLetters || n > p.MaxLetters || !within(counts, target) ||
             std::find(words.begin(), words.end(), line) != words.end())
             continue;
         words.push_back(line);
@@ -523,7 +523,7 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     std::vector<std::size_t> picked;
     std::map<std::int32_t, int> used;
     const std::function<void(std::size_t)> extend = [&](std::size_t from) {
-        if (phrases.size() >= p.most)
+        if (phrases.size() >= p.Most)
             return;
         if (!picked.empty() && used == target) {
             std::string phrase;
@@ -532,7 +532,7 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
             phrases.push_back(phrase);
             return;
         }
-        if (p.maxWords != 0 && picked.size() == p.maxWords)
+        if (p.MaxWords != 0 && picked.size() == p.MaxWords)
             return;
         for (std::size_t i = from; i < words.size(); ++i) {
             const std::map<std::int32_t, int> before = used;
@@ -551,4 +551,4 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     return phrases;
 }
 
-} // namespace plain
+} // namespace Plain

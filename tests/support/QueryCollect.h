@@ -13,17 +13,17 @@
 #include "search/words/WordModes.h"
 #include "support/PlainModel.h"
 
-inline TWordModes ToModes(const plain::TModes& m) {
+inline TWordModes ToModes(const Plain::TModes& m) {
     TWordModes modes;
-    modes.Blanks = m.blanks;
-    modes.MinLetters = m.minLetters;
-    modes.MaxLetters = m.maxLetters;
-    modes.Exact = m.exact;
-    modes.HasPattern = m.hasPattern;
-    modes.Pattern = m.pattern;
-    modes.Chars = m.chars;
-    modes.IgnoreCase = m.ignoreCase;
-    modes.Alphabet = m.alphabet;
+    modes.Blanks = m.Blanks;
+    modes.MinLetters = m.MinLetters;
+    modes.MaxLetters = m.MaxLetters;
+    modes.Exact = m.Exact;
+    modes.HasPattern = m.HasPattern;
+    modes.Pattern = m.Pattern;
+    modes.Chars = m.Chars;
+    modes.IgnoreCase = m.IgnoreCase;
+    modes.Alphabet = m.Alphabet;
     return modes;
 }
 
@@ -34,20 +34,20 @@ class TQueryCollect : public THitSink {
     explicit TQueryCollect(const TWordQuery& query) : Query(query), Test(!query.ScanDecides()) {}
     void Hit(std::string_view word) override {
         if (!Test || Query.Matches(word))
-            hits.emplace_back(word);
+            Hits.emplace_back(word);
     }
     const TWordQuery& Query;
     const bool Test;
-    std::vector<std::string> hits;
+    std::vector<std::string> Hits;
 };
 
-inline TPhraseOptions ToPhraseOptions(const plain::TPhraseModes& m) {
+inline TPhraseOptions ToPhraseOptions(const Plain::TPhraseModes& m) {
     TPhraseOptions options;
-    options.MaxWords = m.maxWords;
-    options.MinLetters = m.minLetters;
-    options.MaxLetters = m.maxLetters;
-    options.Chars = m.chars;
-    options.IgnoreCase = m.ignoreCase;
+    options.MaxWords = m.MaxWords;
+    options.MinLetters = m.MinLetters;
+    options.MaxLetters = m.MaxLetters;
+    options.Chars = m.Chars;
+    options.IgnoreCase = m.IgnoreCase;
     return options;
 }
 

@@ -9,33 +9,33 @@
 
 class TRecordingHost : public TSearchHost {
   public:
-    explicit TRecordingHost(std::string word) : word_(std::move(word)) {}
+    explicit TRecordingHost(std::string word) : Word(std::move(word)) {}
 
     std::string ReadSourceWord() override {
-        events.push_back("read");
-        return word_;
+        Events.push_back("read");
+        return Word;
     }
     void ClearResults() override {
-        events.push_back("clear");
-        results.clear();
+        Events.push_back("clear");
+        Results.clear();
     }
-    void AddResult(std::string_view word) override { results.emplace_back(word); }
+    void AddResult(std::string_view word) override { Results.emplace_back(word); }
     void ShowWordCount(std::int64_t hits) override {
-        events.push_back("count " + std::to_string(hits));
-        counts.push_back(hits);
+        Events.push_back("count " + std::to_string(hits));
+        Counts.push_back(hits);
     }
     void ProcessMessages() override {
-        events.push_back("pump");
-        if (onPump)
-            onPump();
+        Events.push_back("pump");
+        if (OnPump)
+            OnPump();
     }
-    void GoProcess() override { events.push_back("go"); }
+    void GoProcess() override { Events.push_back("go"); }
 
-    std::vector<std::string> results;
-    std::vector<std::int64_t> counts;
-    std::vector<std::string> events;
-    std::function<void()> onPump;
+    std::vector<std::string> Results;
+    std::vector<std::int64_t> Counts;
+    std::vector<std::string> Events;
+    std::function<void()> OnPump;
 
   private:
-    std::string word_;
+    std::string Word;
 };

@@ -43,8 +43,8 @@ namespace {
 
 class TCollect : public THitSink {
   public:
-    void Hit(std::string_view word) override { hits.emplace_back(word); }
-    std::vector<std::string> hits;
+    void Hit(std::string_view word) override { Hits.emplace_back(word); }
+    std::vector<std::string> Hits;
 };
 
 [[noreturn]] void Mismatch(const char* what) {
@@ -106,49 +106,49 @@ std::shared_ptr<const TAlphabet> PickAlphabet(THashPick& take) {
 }
 
 // Modes picked by the bits of a hash of the input.
-plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
+Plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
     THashPick take(data, size, 1469598103934665603ull);
     static const char* const Globs[] = {"*",    "?*", "*a*",     "[!a]*",      "[a-z]?*",
                                         "\\?*", "*?", "[\\]x]*", "*\xc3\xa9*", "?"};
-    plain::TModes m;
-    m.blanks = take(4) == 0 ? take(256) : take(3);
-    m.minLetters = take(2) == 0 ? take(6) : 0;
-    m.maxLetters = take(2) == 0 ? take(8) : ~std::size_t{0};
-    if (m.maxLetters < m.minLetters)
-        m.maxLetters = m.minLetters;
-    m.exact = take(4) == 0;
-    m.hasPattern = take(2) == 0;
-    m.pattern = Globs[take(sizeof Globs / sizeof Globs[0])];
-    m.chars = take(2) == 0;
-    m.ignoreCase = take(2) == 0;
+    Plain::TModes m;
+    m.Blanks = take(4) == 0 ? take(256) : take(3);
+    m.MinLetters = take(2) == 0 ? take(6) : 0;
+    m.MaxLetters = take(2) == 0 ? take(8) : ~std::size_t{0};
+    if (m.MaxLetters < m.MinLetters)
+        m.MaxLetters = m.MinLetters;
+    m.Exact = take(4) == 0;
+    m.HasPattern = take(2) == 0;
+    m.Pattern = Globs[take(sizeof Globs / sizeof Globs[0])];
+    m.Chars = take(2) == 0;
+    m.IgnoreCase = take(2) == 0;
     if (take(3) == 0)
-        m.alphabet = PickAlphabet(take);
+        m.Alphabet = PickAlphabet(take);
     return m;
 }
 
 // Phrase options picked by the bits of another hash of the input.
-plain::TPhraseModes PickPhraseModes(const std::uint8_t* data, std::size_t size) {
+Plain::TPhraseModes PickPhraseModes(const std::uint8_t* data, std::size_t size) {
     THashPick take(data, size, 0x84222325CBF29CE4ull);
-    plain::TPhraseModes m;
-    m.maxWords = take(5);
-    m.minLetters = take(3) == 0 ? take(4) : 0;
-    m.maxLetters = take(3) == 0 ? take(6) : ~std::size_t{0};
-    m.chars = take(2) == 0;
-    m.ignoreCase = take(2) == 0;
+    Plain::TPhraseModes m;
+    m.MaxWords = take(5);
+    m.MinLetters = take(3) == 0 ? take(4) : 0;
+    m.MaxLetters = take(3) == 0 ? take(6) : ~std::size_t{0};
+    m.Chars = take(2) == 0;
+    m.IgnoreCase = take(2) == 0;
     // Sometimes the search is ended early by its reader.
-    m.most = take(4) == 0 ? 1 + take(20) : 2000;
+    m.Most = take(4) == 0 ? 1 + take(20) : 2000;
     return m;
 }
 
 // The phrases of source from the dictionary in fd, up to m.most of them.
 std::vector<std::string> SearchPhrases(int fd, const std::string& source,
-                                       const plain::TPhraseModes& m) {
+                                       const Plain::TPhraseModes& m) {
     ::lseek(fd, 0, SEEK_SET);
     TDictFile file(fd, "dict");
     TPhraseSearch search(source, ToPhraseOptions(m));
     search.ReadDictionary(file);
     std::uint64_t found = 0;
-    const std::vector<std::string> phrases = CollectPhrases(search, found, m.most);
+    const std::vector<std::string> phrases = CollectPhrases(search, found, m.Most);
     if (found != phrases.size())
         Mismatch("phrase count");
     return phrases;
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
         lines = scanner.Lines();
-        if (scanner.Hits() != sink.hits.size())
+        if (scanner.Hits() != sink.Hits.size())
             Mismatch("hit count");
 
         // Once more on the same scanner, started over after a partial scan.
@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TCollect second;
         while (scanner.Scan(~std::uint64_t{0}, second)) {
         }
-        if (second.hits != sink.hits || scanner.Lines() != lines)
+        if (second.Hits != sink.Hits || scanner.Lines() != lines)
             Mismatch("scan after a restart");
     }
 
@@ -220,19 +220,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::close(fd);
 
-    const plain::TScanResult expected = plain::Scan(dict, source);
-    if (lines != expected.lines)
+    const Plain::TScanResult expected = Plain::Scan(dict, source);
+    if (lines != expected.Lines)
         Mismatch("line count");
-    if (sink.hits != expected.hits)
+    if (sink.Hits != expected.Hits)
         Mismatch("hits");
     std::string joined;
-    for (const std::string& hit : expected.hits)
+    for (const std::string& hit : expected.Hits)
         joined += hit + "\n";
-    if (splitCount != expected.hits.size() || splitHits != joined)
+    if (splitCount != expected.Hits.size() || splitHits != joined)
         Mismatch("split scan");
 
     // The word modes: the scan on the query's word, then the query.
-    const plain::TModes m = PickModes(data, size);
+    const Plain::TModes m = PickModes(data, size);
     std::optional<TWordQuery> modeQuery;
     try {
         modeQuery.emplace(source, ToModes(m));
@@ -242,8 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // letter that is no tile; the modes picked are otherwise always taken.
     std::vector<TTile> sourceTiles;
     const bool taken =
-        !m.alphabet || (m.alphabet->Cut(source, sourceTiles) &&
-                        (!m.hasPattern || plain::TilePattern(m.pattern, *m.alphabet)));
+        !m.Alphabet || (m.Alphabet->Cut(source, sourceTiles) &&
+                        (!m.HasPattern || Plain::TilePattern(m.Pattern, *m.Alphabet)));
     if (modeQuery.has_value() != taken)
         Mismatch("word query refused or taken");
     if (!modeQuery)
@@ -265,19 +265,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (scanner.Scan(step, modeSink)) {
         }
     }
-    if (modeSink.hits != plain::Scan(dict, source, m).hits)
+    if (modeSink.Hits != Plain::Scan(dict, source, m).Hits)
         Mismatch("hits with word modes");
-    if (m.alphabet) {
-        for (const std::string& hit : modeSink.hits) {
-            if (query.Score(hit) != plain::TileScore(source, hit, *m.alphabet))
+    if (m.Alphabet) {
+        for (const std::string& hit : modeSink.Hits) {
+            if (query.Score(hit) != Plain::TileScore(source, hit, *m.Alphabet))
                 Mismatch("score");
         }
     }
 
     // Phrase anagrams of at most ten bytes of the source.
-    const plain::TPhraseModes pm = PickPhraseModes(data, size);
+    const Plain::TPhraseModes pm = PickPhraseModes(data, size);
     const std::string phraseSource = source.substr(0, 10);
-    if (SearchPhrases(modeFd, phraseSource, pm) != plain::Phrases(dict, phraseSource, pm))
+    if (SearchPhrases(modeFd, phraseSource, pm) != Plain::Phrases(dict, phraseSource, pm))
         Mismatch("phrases");
     ::close(modeFd);
     return 0;
