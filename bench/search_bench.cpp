@@ -31,8 +31,9 @@ std::vector<std::string> MakeWords(std::size_t count) {
     std::vector<std::string> words(count);
     for (std::string& w : words) {
         const int n = length(rng);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             w.push_back(static_cast<char>(letter(rng)));
+        }
     }
     return words;
 }
@@ -72,10 +73,12 @@ void BM_Scan(benchmark::State& state) {
         char name[] = "/tmp/vortello-bench-XXXXXX";
         const int fd = ::mkstemp(name);
         std::string text;
-        for (const std::string& w : Words())
+        for (const std::string& w : Words()) {
             text += w + "\n";
-        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        }
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
             std::abort();
+        }
         ::close(fd);
         return std::string(name);
     }();
@@ -105,16 +108,18 @@ void BM_RepeatPass(benchmark::State& state) {
     for (const std::string& w : Words()) {
         data.insert(data.end(), w.begin(), w.end());
         data.push_back('\n');
-        if (data.size() >= 64 + TWordScanner::BufferSize)
+        if (data.size() >= 64 + TWordScanner::BufferSize) {
             break;
+        }
     }
     const std::size_t blocks = (data.size() - 64) / BlockBytes;
     data.resize(64 + blocks * BlockBytes + 64);
     const TLineEngine engine(Sources[2]);
     std::vector<TBlockMasks> masks(blocks);
     const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    if (state.range(0) == 1 && targets.size() > 1)
+    if (state.range(0) == 1 && targets.size() > 1) {
         hwy::SetSupportedTargetsForTest(targets[1]);
+    }
     for (auto _ : state) {
         ClassifyBlocksRepeats(data.data() + 64, blocks, engine.Allowed(), engine.RepeatSets(),
                               masks.data());
@@ -137,11 +142,13 @@ std::string MakeHitLines(bool repeated) {
     std::vector<std::string> words(repeated ? 16384 : 3u << 20);
     for (std::string& w : words) {
         const int n = length(rng);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             w.push_back(static_cast<char>(letter(rng)));
+        }
     }
-    if (repeated)
+    if (repeated) {
         std::sort(words.begin(), words.end());
+    }
     std::string lines;
     for (std::size_t i = 0; i < (3u << 20); ++i) {
         lines += words[i % words.size()];
@@ -160,8 +167,9 @@ void BM_SortHits(benchmark::State& state) {
         THitTally tally{TResultOrder("C")};
         tally.AddLines(text);
         tally.Sort();
-        for (std::size_t i = 0; i < tally.GroupCount(); ++i)
+        for (std::size_t i = 0; i < tally.GroupCount(); ++i) {
             total += tally.Word(i).size() * tally.Count(i);
+        }
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * (3 << 20));
@@ -194,8 +202,8 @@ BENCHMARK(BM_MergeHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // The same hits merged as the window merges them while a scan runs: a batch
 // at a time, each about a tenth of the list so far.
 void BM_MergeHitsInBatches(benchmark::State& state) {
-    static const std::string lines[2] = {MakeHitLines(false), MakeHitLines(true)};
-    const std::string& text = lines[state.range(0)];
+    static const std::string Lines[2] = {MakeHitLines(false), MakeHitLines(true)};
+    const std::string& text = Lines[state.range(0)];
     std::uint64_t total = 0;
     for (auto _ : state) {
         THitList list{TResultOrder("C")};
@@ -203,8 +211,9 @@ void BM_MergeHitsInBatches(benchmark::State& state) {
             const std::size_t feed = text.find('\n', p);
             list.Add(std::string_view(text).substr(p, feed - p));
             p = feed + 1;
-            if (list.PendingCount() >= std::max<std::size_t>(20000, list.SortedCount() / 10))
+            if (list.PendingCount() >= std::max<std::size_t>(20000, list.SortedCount() / 10)) {
                 list.Merge();
+            }
         }
         list.Merge();
         total += list.At(list.SortedCount() / 2).size();

@@ -36,8 +36,9 @@ std::string Quoted(std::string_view text) {
 std::string TakeLetters(std::string_view name, std::string_view value,
                         std::optional<std::size_t>& letters) {
     std::size_t n = 0;
-    if (!ParseNumber(value, n))
+    if (!ParseNumber(value, n)) {
         return std::string(name) + " takes a number of letters, not " + Quoted(value);
+    }
     letters = n;
     return "";
 }
@@ -48,16 +49,18 @@ constexpr TOptionDecl Options[] = {
      [](std::string_view value, TFindArgs& args) -> std::string {
          if (value.data() == nullptr) {
              // --sort=length given as well keeps its order.
-             if (args.Search.Sort == TSortOrder::None)
+             if (args.Search.Sort == TSortOrder::None) {
                  args.Search.Sort = TSortOrder::Words;
+             }
              return "";
          }
-         if (value == "length")
+         if (value == "length") {
              args.Search.Sort = TSortOrder::Length;
-         else if (value == "score")
+         } else if (value == "score") {
              args.Search.Sort = TSortOrder::Score;
-         else
+         } else {
              return "--sort takes no value, 'length' or 'score', not " + Quoted(value);
+         }
          return "";
      }},
     {"--count", TValueKind::None,
@@ -80,8 +83,9 @@ constexpr TOptionDecl Options[] = {
          // The range is the options' check too; here the text shows the
          // value as typed.
          if (!ParseNumber(value, args.Search.Blanks) ||
-             args.Search.Blanks > TSearchOptions::MaxBlanks)
+             args.Search.Blanks > TSearchOptions::MaxBlanks) {
              return "--blanks takes a number from 0 to 255, not " + Quoted(value);
+         }
          return "";
      }},
     {"--min", TValueKind::Required,
@@ -119,8 +123,9 @@ constexpr TOptionDecl Options[] = {
      }},
     {"--alphabet", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
-         if (value.empty())
+         if (value.empty()) {
              return "--alphabet needs the name or file of an alphabet";
+         }
          args.AlphabetName = std::string(value);
          return "";
      }},
@@ -142,8 +147,9 @@ constexpr TOptionDecl Options[] = {
     {"--max-words", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          std::size_t n = 0;
-         if (!ParseNumber(value, n))
+         if (!ParseNumber(value, n)) {
              return "--max-words needs a number from 1 on: " + std::string(value);
+         }
          args.Search.MaxWords = n;
          return "";
      }},
@@ -151,8 +157,9 @@ constexpr TOptionDecl Options[] = {
 
 const TOptionDecl* FindOption(std::string_view name) {
     for (const TOptionDecl& option : Options) {
-        if (name == option.Name)
+        if (name == option.Name) {
             return &option;
+        }
     }
     return nullptr;
 }
@@ -185,26 +192,32 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
         const TOptionDecl* option = arg.compare(0, 2, "--") == 0 ? FindOption(name) : nullptr;
-        if (!option)
+        if (!option) {
             return UsageError("unknown option: " + arg, true);
+        }
         // A null view: no value given.
         std::string_view value;
         if (equals != std::string::npos) {
-            if (option->Value == TValueKind::None)
+            if (option->Value == TValueKind::None) {
                 return UsageError(std::string(name) + " takes no value");
+            }
             value = std::string_view(arg).substr(equals + 1);
         } else if (option->Value == TValueKind::Required) {
-            if (i + 1 == args.size())
+            if (i + 1 == args.size()) {
                 return UsageError(std::string(name) + " needs a value");
+            }
             value = args[++i];
         }
-        if (std::string error = option->Take(value, parsed); !error.empty())
+        if (std::string error = option->Take(value, parsed); !error.empty()) {
             return UsageError(std::move(error));
-        if (parsed.Action != TFindAction::Search)
+        }
+        if (parsed.Action != TFindAction::Search) {
             return parsed;
+        }
     }
-    if (!operands.empty())
+    if (!operands.empty()) {
         parsed.Search.Word = operands[0];
+    }
     if (!parsed.AlphabetName.empty()) {
         try {
             parsed.Search.Alphabet =
@@ -214,19 +227,23 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         }
     }
     // What is wrong with the options is said even before a missing word.
-    if (std::string error = SearchOptionsError(parsed.Search); !error.empty())
+    if (std::string error = SearchOptionsError(parsed.Search); !error.empty()) {
         return UsageError(std::move(error));
-    if (operands.empty() || operands.size() > 2)
+    }
+    if (operands.empty() || operands.size() > 2) {
         return UsageError("", true);
-    if (operands.size() == 2)
+    }
+    if (operands.size() == 2) {
         parsed.Dictionary = operands[1];
+    }
     return parsed;
 }
 
 std::vector<std::string> FindOptionNames() {
     std::vector<std::string> names;
-    for (const TOptionDecl& option : Options)
+    for (const TOptionDecl& option : Options) {
         names.emplace_back(option.Name);
+    }
     return names;
 }
 

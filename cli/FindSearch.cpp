@@ -18,8 +18,9 @@ namespace {
 // What was read may be part old, part new: no result is better than one
 // that is silently wrong.
 void CheckUnchanged(const TDictFile& file) {
-    if (file.ChangedSinceOpened())
+    if (file.ChangedSinceOpened()) {
         throw std::runtime_error("File changed while being read");
+    }
 }
 
 } // namespace
@@ -43,12 +44,13 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     const TRankOf printedScore = options.Score ? scoreOf : nullptr;
     TScorePrintSink scorePrintSink(out, scoreOf);
     std::optional<TSortSink> sortSink;
-    if (!countOnly && options.Sort == TSortOrder::Length)
+    if (!countOnly && options.Sort == TSortOrder::Length) {
         sortSink.emplace(lettersOf, printedScore, options.Unique);
-    else if (!countOnly && options.Sort == TSortOrder::Score)
+    } else if (!countOnly && options.Sort == TSortOrder::Score) {
         sortSink.emplace(scoreOf, printedScore, options.Unique);
-    else if (!countOnly && options.Sort == TSortOrder::Words)
+    } else if (!countOnly && options.Sort == TSortOrder::Words) {
         sortSink.emplace(nullptr, printedScore, options.Unique);
+    }
     THitSink& outSink = countOnly       ? static_cast<THitSink&>(countSink)
                         : sortSink      ? static_cast<THitSink&>(*sortSink)
                         : options.Score ? static_cast<THitSink&>(scorePrintSink)
@@ -75,8 +77,9 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         scanOptions.Workers = workers;
         scanOptions.KeepHits = !countOnly || uniqueFirst;
         TParallelScan scan(scanWord, file, scanOptions);
-        if (limit)
+        if (limit) {
             scan.LimitOutside(*limit);
+        }
         if (filtered) {
             // Each segment tests its hits on its own thread, with a copy of
             // the query of its own.
@@ -87,37 +90,43 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         TProgress progress(file.Size());
         hits = scan.Run(
             [&](std::string_view segmentHits) {
-                if (sortSink)
+                if (sortSink) {
                     sortSink->HitLines(segmentHits);
-                else if (uniqueFirst)
+                } else if (uniqueFirst) {
                     uniqueSink.HitLines(segmentHits);
-                else if (options.Score)
+                } else if (options.Score) {
                     scorePrintSink.HitLines(segmentHits);
-                else
+                } else {
                     out.Append(segmentHits);
+                }
             },
             [&](std::int64_t bytesDone) {
                 progress.Update(static_cast<std::uint64_t>(bytesDone));
             });
     } else {
         TWordScanner scanner(scanWord, file);
-        if (limit)
+        if (limit) {
             scanner.LimitOutside(*limit);
+        }
         TProgress progress(file.Size());
-        while (scanner.Scan(1 << 16, sink))
+        while (scanner.Scan(1 << 16, sink)) {
             progress.Update(scanner.BytesRead());
+        }
         hits = filtered ? querySink.Passed() : scanner.Hits();
     }
     CheckUnchanged(file);
-    if (uniqueFirst)
+    if (uniqueFirst) {
         hits = uniqueSink.Count();
+    }
     if (sortSink) {
         const std::uint64_t printed = sortSink->PrintSorted(out);
-        if (options.Unique)
+        if (options.Unique) {
             hits = printed;
+        }
     }
-    if (countOnly)
+    if (countOnly) {
         out.Append(std::to_string(hits) + "\n");
+    }
     out.Flush();
     return hits;
 }
@@ -138,8 +147,9 @@ std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchO
         return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
     };
     const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
-        if (options.CountOnly)
+        if (options.CountOnly) {
             return true;
+        }
         out.AppendPhrase(words, count);
         if (lastFlush.tv_sec == 0 || millisSince(lastFlush) >= 20) {
             out.Flush();
@@ -147,8 +157,9 @@ std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchO
         }
         return true;
     });
-    if (options.CountOnly)
+    if (options.CountOnly) {
         out.Append(std::to_string(found) + "\n");
+    }
     out.Flush();
     return found;
 }

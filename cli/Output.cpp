@@ -9,8 +9,9 @@
 #include "search/scan/InOutError.h"
 
 void TOutput::Append(std::string_view bytes) {
-    if (bytes.empty())
+    if (bytes.empty()) {
         return; // its data may be null, which memcpy must not see
+    }
     // A large piece (a segment's hits) goes out as it stands rather than
     // through a copy.
     if (bytes.size() >= Capacity / 4) {
@@ -18,16 +19,18 @@ void TOutput::Append(std::string_view bytes) {
         WriteAll(bytes);
         return;
     }
-    if (bytes.size() > Capacity - Used)
+    if (bytes.size() > Capacity - Used) {
         Flush();
+    }
     std::memcpy(Buffer.get() + Used, bytes.data(), bytes.size());
     Used += bytes.size();
 }
 
 void TOutput::AppendPhrase(const std::string_view* words, std::size_t count) {
     std::size_t size = count; // the spaces and the line feed
-    for (std::size_t w = 0; w < count; ++w)
+    for (std::size_t w = 0; w < count; ++w) {
         size += words[w].size();
+    }
     if (size > Capacity - Used) {
         for (std::size_t w = 0; w < count; ++w) {
             Append(words[w]);
@@ -49,13 +52,15 @@ void TOutput::AppendPhrase(const std::string_view* words, std::size_t count) {
 void TOutput::AppendLines(std::string_view word, std::uint64_t count) {
     const std::size_t line = word.size() + 1;
     if (line > Capacity / 2) {
-        for (; count > 0; --count)
+        for (; count > 0; --count) {
             AppendLine(word);
+        }
         return;
     }
     while (count > 0) {
-        if (line > Capacity - Used)
+        if (line > Capacity - Used) {
             Flush();
+        }
         char* start = Buffer.get() + Used;
         std::memcpy(start, word.data(), word.size());
         start[word.size()] = '\n';
@@ -80,13 +85,15 @@ void TOutput::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             throw TOutputError{OutputErrorText(errno)};
         }
         // Taking nothing without an error: it would take nothing again.
-        if (n == 0)
+        if (n == 0) {
             throw TOutputError{InOutErrorText(DiskFullCode)};
+        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -119,8 +126,9 @@ std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {
     // Identical words are equal in the list's order and in any rank, so a
     // repeat always follows its first group directly: the tally may give
     // it several groups once it stopped counting.
-    if (Unique && AnyPrinted && word == Last)
+    if (Unique && AnyPrinted && word == Last) {
         return 0;
+    }
     Last = word;
     AnyPrinted = true;
     const std::uint64_t lines = Unique ? 1 : Tally.Count(group);
@@ -137,16 +145,19 @@ std::uint64_t TSortSink::PrintSorted(TOutput& out) {
     Tally.Sort();
     std::uint64_t printed = 0;
     if (!RankOf) {
-        for (std::size_t i = 0; i < Tally.GroupCount(); ++i)
+        for (std::size_t i = 0; i < Tally.GroupCount(); ++i) {
             printed += PrintGroup(out, i);
+        }
         return printed;
     }
     std::vector<std::pair<std::int64_t, std::size_t>> byRank(Tally.GroupCount());
-    for (std::size_t i = 0; i < byRank.size(); ++i)
+    for (std::size_t i = 0; i < byRank.size(); ++i) {
         byRank[i] = {RankOf(Tally.Word(i)), i};
+    }
     std::stable_sort(byRank.begin(), byRank.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : byRank)
+    for (const auto& entry : byRank) {
         printed += PrintGroup(out, entry.second);
+    }
     return printed;
 }

@@ -39,8 +39,9 @@ class TOutput {
     }
     // Room for n bytes (at most Capacity), to be kept with Wrote.
     char* Room(std::size_t n) {
-        if (n > Capacity - Used)
+        if (n > Capacity - Used) {
             Flush();
+        }
         return Buffer.get() + Used;
     }
     void Wrote(std::size_t k) { Used += k; }
@@ -61,8 +62,9 @@ class TPrintSink : public THitSink {
     explicit TPrintSink(TOutput& out) : Out(out) {}
     void Hit(std::string_view word) override { Out.AppendLine(word); }
     void Hits(const std::string_view* words, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             Out.AppendLine(words[i]);
+        }
     }
     bool TakesLineBytes() const override { return true; }
     char* LineRoom(std::size_t n) override { return Out.Room(n); }
@@ -95,8 +97,9 @@ class TUniqueSink : public THitSink {
   public:
     explicit TUniqueSink(THitSink& next) : Next(next) {}
     void Hit(std::string_view word) override {
-        if (Seen.FirstTime(word))
+        if (Seen.FirstTime(word)) {
             Next.Hit(word);
+        }
     }
     // Hits as lines, each followed by a line feed.
     void HitLines(std::string_view lines);

@@ -45,20 +45,23 @@ void EraseAndEnd(int signal) {
 
 TProgress::TProgress(std::int64_t totalBytes)
     : Total(totalBytes), Shown(Total >= MinBytes && ::isatty(STDERR_FILENO)) {
-    if (!Shown)
+    if (!Shown) {
         return;
+    }
     DrawingThread = pthread_self();
     // A signal the program was started to ignore (a job started in the
     // background) stays ignored.
     for (const int signal : EndSignals) {
-        if (std::signal(signal, EraseAndEnd) == SIG_IGN)
+        if (std::signal(signal, EraseAndEnd) == SIG_IGN) {
             std::signal(signal, SIG_IGN);
+        }
     }
 }
 
 TProgress::~TProgress() {
-    if (!Shown)
+    if (!Shown) {
         return;
+    }
     // Erased before the handlers go: a Ctrl-C in between erases it twice,
     // which shows nothing.
     if (LineOnScreen) {
@@ -66,14 +69,16 @@ TProgress::~TProgress() {
         LineOnScreen = 0;
     }
     for (const int signal : EndSignals) {
-        if (std::signal(signal, SIG_DFL) == SIG_IGN)
+        if (std::signal(signal, SIG_DFL) == SIG_IGN) {
             std::signal(signal, SIG_IGN);
+        }
     }
 }
 
 void TProgress::Update(std::uint64_t bytesRead) {
-    if (!Shown)
+    if (!Shown) {
         return;
+    }
     const int percent = static_cast<int>(
         std::min<std::uint64_t>(100, bytesRead * 100 / static_cast<std::uint64_t>(Total)));
     if (percent != Percent) {

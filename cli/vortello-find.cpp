@@ -22,19 +22,22 @@ namespace {
 std::string ExecutableFolder() {
     std::string path(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0)
+    if (n <= 0) {
         return "./";
+    }
     path.resize(static_cast<std::size_t>(n));
     return path.substr(0, path.find_last_of('/') + 1);
 }
 
 int ReportUsageError(const TFindArgs& args) {
-    if (!args.Error.empty())
+    if (!args.Error.empty()) {
         std::fprintf(stderr, "%s: %s\n", FindProgram, args.Error.c_str());
-    if (args.ShowUsage)
+    }
+    if (args.ShowUsage) {
         std::fputs(FindUsageText().c_str(), stderr);
-    else
+    } else {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", FindProgram);
+    }
     return 2;
 }
 
@@ -52,8 +55,9 @@ int FailWithCurrentError(const std::string& dictionary, bool wordMode) {
         return Fail(e.what(), dictionary);
     } catch (const TOutputError& e) {
         // A reader that goes away (a closed pipe) has all it wanted.
-        if (e.Text == OutputErrorText(EPIPE))
+        if (e.Text == OutputErrorText(EPIPE)) {
             return 0;
+        }
         return Fail(e.Text, "standard output");
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory", dictionary);
@@ -66,8 +70,9 @@ int FailWithCurrentError(const std::string& dictionary, bool wordMode) {
 }
 
 std::unique_ptr<TDictFile> OpenDictionary(const std::string& dictionary) {
-    if (dictionary == "-")
+    if (dictionary == "-") {
         return std::make_unique<TDictFile>(STDIN_FILENO, dictionary);
+    }
     return std::make_unique<TDictFile>(dictionary);
 }
 

@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
         scope = TStoreScope::System;
         ++arg;
     }
-    if (argc - arg != 4 || std::strcmp(argv[arg], "set-string") != 0)
+    if (argc - arg != 4 || std::strcmp(argv[arg], "set-string") != 0) {
         return Usage();
+    }
     const std::string file = argv[arg + 1];
     try {
         RegisterString(file, argv[arg + 2], argv[arg + 3], scope);

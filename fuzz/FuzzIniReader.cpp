@@ -9,8 +9,9 @@
 namespace {
 
 void Check(bool ok) {
-    if (!ok)
+    if (!ok) {
         std::abort();
+    }
 }
 
 bool Stripped(const std::string& s) {
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string own;
     if (auto open = text.find('['); open != std::string::npos) {
         auto close = text.find(']', open);
-        if (close != std::string::npos)
+        if (close != std::string::npos) {
             own = text.substr(open + 1, close - open - 1);
+        }
     }
     for (const std::string& section :
          {std::string("Languages"), std::string("LangOptions"), std::string("Messages"), own}) {
@@ -46,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto last = ini.ReadLast(section, "LanguageID");
         Check(last.has_value() == (FindFirstValue(values, "LanguageID").has_value()));
-        if (last)
+        if (last) {
             StrToIntDef(*last, 0);
+        }
     }
 
     // Decimal text of a 32-bit number reads back as that number.
@@ -56,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string digits = text[0] == '+' || text[0] == '-' ? text.substr(1) : text;
         digits.erase(0, digits.find_first_not_of('0'));
         std::string want = std::to_string(n);
-        if (want[0] == '-')
+        if (want[0] == '-') {
             want.erase(0, 1);
+        }
         Check(digits == want);
     }
     return 0;

@@ -57,8 +57,9 @@ class TCollect : public THitSink {
 class THashPick {
   public:
     THashPick(const std::uint8_t* data, std::size_t size, std::uint64_t seed) : Hash(seed) {
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < size; ++i) {
             Hash = (Hash ^ data[i]) * 0x100000001B3ull;
+        }
     }
     // A number below n.
     unsigned operator()(unsigned n) {
@@ -79,14 +80,16 @@ std::shared_ptr<const TAlphabet> PickAlphabet(THashPick& take) {
         std::vector<std::shared_ptr<const TAlphabet>> list;
         for (const char* file :
              {"Alphabet_English.ini", "Alphabet_German.ini", "Alphabet_French.ini",
-              "Alphabet_Spanish.ini", "Alphabet_Russian.ini"})
+              "Alphabet_Spanish.ini", "Alphabet_Russian.ini"}) {
             list.push_back(std::make_shared<const TAlphabet>(
                 ReadAlphabetFile(std::string(VORTELLO_LANG_DIR "/") + file)));
+        }
         return list;
     }();
     const unsigned pick = take(static_cast<unsigned>(Shipped.size()) + 3);
-    if (pick < Shipped.size())
+    if (pick < Shipped.size()) {
         return Shipped[pick];
+    }
     static const char* const Single[] = {"A", "B", "C", "D", "E", "O", "S", "\xc3\x84"};
     static const char* const Double[] = {"CD", "AB", "EE", "DC",
                                          "\xc3\x84"
@@ -95,8 +98,9 @@ std::shared_ptr<const TAlphabet> PickAlphabet(THashPick& take) {
         {"$", "AB"}, {"\xc3\x9f", "SS"}, {"\xc5\x93", "OE"}, {"7", "D"}, {"\xc3\xa9", "EE"}};
     TAlphabetDefinition definition;
     definition.Name = "Small";
-    for (const char* tile : Single)
+    for (const char* tile : Single) {
         definition.Tiles.emplace_back(tile, static_cast<int>(take(10)));
+    }
     definition.Tiles.emplace_back(Double[take(sizeof Double / sizeof Double[0])],
                                   static_cast<int>(take(10)));
     const auto& fold = Folds[take(sizeof Folds / sizeof Folds[0])];
@@ -114,15 +118,17 @@ Plain::TModes PickModes(const std::uint8_t* data, std::size_t size) {
     m.Blanks = take(4) == 0 ? take(256) : take(3);
     m.MinLetters = take(2) == 0 ? take(6) : 0;
     m.MaxLetters = take(2) == 0 ? take(8) : ~std::size_t{0};
-    if (m.MaxLetters < m.MinLetters)
+    if (m.MaxLetters < m.MinLetters) {
         m.MaxLetters = m.MinLetters;
+    }
     m.Exact = take(4) == 0;
     m.HasPattern = take(2) == 0;
     m.Pattern = Globs[take(sizeof Globs / sizeof Globs[0])];
     m.Chars = take(2) == 0;
     m.IgnoreCase = take(2) == 0;
-    if (take(3) == 0)
+    if (take(3) == 0) {
         m.Alphabet = PickAlphabet(take);
+    }
     return m;
 }
 
@@ -149,16 +155,18 @@ std::vector<std::string> SearchPhrases(int fd, const std::string& source,
     search.ReadDictionary(file);
     std::uint64_t found = 0;
     const std::vector<std::string> phrases = CollectPhrases(search, found, m.Most);
-    if (found != phrases.size())
+    if (found != phrases.size()) {
         Mismatch("phrase count");
+    }
     return phrases;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3)
+    if (size < 3) {
         return 0;
+    }
     const std::size_t sourceLength = std::min<std::size_t>(data[0] % 80, size - 3);
     const std::size_t bufferSize = 64 * (1 + data[1] % 8);
     const std::uint64_t step = data[2] == 0 ? ~std::uint64_t{0} : data[2];
@@ -167,10 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            size - 3 - sourceLength);
 
     const int fd = ::memfd_create("dict", 0);
-    if (fd < 0)
+    if (fd < 0) {
         std::abort();
-    if (!dict.empty() && ::write(fd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
+    }
+    if (!dict.empty() &&
+        ::write(fd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size())) {
         std::abort();
+    }
     ::lseek(fd, 0, SEEK_SET);
 
     TCollect sink;
@@ -182,14 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint64_t before = scanner.Lines();
             const bool more = scanner.Scan(step, sink);
             const std::uint64_t read = scanner.Lines() - before;
-            if (read > step || (more && read != step))
+            if (read > step || (more && read != step)) {
                 Mismatch("lines per step");
-            if (!more)
+            }
+            if (!more) {
                 break;
+            }
         }
         lines = scanner.Lines();
-        if (scanner.Hits() != sink.Hits.size())
+        if (scanner.Hits() != sink.Hits.size()) {
             Mismatch("hit count");
+        }
 
         // Once more on the same scanner, started over after a partial scan.
         ::lseek(fd, 0, SEEK_SET);
@@ -203,8 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TCollect second;
         while (scanner.Scan(~std::uint64_t{0}, second)) {
         }
-        if (second.Hits != sink.Hits || scanner.Lines() != lines)
+        if (second.Hits != sink.Hits || scanner.Lines() != lines) {
             Mismatch("scan after a restart");
+        }
     }
 
     // The split scan, in segments of 16 to 128 bytes on two threads.
@@ -221,15 +236,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
 
     const Plain::TScanResult expected = Plain::Scan(dict, source);
-    if (lines != expected.Lines)
+    if (lines != expected.Lines) {
         Mismatch("line count");
-    if (sink.Hits != expected.Hits)
+    }
+    if (sink.Hits != expected.Hits) {
         Mismatch("hits");
+    }
     std::string joined;
-    for (const std::string& hit : expected.Hits)
+    for (const std::string& hit : expected.Hits) {
         joined += hit + "\n";
-    if (splitCount != expected.Hits.size() || splitHits != joined)
+    }
+    if (splitCount != expected.Hits.size() || splitHits != joined) {
         Mismatch("split scan");
+    }
 
     // The word modes: the scan on the query's word, then the query.
     const Plain::TModes m = PickModes(data, size);
@@ -244,41 +263,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool taken =
         !m.Alphabet || (m.Alphabet->Cut(source, sourceTiles) &&
                         (!m.HasPattern || Plain::TilePattern(m.Pattern, *m.Alphabet)));
-    if (modeQuery.has_value() != taken)
+    if (modeQuery.has_value() != taken) {
         Mismatch("word query refused or taken");
-    if (!modeQuery)
+    }
+    if (!modeQuery) {
         return 0;
+    }
     const TWordQuery& query = *modeQuery;
     const int modeFd = ::memfd_create("dict", 0);
-    if (modeFd < 0)
+    if (modeFd < 0) {
         std::abort();
+    }
     if (!dict.empty() &&
-        ::write(modeFd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size()))
+        ::write(modeFd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size())) {
         std::abort();
+    }
     ::lseek(modeFd, 0, SEEK_SET);
     TQueryCollect modeSink(query);
     {
         TDictFile file(modeFd, "dict");
         TWordScanner scanner(query.ScanSource(), file, bufferSize);
-        if (const auto limit = query.OutsideLimit())
+        if (const auto limit = query.OutsideLimit()) {
             scanner.LimitOutside(*limit);
+        }
         while (scanner.Scan(step, modeSink)) {
         }
     }
-    if (modeSink.Hits != Plain::Scan(dict, source, m).Hits)
+    if (modeSink.Hits != Plain::Scan(dict, source, m).Hits) {
         Mismatch("hits with word modes");
+    }
     if (m.Alphabet) {
         for (const std::string& hit : modeSink.Hits) {
-            if (query.Score(hit) != Plain::TileScore(source, hit, *m.Alphabet))
+            if (query.Score(hit) != Plain::TileScore(source, hit, *m.Alphabet)) {
                 Mismatch("score");
+            }
         }
     }
 
     // Phrase anagrams of at most ten bytes of the source.
     const Plain::TPhraseModes pm = PickPhraseModes(data, size);
     const std::string phraseSource = source.substr(0, 10);
-    if (SearchPhrases(modeFd, phraseSource, pm) != Plain::Phrases(dict, phraseSource, pm))
+    if (SearchPhrases(modeFd, phraseSource, pm) != Plain::Phrases(dict, phraseSource, pm)) {
         Mismatch("phrases");
+    }
     ::close(modeFd);
     return 0;
 }

@@ -11,13 +11,15 @@
 namespace {
 
 void Check(bool ok) {
-    if (!ok)
+    if (!ok) {
         std::abort();
+    }
 }
 
 bool Same(const std::optional<TRegValue>& a, const std::optional<TRegValue>& b) {
-    if (a.has_value() != b.has_value())
+    if (a.has_value() != b.has_value()) {
         return false;
+    }
     return !a || (a->Type == b->Type && a->Data == b->Data);
 }
 
@@ -30,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const char* const others[] = {"InstallDir", "", "A", "B"};
     std::optional<TRegValue> before[4];
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         before[i] = file.Find(others[i]);
+    }
 
     const std::uint32_t value =
         size > 4 ? static_cast<std::uint32_t>(data[size - 1]) << 24 | data[0] : 0x01020304u;
@@ -43,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(static_cast<std::uint32_t>(static_cast<unsigned char>(written->Data[0])) ==
           (value & 0xFF));
     Check(static_cast<std::uint32_t>(static_cast<unsigned char>(written->Data[3])) == value >> 24);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Check(Same(after.Find(others[i]), before[i]));
+    }
     // Setting the same value again changes nothing.
     TRegFile again(file.Text());
     Check(again.SetDWord("DefaultLangID", value));

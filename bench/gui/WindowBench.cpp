@@ -57,16 +57,18 @@ double PeakRssMB() {
 double FinderSeconds(const char* finder, const std::vector<const char*>& arguments,
                      const char* input = nullptr) {
     std::vector<char*> argv{const_cast<char*>(finder)};
-    for (const char* argument : arguments)
+    for (const char* argument : arguments) {
         argv.push_back(const_cast<char*>(argument));
+    }
     argv.push_back(nullptr);
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        if (input != nullptr)
+        if (input != nullptr) {
             dup2(open(input, O_RDONLY), STDIN_FILENO);
+        }
         execv(finder, argv.data());
         _exit(127);
     }
@@ -118,8 +120,9 @@ class TBenchForm : public TFormMain {
     // last one) and shows rows from the top.
     bool ListComplete() const {
         const int rows = Results->model()->rowCount();
-        if (rows == 0)
+        if (rows == 0) {
             return true;
+        }
         const int page = Results->viewport()->height() / 16;
         const QScrollBar* bar = Results->verticalScrollBar();
         const bool laidOut = rows <= page || bar->maximum() >= rows - page - 1;
@@ -130,14 +133,16 @@ class TBenchForm : public TFormMain {
     Clock::time_point* FirstRowAt = nullptr;
 
     void AddResult(std::string_view word) override {
-        if (FirstRowAt && *FirstRowAt == Clock::time_point{})
+        if (FirstRowAt && *FirstRowAt == Clock::time_point{}) {
             *FirstRowAt = Clock::now();
+        }
         HitBytes += word.size();
         TFormMain::AddResult(word);
     }
     void AddResults(std::string_view lines) override {
-        if (FirstRowAt && *FirstRowAt == Clock::time_point{})
+        if (FirstRowAt && *FirstRowAt == Clock::time_point{}) {
             *FirstRowAt = Clock::now();
+        }
         HitBytes +=
             lines.size() - static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
         TFormMain::AddResults(lines);
@@ -151,8 +156,9 @@ class TBenchForm : public TFormMain {
         TFormMain::ProcessMessages();
         LongestPumpMs = std::max(
             LongestPumpMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (Searching == 0 && StopSeenAt == Clock::time_point{})
+        if (Searching == 0 && StopSeenAt == Clock::time_point{}) {
             StopSeenAt = Clock::now();
+        }
     }
 };
 
@@ -160,8 +166,9 @@ class TPaintCounter : public QObject {
   public:
     explicit TPaintCounter(TBenchForm& form) : Form(form) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint)
+        if (event->type() != QEvent::Paint) {
             return false;
+        }
         ++Form.Paints;
         if (watched == Form.Results->viewport()) {
             LastListPaintAt = Clock::now();
@@ -169,8 +176,9 @@ class TPaintCounter : public QObject {
             if (Form.ScanRunning()) {
                 ++Form.ScanListPaints;
                 const QScrollBar* bar = Form.Results->verticalScrollBar();
-                if (Form.Results->indexAt(QPoint(4, 4)).isValid() && bar->maximum() > 0)
+                if (Form.Results->indexAt(QPoint(4, 4)).isValid() && bar->maximum() > 0) {
                     ++Form.ScanListPaintsWithRows;
+                }
             }
         }
         return false;
@@ -189,8 +197,9 @@ class TFirstRowPaint : public QObject {
     explicit TFirstRowPaint(TBenchForm& form) : Form(form) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && PaintedAt == Clock::time_point{} &&
-            Form.Results->model()->rowCount() > 0)
+            Form.Results->model()->rowCount() > 0) {
             PaintedAt = Clock::now();
+        }
         return false;
     }
     Clock::time_point PaintedAt{};
@@ -316,10 +325,11 @@ void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, 
     const auto msAfterGo = [&](Clock::time_point at) {
         return std::chrono::duration<double, std::milli>(at - goAt).count();
     };
-    if (firstAt != Clock::time_point{} && painted.PaintedAt != Clock::time_point{})
+    if (firstAt != Clock::time_point{} && painted.PaintedAt != Clock::time_point{}) {
         std::printf("phrases: first row     found %.1f ms after Go, painted %.1f ms after "
                     "(target <= 100)\n",
                     msAfterGo(firstAt), msAfterGo(painted.PaintedAt));
+    }
     std::printf("phrases: stop          %s\n", stop.c_str());
     QCoreApplication::processEvents();
 }
@@ -338,8 +348,9 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(settings.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.filePath(QStringLiteral("config"))));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(settings.filePath(QStringLiteral("xdg"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 
     TApplication application(argc, argv);
     Unit_ConstsAndStrings_Start();
@@ -362,8 +373,9 @@ int main(int argc, char** argv) {
         const Clock::time_point countAt = form.CountShownAt;
         const Clock::time_point waitUntil = Clock::now() + std::chrono::seconds(10);
         while (!(listPaints.LastListPaintComplete && listPaints.LastListPaintAt > countAt) &&
-               Clock::now() < waitUntil)
+               Clock::now() < waitUntil) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         const double completeMs =
             std::chrono::duration<double, std::milli>(listPaints.LastListPaintAt - countAt).count();
         const int scanPaints = form.ScanListPaints;
@@ -398,11 +410,12 @@ int main(int argc, char** argv) {
                     peakMB / limitMB, limitMB);
         std::printf("list during the scan  %d of %d paints showed rows and a scroll bar\n",
                     scanPaintsWithRows, scanPaints);
-        if (listPaints.LastListPaintComplete)
+        if (listPaints.LastListPaintComplete) {
             std::printf("whole list painted    %.0f ms after the final count (target <= 100)\n",
                         completeMs);
-        else
+        } else {
             std::printf("whole list painted    not within 10 s of the final count\n");
+        }
 
         // Stop: a click posted from another thread, as the window system
         // would deliver it, while the scan runs with a large list.
@@ -441,9 +454,10 @@ int main(int argc, char** argv) {
                         " longest event pump %.1f ms\n",
                         afterMs, ms, form.Paints, form.LongestPumpMs);
         }
-        if (!latenciesMs.empty())
+        if (!latenciesMs.empty()) {
             std::printf("stop latency (max)    %.1f ms (target <= 100)\n",
                         *std::max_element(latenciesMs.begin(), latenciesMs.end()));
+        }
         form.Results->viewport()->removeEventFilter(&paints);
         form.NumberWords->removeEventFilter(&paints);
         BenchOptions(form, finder, dictionary, word);

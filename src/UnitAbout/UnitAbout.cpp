@@ -41,8 +41,9 @@ const QColor BannerInk(0x0b, 0x3d, 0x91);
 QPixmap TFormAbout::Banner(const QUrl& address) {
     QPixmap banner(QStringLiteral(":/Banner.png"));
     const QString host = address.host();
-    if (host.isEmpty() || host == QLatin1String(BannerHost) || banner.isNull())
+    if (host.isEmpty() || host == QLatin1String(BannerHost) || banner.isNull()) {
         return banner;
+    }
     QPainter p(&banner);
     p.fillRect(BannerHostBand, BannerGround);
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -109,9 +110,10 @@ void TFormAbout::FormCreate() {
     setWindowTitle(DisplayText(Msg(msgAboutTitle)));
     LabelAbout->setText(QStringLiteral("VORTELLO v" VORTELLO_VERSION "\n") + MakerLine());
     const QPixmap logo(QStringLiteral(":/Logo.png"));
-    if (!logo.isNull())
+    if (!logo.isNull()) {
         ImageAbout->setPixmap(
             logo.scaled(ImageAbout->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
 }
 
 void TFormAbout::Image1Click() {

@@ -41,8 +41,9 @@ std::string FullPathBytes(const QString& fileName) {
 std::unique_ptr<QFile> OpenInPlace(const QString& fileName) {
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
         RaiseCreateError(fileName, QString::fromStdString(std::generic_category().message(errno)));
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
         const int error = errno;
@@ -66,12 +67,15 @@ void WriteAll(const QString& fileName, QFileDevice& file, const QByteArray& byte
     while (done < bytes.size()) {
         const ssize_t n =
             ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n < 0)
+        }
+        if (n < 0) {
             RaiseWriteError(fileName, std::generic_category().message(errno));
-        if (n == 0) // a file that takes no more bytes is full
+        }
+        if (n == 0) { // a file that takes no more bytes is full
             RaiseWriteError(fileName, std::generic_category().message(ENOSPC));
+        }
         done += n;
     }
 }
@@ -94,8 +98,9 @@ void SaveListToFile(const QString& fileName, const std::vector<std::string>& ent
         // Unbuffered: the chunks are already large, and every short write
         // then shows in write()'s result instead of vanishing in a buffer
         // that QSaveFile::commit() flushes without looking at the outcome.
-        if (!saveFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (!saveFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             RaiseCreateError(fileName, saveFile->errorString());
+        }
         file = std::move(saveFile);
     }
 
@@ -110,11 +115,13 @@ void SaveListToFile(const QString& fileName, const std::vector<std::string>& ent
             chunk.resize(0); // keeps the reserved room, unlike clear()
         }
     }
-    if (!chunk.isEmpty())
+    if (!chunk.isEmpty()) {
         WriteAll(fileName, *file, chunk);
+    }
 
-    if (!file->flush())
+    if (!file->flush()) {
         RaiseWriteError(fileName, *file);
+    }
     if (inPlace) {
         file->close();
         return;
@@ -123,8 +130,9 @@ void SaveListToFile(const QString& fileName, const std::vector<std::string>& ent
     if (!saveFile.commit()) {
         // A failed rename means the new file could not take the old one's
         // place; anything else went wrong while the bytes were reaching the disk.
-        if (saveFile.error() == QFileDevice::RenameError)
+        if (saveFile.error() == QFileDevice::RenameError) {
             RaiseCreateError(fileName, saveFile.errorString());
+        }
         RaiseWriteError(fileName, saveFile);
     }
 }

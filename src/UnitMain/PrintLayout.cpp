@@ -27,10 +27,12 @@ class TPrintingFlag {
 std::vector<qsizetype> CharacterEnds(const QString& text) {
     std::vector<qsizetype> ends;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() != -1)
+    while (finder.toNextBoundary() != -1) {
         ends.push_back(finder.position());
-    if (ends.empty() || ends.back() != text.size())
+    }
+    if (ends.empty() || ends.back() != text.size()) {
         ends.push_back(text.size());
+    }
     return ends;
 }
 
@@ -61,8 +63,9 @@ void TPrintLayout::Write(std::string_view bytes) {
             break;
         case '\t':
             FlushText();
-            if (TabWidth > 0)
+            if (TabWidth > 0) {
                 X = (X / TabWidth + 1) * TabWidth;
+            }
             break;
         case '\f':
             FlushText();
@@ -81,8 +84,9 @@ void TPrintLayout::WriteLine(std::string_view bytes) {
 }
 
 void TPrintLayout::FlushText() {
-    if (Pending.empty())
+    if (Pending.empty()) {
         return;
+    }
     // Converted as a whole so that a character made of several bytes stays one.
     const QString text =
         QString::fromLocal8Bit(Pending.data(), static_cast<qsizetype>(Pending.size()));
@@ -136,8 +140,9 @@ void TPrintLayout::NewLine() {
     X = 0;
     Y += height;
     TallestOnLine = 0;
-    if (Y > PageHeight - 2 * height)
+    if (Y > PageHeight - 2 * height) {
         NewPage();
+    }
 }
 
 void TPrintLayout::NewPage() {
@@ -160,21 +165,26 @@ bool PrintingInProgress() {
 
 void PrintList(QPagedPaintDevice& device, const std::vector<std::string>& entries,
                const std::function<void()>& pump) {
-    if (Printing)
+    if (Printing) {
         throw EPrinter("Printing in progress");
+    }
     TPrintingFlag flag;
 
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!painter.begin(&device)) {
         throw EPrinter("The printer could not start the print job");
+    }
     painter.setFont(PrintFont());
     TPrintLayout layout(painter, [&] {
         device.newPage();
-        if (pump)
+        if (pump) {
             pump();
+        }
     });
-    for (const std::string& entry : entries)
+    for (const std::string& entry : entries) {
         layout.WriteLine(entry);
-    if (!painter.end())
+    }
+    if (!painter.end()) {
         throw EPrinter("The printer could not finish the print job");
+    }
 }

@@ -28,18 +28,21 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const std::size_t row = static_cast<std::size_t>(index.row());
-    if (index.column() == 1)
+    if (index.column() == 1) {
         return static_cast<qulonglong>(Letters(row));
-    if (index.column() == 2)
+    }
+    if (index.column() == 2) {
         return Score(row);
+    }
     std::string_view bytes = Text(row);
     bytes = bytes.substr(0, bytes.find('\0'));
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QVariant TResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
         return QAbstractTableModel::headerData(section, orientation, role);
+    }
     return section == 0 ? WordCaption : section == 1 ? LettersCaption : ScoreCaption;
 }
 
@@ -52,8 +55,9 @@ std::size_t TResultsModel::PendingCount() const {
 }
 
 std::size_t TResultsModel::PlaceOfRow(std::size_t row) const {
-    if (RowStarts.empty())
+    if (RowStarts.empty()) {
         return row;
+    }
     return static_cast<std::size_t>(
         std::upper_bound(RowStarts.begin(), RowStarts.end(), std::uint64_t(row)) -
         RowStarts.begin() - 1);
@@ -77,14 +81,16 @@ void TResultsModel::CountRows() {
     const std::size_t places = Found.GroupCount();
     RowStarts.resize(places + 1);
     RowStarts[0] = 0;
-    for (std::size_t place = 0; place < places; ++place)
+    for (std::size_t place = 0; place < places; ++place) {
         RowStarts[place + 1] = RowStarts[place] + Found.Count(GroupAt(place));
+    }
 }
 
 std::size_t TResultsModel::Letters(std::size_t row) const {
     const std::string_view text = Text(row);
-    if (!Phrases)
+    if (!Phrases) {
         return LetterCount ? LetterCount(text) : text.size();
+    }
     // The spaces between a phrase's words are not letters of it, and each
     // word is counted alone (a tile never spans two words).
     std::size_t letters = 0;
@@ -164,17 +170,19 @@ void TResultsModel::SetTable(bool table, const QString& wordCaption,
 
 void TResultsModel::SetScores(TScoreOf scores, const QString& scoreCaption) {
     ScoreCaption = scoreCaption;
-    if (Order == TRowOrder::HighestScore)
+    if (Order == TRowOrder::HighestScore) {
         std::vector<std::uint32_t>().swap(Ranks);
+    }
     const bool had = static_cast<bool>(ScoreOf);
     const bool has = static_cast<bool>(scores);
     if (!Table || had == has) {
         ScoreOf = std::move(scores);
         if (Table && has) {
             emit headerDataChanged(Qt::Horizontal, 2, 2);
-            if (Shown > 0)
+            if (Shown > 0) {
                 emit dataChanged(index(0, 2), index(static_cast<int>(Shown - 1), 2),
                                  {Qt::DisplayRole});
+            }
         }
         return;
     }
@@ -194,8 +202,9 @@ bool TResultsModel::Ranked() const {
 }
 
 std::uint32_t TResultsModel::RankOf(std::string_view word) const {
-    if (Order == TRowOrder::HighestScore)
+    if (Order == TRowOrder::HighestScore) {
         return static_cast<std::uint32_t>(std::max(ScoreOf(word), 0));
+    }
     const std::size_t letters = LetterCount ? LetterCount(word) : word.size();
     return static_cast<std::uint32_t>(std::min<std::size_t>(letters, UINT32_MAX));
 }
@@ -226,8 +235,9 @@ void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     const TRowOrder was = Order;
     const bool wasRanked = RankedRows;
     Order = order;
-    if (order == was && Ranked() == wasRanked)
+    if (order == was && Ranked() == wasRanked) {
         return;
+    }
     // The rows change places wholesale; the current row and the selection
     // follow their words: a row is its group and which of the group's hits.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -244,8 +254,9 @@ void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     if (RankedRows) {
         SortByRank();
         placeOf.resize(ByRank.size());
-        for (std::size_t place = 0; place < ByRank.size(); ++place)
+        for (std::size_t place = 0; place < ByRank.size(); ++place) {
             placeOf[ByRank[place]] = place;
+        }
     } else {
         std::vector<std::uint32_t>().swap(ByRank);
     }
@@ -270,47 +281,58 @@ void TResultsModel::SortByRank() {
     const std::size_t n = Found.GroupCount();
     if (Ranks.size() != n) {
         Ranks.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             Ranks[i] = RankOf(Found.Word(i));
+        }
     }
     const std::vector<std::uint32_t>& letters = Ranks;
     std::size_t longest = 0;
-    for (const std::uint32_t rank : letters)
+    for (const std::uint32_t rank : letters) {
         longest = std::max<std::size_t>(longest, rank);
+    }
     // Bucket b holds the words of the b-th longest length present.
     std::vector<std::size_t> lengths;
     constexpr std::size_t DirectLengths = std::size_t(1) << 16;
     if (longest < DirectLengths) {
         std::vector<bool> present(longest + 1, false);
-        for (std::size_t length : letters)
+        for (std::size_t length : letters) {
             present[length] = true;
-        for (std::size_t length = longest + 1; length-- > 0;)
-            if (present[length])
+        }
+        for (std::size_t length = longest + 1; length-- > 0;) {
+            if (present[length]) {
                 lengths.push_back(length);
+            }
+        }
     } else {
         lengths.assign(letters.begin(), letters.end());
         std::sort(lengths.begin(), lengths.end(), std::greater<>());
         lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
     }
     std::vector<std::uint32_t> bucketOf(longest < DirectLengths ? longest + 1 : 0);
-    if (!bucketOf.empty())
-        for (std::size_t b = 0; b < lengths.size(); ++b)
+    if (!bucketOf.empty()) {
+        for (std::size_t b = 0; b < lengths.size(); ++b) {
             bucketOf[lengths[b]] = static_cast<std::uint32_t>(b);
+        }
+    }
     const auto bucket = [&](std::size_t length) -> std::size_t {
-        if (length < bucketOf.size())
+        if (length < bucketOf.size()) {
             return bucketOf[length];
+        }
         return static_cast<std::size_t>(
             std::lower_bound(lengths.begin(), lengths.end(), length, std::greater<>()) -
             lengths.begin());
     };
     std::vector<std::size_t> next(lengths.size() + 1, 0);
-    for (std::size_t length : letters)
+    for (std::size_t length : letters) {
         ++next[bucket(length) + 1];
-    for (std::size_t b = 1; b < next.size(); ++b)
+    }
+    for (std::size_t b = 1; b < next.size(); ++b) {
         next[b] += next[b - 1];
+    }
     ByRank.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         ByRank[next[bucket(letters[i])]++] = static_cast<std::uint32_t>(i);
+    }
 }
 
 void TResultsModel::Publish() {
@@ -343,8 +365,9 @@ void TResultsModel::Publish() {
     const std::size_t shown = Shown;
     const bool follow = !persistentIndexList().isEmpty();
     std::vector<std::uint64_t> startsBefore;
-    if (follow)
+    if (follow) {
         startsBefore = RowStarts;
+    }
     std::vector<std::size_t> newGroups;
     Found.Merge(follow ? &newGroups : nullptr);
     CountRows();
@@ -374,10 +397,11 @@ void TResultsModel::Publish() {
         // the number of new groups placed before it: those k with
         // newGroups[k] - k <= group, a prefix of them.
         std::size_t group = row;
-        if (!startsBefore.empty())
+        if (!startsBefore.empty()) {
             group = static_cast<std::size_t>(
                 std::upper_bound(startsBefore.begin(), startsBefore.end(), std::uint64_t(row)) -
                 startsBefore.begin() - 1);
+        }
         const std::size_t hit = row - (startsBefore.empty() ? group : startsBefore[group]);
         std::size_t lo = 0;
         std::size_t hi = newGroups.size();

@@ -17,15 +17,17 @@ void TScanPacing::ScanStarted() {
 }
 
 bool TScanPacing::ScanEnded() {
-    if (--Depth > 0)
+    if (--Depth > 0) {
         return false;
+    }
     LiveDepth = 0;
     return std::exchange(EndAfterScan, false);
 }
 
 bool TScanPacing::EndRequested() {
-    if (!Running())
+    if (!Running()) {
         return true;
+    }
     EndAfterScan = true;
     return false;
 }
@@ -42,13 +44,15 @@ void TScanPacing::ListCleared() {
 // batch grow large.
 void TScanPacing::Merge(std::size_t pending, bool force, const std::function<void()>& merge) {
     // Nothing to merge: the next hits are not held back by it.
-    if (pending == 0)
+    if (pending == 0) {
         return;
+    }
     const std::int64_t start = Clock();
     if (!force) {
         const bool due = pending >= MergeBatch || start >= MergeDueAtMs;
-        if (!due || start < MergeNotBeforeMs)
+        if (!due || start < MergeNotBeforeMs) {
             return;
+        }
     }
     merge();
     const std::int64_t end = Clock();
@@ -58,8 +62,9 @@ void TScanPacing::Merge(std::size_t pending, bool force, const std::function<voi
 
 bool TScanPacing::PaintDue() {
     const std::int64_t now = Clock();
-    if (now < PaintDueAtMs)
+    if (now < PaintDueAtMs) {
         return false;
+    }
     PaintDueAtMs = now + PaintIntervalMs;
     return true;
 }

@@ -59,8 +59,9 @@ QString BoundText(int letters) {
 std::optional<std::size_t> Bound(const QLineEdit* field) {
     bool ok = false;
     const int letters = field->text().toInt(&ok);
-    if (!ok || letters <= 0)
+    if (!ok || letters <= 0) {
         return std::nullopt;
+    }
     return static_cast<std::size_t>(letters);
 }
 
@@ -87,8 +88,9 @@ int ReadStoredOption(const TStoredOption& option) {
         const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
         if (key.ValueExists(option.Name)) {
             const std::int32_t value = key.ReadInteger(option.Name);
-            if (value >= option.Lowest && value <= option.Highest)
+            if (value >= option.Lowest && value <= option.Highest) {
                 return value;
+            }
         }
     } catch (const ERegistryException&) {
         // Not a number: the default, and the value stays as it is.
@@ -167,10 +169,12 @@ void TSearchOptionsPanel::CreateControls() {
     auto row = [rows](std::initializer_list<QWidget*> widgets, bool stretch = true) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        for (QWidget* widget : widgets)
+        for (QWidget* widget : widgets) {
             line->addWidget(widget);
-        if (stretch)
+        }
+        if (stretch) {
             line->addStretch(1);
+        }
         rows->addLayout(line);
     };
     row({BlanksLabel, OptionBlanks, MinLettersLabel, OptionMinLetters, MaxLettersLabel,
@@ -197,9 +201,10 @@ void TSearchOptionsPanel::CreateControls() {
         {OptionIgnoreCase, &StoredIgnoreCase},
         {OptionPhrases, &StoredPhrases},
     };
-    for (const auto& [box, stored] : checks)
+    for (const auto& [box, stored] : checks) {
         connect(box, &QCheckBox::toggled, this,
                 [this, stored = stored](bool on) { Store(stored->Name, on ? 1 : 0); });
+    }
     connect(OptionPhrases, &QCheckBox::toggled, this, &TSearchOptionsPanel::ShowApplicable);
     connect(OptionLetters, &QComboBox::currentIndexChanged, this, [this](int choice) {
         StoreLetters(choice);
@@ -217,8 +222,9 @@ void TSearchOptionsPanel::ListAlphabetChoices() {
         list.Errors.emplace_back(e.what());
     }
     Alphabets.clear();
-    while (OptionLetters->count() > FirstAlphabetChoice)
+    while (OptionLetters->count() > FirstAlphabetChoice) {
         OptionLetters->removeItem(OptionLetters->count() - 1);
+    }
     for (const TAlphabetDefinition& definition : list.Alphabets) {
         Alphabets.push_back(std::make_shared<const TAlphabet>(definition));
         OptionLetters->addItem(QString::fromStdString(definition.Name));
@@ -265,8 +271,9 @@ void TSearchOptionsPanel::LoadSettings() {
     chars.Default = LocaleLetterMode() == TLetterMode::Chars ? 1 : 0;
     OptionLetters->setCurrentIndex(ReadStoredOption(chars) != 0 ? CharsChoice : BytesChoice);
     const std::string alphabet = ReadStoredText(StoredAlphabet);
-    if (!alphabet.empty())
+    if (!alphabet.empty()) {
         SelectAlphabet(QString::fromStdString(alphabet));
+    }
     OptionBlanks->setValue(ReadStoredOption(StoredBlanks));
     OptionMinLetters->setText(BoundText(ReadStoredOption(StoredMinLetters)));
     OptionMaxLetters->setText(BoundText(ReadStoredOption(StoredMaxLetters)));
@@ -304,8 +311,9 @@ void TSearchOptionsPanel::ShowApplicable() {
     const bool phrases = OptionPhrases->isChecked();
     for (QWidget* control :
          std::initializer_list<QWidget*>{BlanksLabel, OptionBlanks, OptionExact, OptionUnique,
-                                         PatternLabel, OptionPattern, PatternHint})
+                                         PatternLabel, OptionPattern, PatternHint}) {
         control->setEnabled(!phrases);
+    }
     OptionMaxWords->setEnabled(phrases);
     PhraseWordsLabel->setEnabled(phrases);
 }
@@ -329,8 +337,9 @@ TSearchOptions TSearchOptionsPanel::Options() const {
     options.Blanks = static_cast<unsigned>(OptionBlanks->value());
     options.Exact = OptionExact->isChecked();
     options.Unique = OptionUnique->isChecked();
-    if (!OptionPattern->text().isEmpty())
+    if (!OptionPattern->text().isEmpty()) {
         options.Pattern = OptionPattern->text().toLocal8Bit().toStdString();
+    }
     return options;
 }
 

@@ -72,9 +72,10 @@ std::string PathBytes(const QString& path) {
 QPixmap TransparentPicture(const QString& resource) {
     const QImage image(resource);
     QPixmap picture = QPixmap::fromImage(image);
-    if (!image.isNull() && !image.hasAlphaChannel())
+    if (!image.isNull() && !image.hasAlphaChannel()) {
         picture.setMask(
             picture.createMaskFromColor(image.pixelColor(0, image.height() - 1), Qt::MaskInColor));
+    }
     return picture;
 }
 
@@ -82,8 +83,9 @@ class THintTimingStyle : public QProxyStyle {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay)
+        if (hint == SH_ToolTip_WakeUpDelay) {
             return HintWakeUpMs;
+        }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -138,8 +140,9 @@ TFormMain::TFormMain(QWidget* parent)
 }
 
 TFormMain::~TFormMain() {
-    if (FormMain == this)
+    if (FormMain == this) {
         FormMain = nullptr;
+    }
 }
 
 void TFormMain::CreateMenuBar() {
@@ -324,8 +327,9 @@ void TFormMain::FormCreate() {
     ShowLook(false);
     ODDic.Directory = QCoreApplication::applicationDirPath();
     LoadDictionaryChoice();
-    if (!dynamic_cast<THintTimingStyle*>(QApplication::style()))
+    if (!dynamic_cast<THintTimingStyle*>(QApplication::style())) {
         QApplication::setStyle(new THintTimingStyle);
+    }
 }
 
 void TFormMain::RefreshLanguage() {
@@ -361,15 +365,17 @@ void TFormMain::RefreshLanguage() {
 // [LangOptions]), and without one they stay English.
 void TFormMain::LoadQtTexts() {
     QCoreApplication::removeTranslator(QtTexts);
-    if (!LanguageEngine)
+    if (!LanguageEngine) {
         return;
+    }
     const TLang language = LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID);
     const std::string locale =
         TIniFile::Load(language.FileName).ReadLast("LangOptions", "Locale").value_or("");
     if (!locale.empty() &&
         QtTexts->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qt"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(QtTexts);
+    }
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -392,12 +398,14 @@ std::string TFormMain::ReadSourceWord() {
 }
 
 void TFormMain::ClearResults() {
-    if (PhraseScan)
+    if (PhraseScan) {
         Model->ClearForPhrases();
-    else
+    } else {
         Model->Clear();
-    if (OptionsShown())
+    }
+    if (OptionsShown()) {
         ShowResultsTable();
+    }
     // The view lays itself out again only later, and until then it keeps the
     // old list's scroll position for the rows that come in meanwhile.
     Results->scrollToTop();
@@ -405,21 +413,24 @@ void TFormMain::ClearResults() {
 }
 
 void TFormMain::AddResult(std::string_view word) {
-    if (!Pacing.Stale())
+    if (!Pacing.Stale()) {
         Model->Add(word);
+    }
 }
 
 void TFormMain::AddResults(std::string_view lines) {
-    if (!Pacing.Stale())
+    if (!Pacing.Stale()) {
         Model->AddLines(lines);
+    }
 }
 
 // A scan stopped and started again within one event pump runs the new scan
 // inside the old one's pump; the old one then only finishes its last line,
 // and its count must not replace the new one's.
 void TFormMain::ShowWordCount(std::int64_t n) {
-    if (!Pacing.Stale())
+    if (!Pacing.Stale()) {
         ShowCountLine(n);
+    }
 }
 
 void TFormMain::ShowCountLine(std::int64_t n) {
@@ -438,20 +449,24 @@ void TFormMain::ProcessMessages() {
     // The first rows of a list show at once, whenever the last paint was.
     const bool firstRows = listWasEmpty && Model->rowCount() > 0;
     const bool paint = Pacing.PaintDue() || firstRows;
-    if (paint)
+    if (paint) {
         SetScanPainting(true);
+    }
     QCoreApplication::processEvents();
-    if (firstRows) // the view lays the new rows out in one pass, paints them in the next
+    if (firstRows) { // the view lays the new rows out in one pass, paints them in the next
         QCoreApplication::processEvents();
-    if (paint && Pacing.Running())
+    }
+    if (paint && Pacing.Running()) {
         SetScanPainting(false);
+    }
 }
 
 // A modal window opened inside a scan's event pump holds the scan; the list
 // and the count must still repaint when that window uncovers them.
 bool TFormMain::event(QEvent* event) {
-    if (event->type() == QEvent::WindowBlocked)
+    if (event->type() == QEvent::WindowBlocked) {
         SetScanPainting(true);
+    }
     return QWidget::event(event);
 }
 
@@ -469,22 +484,26 @@ void TFormMain::PublishResults(bool force) {
 // Search control
 
 void TFormMain::GSClick() {
-    if (!EditDicFileNameExit())
+    if (!EditDicFileNameExit()) {
         return;
+    }
     Searching = Searching ? 0 : 1;
     GoProcess();
 }
 
 void TFormMain::WordInputKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         GSClick();
+    }
 }
 
 void TFormMain::GoProcess() {
-    if (WordInput->text().isEmpty())
+    if (WordInput->text().isEmpty()) {
         Searching = 0;
-    if (Searching == 1 && OptionsShown() && !OptionsAccepted())
+    }
+    if (Searching == 1 && OptionsShown() && !OptionsAccepted()) {
         Searching = 0;
+    }
     if (Searching == 1) {
         ShowLook(true);
         RunScan();
@@ -500,8 +519,9 @@ void TFormMain::RunScan() {
     const auto ended = qScopeGuard([this] {
         SetScanPainting(true);
         PublishResults(true);
-        if (Pacing.ScanEnded())
+        if (Pacing.ScanEnded()) {
             TerminateApplication();
+        }
     });
     RememberSearchedDictionary();
     if (OptionsShown()) {
@@ -517,8 +537,9 @@ void TFormMain::ShowLook(bool searching) {
     // field, and keys typed during the scan would replace the path. The
     // window itself holds the focus instead (Escape stops the scan there),
     // until the scan gives it back to the word field.
-    if (searching)
+    if (searching) {
         setFocus(Qt::OtherFocusReason);
+    }
     WordInput->setEnabled(!searching);
     Results->setEnabled(!searching);
     GS->setPixmap(
@@ -557,8 +578,9 @@ void TFormMain::SpeedButton1Click() {
     request.Directory = ChooserFolder();
     request.Filter = ODDic.Filter;
     const QString path = Seams::GetOpenFileName(this, request);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         return;
+    }
     DictFileName = PathBytes(path);
     ShowPath(path);
     ODDic.Directory = QFileInfo(path).absolutePath();
@@ -569,8 +591,9 @@ void TFormMain::SpeedButton1Click() {
 // Exit
 
 void TFormMain::mmFileExitClick() {
-    if (Pacing.EndRequested())
+    if (Pacing.EndRequested()) {
         TerminateApplication();
+    }
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -628,20 +651,24 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 // text up to its first zero byte.
 std::optional<QString> TFormMain::SelectedWord() const {
     const QModelIndexList selected = Results->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
         return std::nullopt;
+    }
     return selected.constFirst().siblingAtColumn(0).data(Qt::DisplayRole).toString();
 }
 
 void TFormMain::CopyItemClick() {
-    if (!Results->hasFocus())
+    if (!Results->hasFocus()) {
         return;
+    }
     const std::optional<QString> word = SelectedWord();
-    if (!word)
+    if (!word) {
         return;
+    }
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    if (!clipboard) {
         return;
+    }
     clipboard->setText(*word);
 }
 
@@ -649,8 +676,9 @@ void TFormMain::CopyItemClick() {
 // the word field would run it.
 void TFormMain::FindWordsItemClick() {
     const std::optional<QString> word = SelectedWord();
-    if (!word || Searching == 1)
+    if (!word || Searching == 1) {
         return;
+    }
     WordInput->setText(*word);
     GSClick();
 }
@@ -662,8 +690,9 @@ void TFormMain::ActionMainMenuBar1Popup() {
     // The window owns the language actions; deleting one takes its entry out
     // of the submenu.
     const QList<QAction*> old = LanguagesMenu->actions();
-    for (QAction* action : old)
+    for (QAction* action : old) {
         delete action;
+    }
     LanguagesMenu->clear();
     TLangList languages;
     std::int32_t current = 0;
@@ -694,11 +723,13 @@ void TFormMain::SetLanguagesClick(QAction* sender) {
 // The choice of language stays in force for this run; the user learns that
 // the next start will not know it, and why.
 void TFormMain::TellStoreNotice() {
-    if (!LanguageEngine)
+    if (!LanguageEngine) {
         return;
+    }
     const std::string notice = LanguageEngine->TakeStoreNotice();
-    if (!notice.empty())
+    if (!notice.empty()) {
         ShowException(std::runtime_error(notice));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -732,8 +763,9 @@ void TFormMain::Help1Click() {
             return;
         }
         Seams::OpenDocument(this, QUrl::fromLocalFile(pages), [tell](bool opened) {
-            if (!opened)
+            if (!opened) {
                 tell();
+            }
         });
     };
     if (!openable(help)) {
@@ -741,8 +773,9 @@ void TFormMain::Help1Click() {
         return;
     }
     Seams::OpenDocument(this, QUrl::fromLocalFile(help), [openPages](bool opened) {
-        if (!opened)
+        if (!opened) {
             openPages();
+        }
     });
 }
 

@@ -54,8 +54,9 @@ std::optional<std::string> ReadStoredString(const std::string& name) {
         const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
         if (key.ValueExists(name)) {
             std::string value = key.ReadString(name);
-            if (!value.empty())
+            if (!value.empty()) {
                 return value;
+            }
         }
     } catch (const ERegistryException&) {
         // Not a string: as if missing, and the value stays as it is.
@@ -66,8 +67,9 @@ std::optional<std::string> ReadStoredString(const std::string& name) {
 // A store that cannot be written was reported once at start: the choice
 // then lasts until the program ends.
 void WriteStoredString(const std::string& name, const std::string& value) {
-    if (ReadStoredString(name).value_or(std::string()) == value)
+    if (ReadStoredString(name).value_or(std::string()) == value) {
         return;
+    }
     TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
     key.TryWriteString(name, value);
 }
@@ -83,20 +85,23 @@ bool ReadStoredChosen() {
 }
 
 void WriteStoredChosen(bool chosen) {
-    if (ReadStoredChosen() == chosen)
+    if (ReadStoredChosen() == chosen) {
         return;
+    }
     TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
     key.TryWriteInteger(StoredLastDictionaryChosen, chosen ? 1 : 0);
 }
 
 std::vector<QString> ReadRecentDictionaries() {
     std::vector<QString> recent;
-    for (int i = 1; i <= RecentCount; ++i)
+    for (int i = 1; i <= RecentCount; ++i) {
         if (const auto path = ReadStoredString(StoredRecentDictionary + std::to_string(i))) {
             const QString text = PathText(*path);
-            if (std::find(recent.begin(), recent.end(), text) == recent.end())
+            if (std::find(recent.begin(), recent.end(), text) == recent.end()) {
                 recent.push_back(text);
+            }
         }
+    }
     return recent;
 }
 
@@ -111,8 +116,9 @@ std::string LanguageOption(const std::string& languageFile, const char* key) {
 }
 
 std::string CurrentLanguageFile() {
-    if (!LanguageEngine)
+    if (!LanguageEngine) {
         return {};
+    }
     return LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID).FileName;
 }
 
@@ -145,9 +151,11 @@ void TFormMain::DictionariesMenuPopup() {
     // The entries belong to the window; the separators, which clear()
     // deletes, to the menu.
     QList<QAction*> old;
-    for (QAction* action : DictionariesMenu->actions())
-        if (action->parent() == this)
+    for (QAction* action : DictionariesMenu->actions()) {
+        if (action->parent() == this) {
             old << action;
+        }
+    }
     DictionariesMenu->clear();
     qDeleteAll(old);
     // One entry is current: the menu marks it only, with no empty box at
@@ -158,8 +166,9 @@ void TFormMain::DictionariesMenuPopup() {
 
     const QString current = PathText(DictFileName);
     const auto heading = [this](TAddedMessage caption) {
-        if (!DictionariesMenu->isEmpty())
+        if (!DictionariesMenu->isEmpty()) {
             DictionariesMenu->addSeparator();
+        }
         auto* title = new QAction(MenuText(DisplayText(Msg(caption))), this);
         title->setObjectName(QStringLiteral("DictionariesHeading"));
         title->setEnabled(false);
@@ -191,34 +200,42 @@ void TFormMain::DictionariesMenuPopup() {
     QStringList shipped = programFolder.entryList({QStringLiteral("Dict_*.txt")},
                                                   QDir::Files | QDir::Readable, QDir::Name);
     std::vector<std::pair<QString, QString>> named; // file name, language
-    if (LanguageEngine)
+    if (LanguageEngine) {
         for (const TLang& language : LanguageEngine->LangList) {
             const QString file = PathText(LanguageOption(language.FileName, "Dictionary"));
             if (shipped.contains(file) &&
                 std::none_of(named.begin(), named.end(),
-                             [&](const auto& seen) { return seen.first == file; }))
+                             [&](const auto& seen) { return seen.first == file; })) {
                 named.emplace_back(file, DisplayText(language.Name));
+            }
         }
-    if (!shipped.isEmpty())
+    }
+    if (!shipped.isEmpty()) {
         heading(amsgShippedDictionariesCaption);
+    }
     for (const auto& [file, language] : named) {
         entry(QStringLiteral("%1 (%2)").arg(language, file), programFolder.filePath(file));
         shipped.removeAll(file);
     }
-    for (const QString& file : shipped)
+    for (const QString& file : shipped) {
         entry(file, programFolder.filePath(file));
+    }
 
     const std::vector<TWordList> lists = InstalledWordLists();
-    if (!lists.empty())
+    if (!lists.empty()) {
         heading(amsgWordListsCaption);
-    for (const TWordList& list : lists)
+    }
+    for (const TWordList& list : lists) {
         entry(QStringLiteral("%1 (%2)").arg(list.Name, QFileInfo(list.Path).fileName()), list.Path);
+    }
 
     const std::vector<QString> recent = ReadRecentDictionaries();
-    if (!recent.empty())
+    if (!recent.empty()) {
         heading(amsgRecentDictionariesCaption);
-    for (const QString& path : recent)
+    }
+    for (const QString& path : recent) {
         entry(path, path);
+    }
 }
 
 void TFormMain::ChooseDictionary(const QString& path) {
@@ -233,16 +250,19 @@ void TFormMain::DictionaryChosen(const QString& path) {
     recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
     recent.insert(recent.begin(), path);
     recent.resize(std::min<std::size_t>(recent.size(), RecentCount));
-    for (std::size_t i = 0; i < recent.size(); ++i)
+    for (std::size_t i = 0; i < recent.size(); ++i) {
         WriteStoredString(StoredRecentDictionary + std::to_string(i + 1), PathBytes(recent[i]));
+    }
 }
 
 void TFormMain::DictionaryTyped(const QString& path) {
-    if (!EditDicFileName->isModified())
+    if (!EditDicFileName->isModified()) {
         return;
+    }
     EditDicFileName->setModified(false);
-    if (PathBytes(path) != DictFileName)
+    if (PathBytes(path) != DictFileName) {
         DictionaryChosen(path);
+    }
 }
 
 bool TFormMain::UserChoseDictionary() const {
@@ -252,30 +272,35 @@ bool TFormMain::UserChoseDictionary() const {
 }
 
 void TFormMain::LoadDictionaryChoice() {
-    if (ReadStoredChosen())
-        if (const auto path = ReadStoredString(StoredLastDictionary))
+    if (ReadStoredChosen()) {
+        if (const auto path = ReadStoredString(StoredLastDictionary)) {
             if (QFileInfo(PathText(*path)).isFile()) {
                 DictionaryByUser = true;
                 DictFileName = *path;
                 ShowPath(PathText(DictFileName));
                 return;
             }
+        }
+    }
     ProposeDictionary();
 }
 
 void TFormMain::ProposeDictionary() {
-    if (UserChoseDictionary())
+    if (UserChoseDictionary()) {
         return;
+    }
     const std::string languageFile = CurrentLanguageFile();
     const std::string own = LanguageOption(languageFile, "Dictionary");
     DictFileName = AppDir + DefaultDictionary;
-    if (IsPlainFileName(own) && QFileInfo(PathText(AppDir + own)).isFile())
+    if (IsPlainFileName(own) && QFileInfo(PathText(AppDir + own)).isFile()) {
         DictFileName = AppDir + own;
+    }
     ShowPath(PathText(DictFileName));
     if (OptionsShown()) {
         const std::string alphabet = LanguageOption(languageFile, "Alphabet");
-        if (!alphabet.empty())
+        if (!alphabet.empty()) {
             ProposeAlphabet(alphabet);
+        }
     }
 }
 
@@ -291,7 +316,8 @@ void TFormMain::RememberSearchedDictionary() {
 
 QString TFormMain::ChooserFolder() const {
     const QFileInfo dictionary(PathText(DictFileName));
-    if (dictionary.absoluteDir().exists())
+    if (dictionary.absoluteDir().exists()) {
         return dictionary.absolutePath();
+    }
     return ODDic.Directory;
 }

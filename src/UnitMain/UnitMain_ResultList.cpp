@@ -25,8 +25,9 @@ std::vector<std::string> ListEntries(const TResultsModel& model) {
     const std::size_t shown = static_cast<std::size_t>(model.rowCount());
     std::vector<std::string> entries;
     entries.reserve(shown);
-    for (std::size_t row = 0; row < shown; ++row)
+    for (std::size_t row = 0; row < shown; ++row) {
         entries.emplace_back(model.Text(row));
+    }
     return entries;
 }
 
@@ -38,8 +39,9 @@ void TFormMain::mmFileSaveClick() {
     request.Filter = SDResults.Filter;
     request.DefaultSuffix = SDResults.DefaultSuffix;
     const QString fileName = Seams::GetSaveFileName(this, request);
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
         return;
+    }
     SaveListToFile(fileName, ListEntries(*Model));
 }
 
@@ -49,15 +51,18 @@ void TFormMain::mmPrintListClick() {
     confirm.Owner = this;
     confirm.Caption = DisplayText(Msg(msgWarning));
     confirm.Text = DisplayText(Msg(msgPrintPrompt));
-    if (!Seams::ShowMessageBox(confirm))
+    if (!Seams::ShowMessageBox(confirm)) {
         return;
+    }
 
     // Refused before a printer is even looked up: the running job owns it.
-    if (PrintingInProgress())
+    if (PrintingInProgress()) {
         throw EPrinter("Printing in progress");
+    }
     const std::unique_ptr<QPrinter> printer = Seams::DefaultPrinter();
-    if (!printer)
+    if (!printer) {
         throw EPrinter("There is no default printer currently selected");
+    }
     printer->setDocName(QString());
     PrintList(*printer, ListEntries(*Model), [] { QCoreApplication::processEvents(); });
 }

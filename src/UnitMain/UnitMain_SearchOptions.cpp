@@ -29,8 +29,9 @@ constexpr int DesignedHeight = 337;
 // The letters of a hit as the options count them: characters through the
 // query; bytes are the model's own count (none given), which is quicker.
 TResultsModel::TLetterCount LetterCounter(TSearchOptions options) {
-    if (options.Letters == TLetterMode::Bytes && !options.Alphabet)
+    if (options.Letters == TLetterMode::Bytes && !options.Alphabet) {
         return nullptr;
+    }
     options.Pattern.reset(); // counting letters needs no pattern
     auto query = std::make_shared<TWordQuery>(std::string_view(), WordModesOf(options));
     return [query](std::string_view text) { return query->Letters(text); };
@@ -40,8 +41,9 @@ TResultsModel::TLetterCount LetterCounter(TSearchOptions options) {
 // alphabet. A word the alphabet cannot take (typed, not yet searched for)
 // scores nothing.
 TResultsModel::TScoreOf ScoreCounter(TSearchOptions options) {
-    if (!options.Alphabet)
+    if (!options.Alphabet) {
         return nullptr;
+    }
     options.Pattern.reset();
     std::shared_ptr<TWordQuery> query;
     try {
@@ -102,18 +104,21 @@ void TFormMain::ShowSearchOptions(bool shown) {
     SearchOptionsPanel->setVisible(shown);
     setFixedSize(DesignedWidth, DesignedHeight + (shown ? height : 0));
     ShowResultsTable();
-    if (shown)
+    if (shown) {
         QTimer::singleShot(0, this, &TFormMain::TellAlphabetErrors);
+    }
 }
 
 // Said once the window is up, where the user sees the choice it concerns.
 void TFormMain::TellAlphabetErrors() {
     const std::vector<std::string> errors = SearchOptionsPanel->TakeAlphabetErrors();
-    if (errors.empty())
+    if (errors.empty()) {
         return;
+    }
     QString text = DisplayText(Msg(amsgAlphabetsLeftOut));
-    for (const std::string& error : errors)
+    for (const std::string& error : errors) {
         text += QLatin1Char('\n') + DisplayText(error);
+    }
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Information;
     box.Owner = this;
@@ -154,8 +159,9 @@ void TFormMain::ShowResultsTable() {
     // The designed list's one column fills the list; in the table the words
     // take what the letters and scores leave.
     header->setStretchLastSection(!table);
-    if (!table)
+    if (!table) {
         return;
+    }
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
     header->resizeSection(1, NarrowColumnWidth(header, amsgLettersColumn));
@@ -169,8 +175,9 @@ void TFormMain::ShowResultsTable() {
 }
 
 void TFormMain::ResultsHeaderClick(int section) {
-    if (Model->PhraseRows() || section < 0 || section > (Model->HasScores() ? 2 : 1))
+    if (Model->PhraseRows() || section < 0 || section > (Model->HasScores() ? 2 : 1)) {
         return;
+    }
     SortColumn = section;
     WriteStoredOption(StoredSortColumn, section);
     ShowResultsTable();
@@ -180,8 +187,9 @@ bool TFormMain::OptionsAccepted() {
     TSearchOptions options = SearchOptionsPanel->Options();
     options.Word = ReadSourceWord();
     const std::string error = SearchOptionsError(options);
-    if (error.empty())
+    if (error.empty()) {
         return true;
+    }
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Information;
     box.Owner = this;
@@ -197,8 +205,9 @@ void TFormMain::SearchWithOptions() {
     ListedSearch = options;
     PhraseScan = options.Phrases;
     const auto ended = qScopeGuard([this] { PhraseScan = false; });
-    if (options.Phrases)
+    if (options.Phrases) {
         SearchPhrases(DictFileName, options, *this);
-    else
+    } else {
         SearchWords(DictFileName, options, *this);
+    }
 }

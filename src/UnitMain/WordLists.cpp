@@ -17,8 +17,9 @@ namespace {
 QString DescriptionText(const QByteArray& text) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8(text);
-    if (utf8.hasError())
+    if (utf8.hasError()) {
         return QString::fromLatin1(text);
+    }
     return decoded;
 }
 
@@ -27,8 +28,9 @@ QString DescriptionText(const QByteArray& text) {
 QString LanguageName(const QString& value) {
     const qsizetype open = value.indexOf(QLatin1Char('('));
     const qsizetype close = value.lastIndexOf(QLatin1Char(')'));
-    if (open >= 0 && close > open + 1)
+    if (open >= 0 && close > open + 1) {
         return value.mid(open + 1, close - open - 1).trimmed();
+    }
     return value.trimmed();
 }
 
@@ -40,8 +42,9 @@ std::vector<TWordList> ReadWordListInfo(const QByteArray& text, const QString& f
     QString file;
     const auto endStanza = [&] {
         // A hash name is a file name in the folder, never a path.
-        if (!name.isEmpty() && !file.isEmpty() && !file.contains(QLatin1Char('/')))
+        if (!name.isEmpty() && !file.isEmpty() && !file.contains(QLatin1Char('/'))) {
             lists.push_back({name, folder + QLatin1Char('/') + file});
+        }
         name.clear();
         file.clear();
     };
@@ -51,14 +54,16 @@ std::vector<TWordList> ReadWordListInfo(const QByteArray& text, const QString& f
             continue;
         }
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0)
+        if (colon < 0) {
             continue;
+        }
         const QString field = line.left(colon).trimmed();
         const QString value = line.mid(colon + 1).trimmed();
-        if (field.compare(QLatin1String("Language"), Qt::CaseInsensitive) == 0)
+        if (field.compare(QLatin1String("Language"), Qt::CaseInsensitive) == 0) {
             name = LanguageName(value);
-        else if (field.compare(QLatin1String("Hash-Name"), Qt::CaseInsensitive) == 0)
+        } else if (field.compare(QLatin1String("Hash-Name"), Qt::CaseInsensitive) == 0) {
             file = value;
+        }
     }
     endStanza();
     return lists;
@@ -70,14 +75,16 @@ std::vector<TWordList> InstalledWordLists() {
     for (const QString& entry : info.entryList(QDir::Files | QDir::Readable, QDir::Name)) {
         QFile file(info.filePath(entry));
         // A description is a few lines; anything large is no description.
-        if (file.size() > 65536 || !file.open(QIODevice::ReadOnly))
+        if (file.size() > 65536 || !file.open(QIODevice::ReadOnly)) {
             continue;
+        }
         for (TWordList& list : ReadWordListInfo(file.readAll(), WordListFolder)) {
             const bool known = std::any_of(lists.begin(), lists.end(), [&](const TWordList& seen) {
                 return seen.Path == list.Path;
             });
-            if (!known && QFileInfo(list.Path).isFile())
+            if (!known && QFileInfo(list.Path).isFile()) {
                 lists.push_back(std::move(list));
+            }
         }
     }
     std::stable_sort(lists.begin(), lists.end(), [](const TWordList& a, const TWordList& b) {

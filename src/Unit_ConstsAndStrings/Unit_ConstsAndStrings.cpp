@@ -62,8 +62,9 @@ void Unit_ConstsAndStrings_Start() {
         const char* builtIn = MessageEntries[i].BuiltIn;
         MessageTable[i] = builtIn ? builtIn : "";
     }
-    for (int i = 0; i < amsgCount; ++i)
+    for (int i = 0; i < amsgCount; ++i) {
         AddedMessageTable[i] = AddedMessageEntries[i].BuiltIn;
+    }
 }
 
 void Unit_ConstsAndStrings_Stop() {

@@ -21,34 +21,39 @@ inline int ReadSmallFile(const std::string& path, std::size_t maxSize, std::stri
     // Non-blocking: should a FIFO stand where the file belongs, the open must
     // not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
         return errno;
+    }
     int result = 0;
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0) {
         result = errno;
-    else if (!S_ISREG(st.st_mode))
+    } else if (!S_ISREG(st.st_mode)) {
         result = NotRegularFile;
-    else if (static_cast<std::size_t>(st.st_size) > maxSize)
+    } else if (static_cast<std::size_t>(st.st_size) > maxSize) {
         result = EFBIG;
-    else
+    } else {
         out.reserve(static_cast<std::size_t>(st.st_size));
+    }
     char buf[16384];
     while (result == 0) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n < 0)
+        }
+        if (n < 0) {
             result = errno;
-        else if (n == 0)
+        } else if (n == 0) {
             break;
-        else if (out.size() + static_cast<std::size_t>(n) > maxSize)
+        } else if (out.size() + static_cast<std::size_t>(n) > maxSize) {
             result = EFBIG;
-        else
+        } else {
             out.append(buf, static_cast<std::size_t>(n));
+        }
     }
     ::close(fd);
-    if (result != 0)
+    if (result != 0) {
         out.clear();
+    }
     return result;
 }

@@ -31,11 +31,14 @@ char AsciiLower(char c) {
 // Registry names ignore case; only ASCII letters fold, so a UTF-8 name is
 // never split or mangled.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -44,10 +47,12 @@ bool IsBlank(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
+    }
+    while (!s.empty() && IsBlank(s.back())) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
@@ -62,17 +67,20 @@ std::optional<std::string> ParseQuoted(std::string_view& s) {
     std::size_t i = 1;
     for (; i < s.size(); ++i) {
         char c = s[i];
-        if (c == '"')
+        if (c == '"') {
             break;
+        }
         if (c == '\\') {
-            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"'))
+            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
                 return std::nullopt;
+            }
             c = s[++i];
         }
         out += c;
     }
-    if (i >= s.size())
+    if (i >= s.size()) {
         return std::nullopt;
+    }
     s.remove_prefix(i + 1);
     return out;
 }
@@ -80,8 +88,9 @@ std::optional<std::string> ParseQuoted(std::string_view& s) {
 std::string Quote(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '\\' || c == '"')
+        if (c == '\\' || c == '"') {
             out += '\\';
+        }
         out += c;
     }
     out += '"';
@@ -91,8 +100,9 @@ std::string Quote(std::string_view s) {
 std::optional<std::string> ParseHexBytes(std::string_view s) {
     std::string out;
     s = TrimBlanks(s);
-    if (s.empty())
+    if (s.empty()) {
         return out;
+    }
     std::size_t pos = 0;
     while (true) {
         std::size_t comma = s.find(',', pos);
@@ -100,16 +110,20 @@ std::optional<std::string> ParseHexBytes(std::string_view s) {
             TrimBlanks(s.substr(pos, comma == std::string_view::npos ? s.npos : comma - pos));
         bool last = comma == std::string_view::npos;
         // "01,02," is accepted: a trailing comma is what a wrapped line leaves.
-        if (item.empty() && last && !out.empty())
+        if (item.empty() && last && !out.empty()) {
             break;
-        if (item.empty() || item.size() > 2)
+        }
+        if (item.empty() || item.size() > 2) {
             return std::nullopt;
+        }
         auto v = ParseHex32(item);
-        if (!v)
+        if (!v) {
             return std::nullopt;
+        }
         out += static_cast<char>(*v);
-        if (last)
+        if (last) {
             break;
+        }
         pos = comma + 1;
     }
     return out;
@@ -117,8 +131,9 @@ std::optional<std::string> ParseHexBytes(std::string_view s) {
 
 std::string DWordBytes(std::uint32_t v) {
     std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
     return out;
 }
 
@@ -168,8 +183,9 @@ std::string Utf16ToUtf8(std::string_view bytes) {
         }
         AppendUtf8(out, c);
     }
-    if (i < bytes.size())
+    if (i < bytes.size()) {
         out += bytes[i];
+    }
     return out;
 }
 
@@ -200,12 +216,14 @@ std::optional<std::string> Utf8ToUtf16(std::string_view s) {
             return std::nullopt;
         }
         for (std::size_t k = 1; k < n; ++k) {
-            if (!continues(i + k))
+            if (!continues(i + k)) {
                 return std::nullopt;
+            }
             c = (c << 6) | (byte(i + k) & 0x3F);
         }
-        if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+        if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))) {
             return std::nullopt; // overlong or beyond Unicode
+        }
         if (c < 0x10000) {
             put(c);
         } else {
@@ -228,16 +246,18 @@ std::optional<TRegValue> ParseData(std::string_view data, bool utf16) {
     TRegValue value;
     if (!data.empty() && data[0] == '"') {
         auto text = ParseQuoted(data);
-        if (!text || !TrimBlanks(data).empty())
+        if (!text || !TrimBlanks(data).empty()) {
             return std::nullopt;
+        }
         value.Type = rtString;
         value.Data = *text + '\0';
         return value;
     }
     if (StartsWithNoCase(data, "dword:")) {
         auto v = ParseHex32(TrimBlanks(data.substr(6)));
-        if (!v)
+        if (!v) {
             return std::nullopt;
+        }
         value.Type = rtDWord;
         value.Data = DWordBytes(*v);
         return value;
@@ -247,19 +267,22 @@ std::optional<TRegValue> ParseData(std::string_view data, bool utf16) {
         data.remove_prefix(4);
     } else if (StartsWithNoCase(data, "hex(")) {
         std::size_t close = data.find("):");
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
             return std::nullopt;
+        }
         auto type = ParseHex32(data.substr(4, close - 4));
-        if (!type)
+        if (!type) {
             return std::nullopt;
+        }
         value.Type = *type;
         data.remove_prefix(close + 2);
     } else {
         return std::nullopt;
     }
     auto bytes = ParseHexBytes(data);
-    if (!bytes)
+    if (!bytes) {
         return std::nullopt;
+    }
     value.Data = utf16 && IsStringType(value.Type) ? Utf16ToUtf8(*bytes) : std::move(*bytes);
     return value;
 }
@@ -272,8 +295,9 @@ std::string FormatHex8(std::uint32_t v) {
 
 std::string DirName(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
+    }
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -284,12 +308,15 @@ enum class TReadResult { Ok, Missing, Failed };
 TReadResult ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr) {
     int result = ReadSmallFile(path, MaxStoreFileSize, out);
     struct stat st;
-    if (result == NotRegularFile && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (result == NotRegularFile && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         result = EISDIR;
-    if (error)
+    }
+    if (error) {
         *error = result;
-    if (result == ENOENT || result == ENOTDIR)
+    }
+    if (result == ENOENT || result == ENOTDIR) {
         return TReadResult::Missing;
+    }
     return result == 0 ? TReadResult::Ok : TReadResult::Failed;
 }
 
@@ -297,12 +324,15 @@ bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n == 0)
+        }
+        if (n == 0) {
             errno = ENOSPC; // a file that takes no more bytes is full
-        if (n <= 0)
+        }
+        if (n <= 0) {
             return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -316,21 +346,25 @@ std::string WriteTarget(const std::string& path) {
     std::string target = path;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             break;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-        if (n <= 0 || n >= static_cast<ssize_t>(link.size()))
+        if (n <= 0 || n >= static_cast<ssize_t>(link.size())) {
             break;
+        }
         link.resize(static_cast<std::size_t>(n));
         target = link[0] == '/' ? link : DirName(target) + "/" + link;
     }
-    if (target == path)
+    if (target == path) {
         return path;
+    }
     char folder[PATH_MAX];
     const std::size_t slash = target.rfind('/');
-    if (slash != std::string::npos && ::realpath(DirName(target).c_str(), folder))
+    if (slash != std::string::npos && ::realpath(DirName(target).c_str(), folder)) {
         return std::string(folder) + (folder[1] ? "/" : "") + target.substr(slash + 1);
+    }
     return target;
 }
 
@@ -339,16 +373,19 @@ std::string WriteTarget(const std::string& path) {
 bool MakeFolders(const std::string& dir, mode_t mode) {
     struct stat st;
     if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
             return true;
+        }
         errno = ENOTDIR;
         return false;
     }
     std::string parent = DirName(dir);
-    if (parent != dir && !MakeFolders(parent, mode))
+    if (parent != dir && !MakeFolders(parent, mode)) {
         return false;
-    if (::mkdir(dir.c_str(), mode) == 0)
+    }
+    if (::mkdir(dir.c_str(), mode) == 0) {
         return ::chmod(dir.c_str(), mode) == 0;
+    }
     return errno == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -370,18 +407,21 @@ class TLockFile {
                 return;
             }
             Error = errno;
-            if (errno != EWOULDBLOCK && errno != EINTR)
+            if (errno != EWOULDBLOCK && errno != EINTR) {
                 return;
+            }
             const Clock::time_point now = Clock::now();
-            if (now >= giveUp)
+            if (now >= giveUp) {
                 return;
+            }
             std::this_thread::sleep_for(
                 std::min<Clock::duration>(giveUp - now, std::chrono::milliseconds(20)));
         }
     }
     ~TLockFile() {
-        if (Fd >= 0)
+        if (Fd >= 0) {
             ::close(Fd); // also releases the lock
+        }
     }
     TLockFile(const TLockFile&) = delete;
     TLockFile& operator=(const TLockFile&) = delete;
@@ -403,16 +443,18 @@ constexpr std::size_t TemporaryNameSize = TemporaryPrefix.size() + 6; // mkostem
 // holds it next finds only such leftovers and removes them.
 void RemoveLeftTemporaries(const std::string& dir) {
     DIR* folder = ::opendir(dir.c_str());
-    if (!folder)
+    if (!folder) {
         return;
+    }
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
         struct stat st;
         if (name.size() == TemporaryNameSize &&
             name.substr(0, TemporaryPrefix.size()) == TemporaryPrefix &&
             ::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
+            S_ISREG(st.st_mode)) {
             ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        }
     }
     ::closedir(folder);
 }
@@ -436,34 +478,40 @@ int UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}
     const std::string dir = DirName(target);
     std::optional<TLockFile> lock;
     if (rules.Lock) {
-        if (!lock.emplace(target + ".lock").Locked())
+        if (!lock.emplace(target + ".lock").Locked()) {
             return lock->Failure();
+        }
         RemoveLeftTemporaries(dir);
     }
     std::string before;
     int error = 0;
     TReadResult read = ReadWholeFile(target, before, &error);
-    if (read == TReadResult::Failed)
+    if (read == TReadResult::Failed) {
         return error;
+    }
     TRegFile file(before);
-    if (!change(file))
+    if (!change(file)) {
         return EINVAL;
+    }
     std::string after = file.Text();
-    if (read == TReadResult::Ok && after == before && !rules.FileMode)
+    if (read == TReadResult::Ok && after == before && !rules.FileMode) {
         return 0;
+    }
 
     std::string tmp = dir + "/" + std::string(TemporaryPrefix) + "XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno;
+    }
     struct stat st;
     mode_t mode = rules.FileMode ? *rules.FileMode
                   : (read == TReadResult::Ok && ::stat(target.c_str(), &st) == 0)
                       ? (st.st_mode & 07777)
                       : 0600;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, after) && ::fsync(fd) == 0;
-    if (!ok)
+    if (!ok) {
         error = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
@@ -488,18 +536,21 @@ int UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}
 int AccessError(const std::string& path) {
     const std::string target = WriteTarget(path);
     if (::access(target.c_str(), R_OK | W_OK) != 0 ||
-        ::access(DirName(target).c_str(), W_OK | X_OK) != 0)
+        ::access(DirName(target).c_str(), W_OK | X_OK) != 0) {
         return errno;
+    }
     return 0;
 }
 
 std::string ConfigBase(const char* xdgVar, const char* fallbackVar, const char* fallbackSuffix) {
     const char* xdg = std::getenv(xdgVar);
-    if (xdg && xdg[0] == '/')
+    if (xdg && xdg[0] == '/') {
         return xdg;
+    }
     const char* home = fallbackVar ? std::getenv(fallbackVar) : nullptr;
-    if (home && home[0] == '/')
+    if (home && home[0] == '/') {
         return std::string(home) + fallbackSuffix;
+    }
     return {};
 }
 
@@ -529,8 +580,9 @@ TRegFile::TRegFile(std::string text) {
             pos = text.size();
         } else {
             std::size_t end = nl;
-            if (end > pos && text[end - 1] == '\r')
+            if (end > pos && text[end - 1] == '\r') {
                 --end;
+            }
             line.Bytes = text.substr(pos, end - pos);
             line.End = end < nl ? "\r\n" : "\n";
             pos = nl + 1;
@@ -548,12 +600,14 @@ void TRegFile::Scan() {
         std::string_view t = TrimBlanks(Lines[i].Bytes);
         if (!t.empty() && t.front() == '[' && t.back() == ']') {
             inKey = SameName(t.substr(1, t.size() - 2), KeyName);
-            if (inKey)
+            if (inKey) {
                 LastKeyLine = i;
+            }
             continue;
         }
-        if (!inKey || t.empty() || (t.front() != '"' && t.front() != '@'))
+        if (!inKey || t.empty() || (t.front() != '"' && t.front() != '@')) {
             continue;
+        }
 
         std::string name;
         std::string_view rest = t;
@@ -561,13 +615,15 @@ void TRegFile::Scan() {
             rest.remove_prefix(1);
         } else {
             auto quoted = ParseQuoted(rest);
-            if (!quoted)
+            if (!quoted) {
                 continue;
+            }
             name = std::move(*quoted);
         }
         rest = TrimBlanks(rest);
-        if (rest.empty() || rest.front() != '=')
+        if (rest.empty() || rest.front() != '=') {
             continue;
+        }
         std::string data(TrimBlanks(rest.substr(1)));
 
         // hex data may go on over lines that end in a backslash.
@@ -575,8 +631,9 @@ void TRegFile::Scan() {
         if (StartsWithNoCase(data, "hex")) {
             while (!data.empty() && data.back() == '\\' && last + 1 < Lines.size()) {
                 std::string_view next = TrimBlanks(Lines[last + 1].Bytes);
-                if (!next.empty() && next.front() == '[')
+                if (!next.empty() && next.front() == '[') {
                     break;
+                }
                 data.pop_back();
                 data += next;
                 ++last;
@@ -587,8 +644,9 @@ void TRegFile::Scan() {
         auto value = ParseData(data, Utf16);
         std::size_t first = i;
         i = last;
-        if (!value)
+        if (!value) {
             continue;
+        }
         Entries.push_back({first, last, std::move(name), std::move(*value)});
         LastKeyLine = last;
     }
@@ -600,33 +658,40 @@ bool TRegFile::HasKey() const {
 
 std::optional<TRegValue> TRegFile::Find(std::string_view name) const {
     // As when the file is imported, a later line for the same name wins.
-    for (auto it = Entries.rbegin(); it != Entries.rend(); ++it)
-        if (SameName(it->Name, name))
+    for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
+        if (SameName(it->Name, name)) {
             return it->Value;
+        }
+    }
     return std::nullopt;
 }
 
 std::string_view TRegFile::LineEnd() const {
-    for (const TLine& line : Lines)
-        if (!line.End.empty())
+    for (const TLine& line : Lines) {
+        if (!line.End.empty()) {
             return line.End;
+        }
+    }
     return Utf16 ? "\r\n" : "\n"; // a UTF-16 file comes from Windows
 }
 
 void TRegFile::AddKey() {
-    if (HasKey())
+    if (HasKey()) {
         return;
+    }
     const std::string_view end = LineEnd();
     bool empty = true;
-    for (const TLine& line : Lines)
+    for (const TLine& line : Lines) {
         empty = empty && TrimBlanks(line.Bytes).empty();
+    }
     if (empty) {
         Lines.insert(Lines.begin(), {std::string(FileHeader), end});
         Lines.insert(Lines.begin() + 1, {std::string(), end});
         Lines.insert(Lines.begin() + 2, {"[" + std::string(KeyName) + "]", end});
     } else {
-        if (Lines.back().End.empty())
+        if (Lines.back().End.empty()) {
             Lines.back().End = end;
+        }
         Lines.push_back({std::string(), end});
         Lines.push_back({"[" + std::string(KeyName) + "]", end});
     }
@@ -642,8 +707,9 @@ bool TRegFile::SetString(std::string_view name, std::string_view value) {
 }
 
 bool TRegFile::SetLine(std::string_view name, std::string text) {
-    if (text.find('\n') != std::string::npos || (Utf16 && !Utf8ToUtf16(text)))
+    if (text.find('\n') != std::string::npos || (Utf16 && !Utf8ToUtf16(text))) {
         return false;
+    }
     for (auto it = Entries.rbegin(); it != Entries.rend(); ++it) {
         if (SameName(it->Name, name)) {
             std::string_view end = Lines[it->Last].End;
@@ -658,8 +724,9 @@ bool TRegFile::SetLine(std::string_view name, std::string text) {
     // Right after a key line or a complete value: no line there ends in a
     // continuation backslash that could swallow the new one.
     std::size_t at = *LastKeyLine + 1;
-    if (Lines[at - 1].End.empty())
+    if (Lines[at - 1].End.empty()) {
         Lines[at - 1].End = LineEnd();
+    }
     Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), {std::move(text), LineEnd()});
     Scan();
     return true;
@@ -671,8 +738,9 @@ std::string TRegFile::Text() const {
         out += line.Bytes;
         out += line.End;
     }
-    if (!Utf16)
+    if (!Utf16) {
         return out;
+    }
     // Every line came from UTF-16 or was checked by SetLine, so it converts.
     return std::string(Utf16Bom) + Utf8ToUtf16(out).value_or(std::string()) + Trailer;
 }
@@ -691,11 +759,13 @@ std::vector<std::string> SystemStorePaths() {
     std::size_t pos = 0;
     while (pos <= list.size()) {
         std::size_t colon = list.find(':', pos);
-        if (colon == std::string::npos)
+        if (colon == std::string::npos) {
             colon = list.size();
+        }
         std::string dir = list.substr(pos, colon - pos);
-        if (!dir.empty() && dir[0] == '/') // relative entries are not config folders
+        if (!dir.empty() && dir[0] == '/') { // relative entries are not config folders
             paths.push_back(StorePathUnder(dir));
+        }
         pos = colon + 1;
     }
     return paths;
@@ -706,8 +776,9 @@ std::vector<std::string> SystemStorePaths() {
 TSettingsKey::TSettingsKey(std::string path, TMode mode)
     : FilePath(std::move(path)), Writable(mode != TMode::ReadOnly) {
     Error = ENOENT;
-    if (FilePath.empty())
+    if (FilePath.empty()) {
         return;
+    }
     std::string text;
     TReadResult read = ReadWholeFile(FilePath, text, &Error);
     if (mode == TMode::OpenOrCreate &&
@@ -720,12 +791,14 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode)
             f.AddKey();
             return true;
         });
-        if (Error != 0)
+        if (Error != 0) {
             return;
+        }
         read = ReadWholeFile(FilePath, text, &Error);
     }
-    if (read != TReadResult::Ok)
+    if (read != TReadResult::Ok) {
         return;
+    }
     if (!TRegFile(text).HasKey()) {
         Error = ENOENT;
         return;
@@ -735,11 +808,13 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode)
 }
 
 std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {
-    if (!Open)
+    if (!Open) {
         return std::nullopt;
+    }
     std::string text;
-    if (ReadWholeFile(FilePath, text) != TReadResult::Ok)
+    if (ReadWholeFile(FilePath, text) != TReadResult::Ok) {
         return std::nullopt;
+    }
     return TRegFile(std::move(text)).Find(name);
 }
 
@@ -749,28 +824,34 @@ bool TSettingsKey::ValueExists(std::string_view name) const {
 
 std::string TSettingsKey::ReadString(std::string_view name) const {
     auto value = Find(name);
-    if (!value)
+    if (!value) {
         return {};
-    if (value->Type != rtString && value->Type != rtExpandString)
+    }
+    if (value->Type != rtString && value->Type != rtExpandString) {
         throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+    }
     return value->Data.substr(0, value->Data.find('\0'));
 }
 
 std::int32_t TSettingsKey::ReadInteger(std::string_view name) const {
     auto value = Find(name);
-    if (!value || value->Data.size() > 4)
+    if (!value || value->Data.size() > 4) {
         throw ERegistryException("Failed to get data for '" + std::string(name) + "'");
-    if (value->Type != rtDWord || value->Data.size() != 4)
+    }
+    if (value->Type != rtDWord || value->Data.size() != 4) {
         throw ERegistryException("Invalid data type for '" + std::string(name) + "'");
+    }
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
+    for (int i = 3; i >= 0; --i) {
         v = (v << 8) | static_cast<unsigned char>(value->Data[static_cast<std::size_t>(i)]);
+    }
     return static_cast<std::int32_t>(v);
 }
 
 bool TSettingsKey::TryWriteInteger(std::string_view name, std::int32_t value) {
-    if (!Open)
+    if (!Open) {
         return false;
+    }
     if (!Writable) {
         Error = EROFS;
         return false;
@@ -781,19 +862,22 @@ bool TSettingsKey::TryWriteInteger(std::string_view name, std::int32_t value) {
 }
 
 void TSettingsKey::WriteInteger(std::string_view name, std::int32_t value) {
-    if (!TryWriteInteger(name, value))
+    if (!TryWriteInteger(name, value)) {
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+    }
 }
 
 std::string StoreErrorText(int error) {
-    if (error == NotRegularFile)
+    if (error == NotRegularFile) {
         return "Not a regular file";
+    }
     return std::generic_category().message(error);
 }
 
 bool TSettingsKey::TryWriteString(std::string_view name, std::string_view value) {
-    if (!Open)
+    if (!Open) {
         return false;
+    }
     if (!Writable) {
         Error = EROFS;
         return false;
@@ -803,8 +887,9 @@ bool TSettingsKey::TryWriteString(std::string_view name, std::string_view value)
 }
 
 void TSettingsKey::WriteString(std::string_view name, std::string_view value) {
-    if (!TryWriteString(name, value))
+    if (!TryWriteString(name, value)) {
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+    }
 }
 
 // ---- registering a value ----------------------------------------------------
@@ -818,6 +903,7 @@ void RegisterString(const std::string& path, std::string_view name, std::string_
     const bool ok = !path.empty() && MakeFolders(DirName(WriteTarget(path)), user ? 0700 : 0755) &&
                     UpdateStore(
                         path, [&](TRegFile& f) { return f.SetString(name, value); }, rules) == 0;
-    if (!ok)
+    if (!ok) {
         throw ERegistryException("Failed to set data for '" + std::string(name) + "'");
+    }
 }

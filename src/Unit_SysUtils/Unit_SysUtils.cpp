@@ -12,13 +12,15 @@ std::string GetInstallDir() {
     {
         // Only read: a store the user may not write still names the folder.
         TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(name))
+        if (key.ValueExists(name)) {
             return key.ReadString(name);
+        }
     }
     for (const std::string& path : SystemStorePaths()) {
         TSettingsKey key(path, TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(name))
+        if (key.ValueExists(name)) {
             return key.ReadString(name);
+        }
     }
     // Nothing registered: the languages and the help lie beside the program,
     // as the default dictionary does, wherever the program was copied to.
@@ -28,12 +30,14 @@ std::string GetInstallDir() {
 std::string ProgramFolder() {
     char path[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path)
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) {
         return {};
+    }
     std::string folder(path, static_cast<std::size_t>(n));
     const std::size_t slash = folder.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return {};
+    }
     folder.resize(slash == 0 ? 1 : slash);
     return folder;
 }

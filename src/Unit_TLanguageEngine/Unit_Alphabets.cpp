@@ -26,19 +26,22 @@ TAlphabetDefinition ReadAlphabetFile(const std::string& path) {
     } catch (const EFOpenError& e) {
         throw EAlphabetError(e.what());
     }
-    if (text.empty())
+    if (text.empty()) {
         throw fail("missing or empty");
+    }
     const TIniFile ini(std::move(text));
     TAlphabetDefinition definition;
     definition.Name = ini.ReadLast("Alphabet", "Name").value_or("");
-    if (definition.Name.empty())
+    if (definition.Name.empty()) {
         throw fail("[Alphabet] has no Name");
+    }
     definition.FoldAccents =
         StrToIntDef(ini.ReadLast("Alphabet", "FoldAccents").value_or("0"), 0) != 0;
     for (const auto& [tile, value] : ini.ReadSectionValues("Tiles")) {
         const std::int32_t points = StrToIntDef(value, -1);
-        if (points < 0)
+        if (points < 0) {
             throw fail("tile " + tile + " has no value of 0 or more");
+        }
         definition.Tiles.emplace_back(tile, points);
     }
     definition.Folds = ini.ReadSectionValues("Folds");
@@ -67,16 +70,19 @@ TAlphabetDefinition FindAlphabet(const std::string& dir, const std::string& name
     const bool isFile =
         nameOrFile.find('/') != std::string::npos ||
         (nameOrFile.size() > 4 && SameText(nameOrFile.substr(nameOrFile.size() - 4), ".ini"));
-    if (isFile)
+    if (isFile) {
         return ReadAlphabetFile(nameOrFile);
+    }
     const TAlphabetList list = ListAlphabets(dir);
     for (const TAlphabetDefinition& definition : list.Alphabets) {
-        if (FoldedName(definition.Name) == FoldedName(nameOrFile))
+        if (FoldedName(definition.Name) == FoldedName(nameOrFile)) {
             return definition;
+        }
     }
     std::string known;
-    for (const TAlphabetDefinition& definition : list.Alphabets)
+    for (const TAlphabetDefinition& definition : list.Alphabets) {
         known += (known.empty() ? "" : ", ") + definition.Name;
+    }
     throw EAlphabetError(
         "no alphabet named " + nameOrFile +
         (known.empty() ? std::string(" (none installed)") : " (installed: " + known + ")"));

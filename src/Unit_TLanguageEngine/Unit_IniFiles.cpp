@@ -16,10 +16,12 @@ bool IsStripped(char c) {
 }
 
 std::string_view Strip(std::string_view s) {
-    while (!s.empty() && IsStripped(s.front()))
+    while (!s.empty() && IsStripped(s.front())) {
         s.remove_prefix(1);
-    while (!s.empty() && IsStripped(s.back()))
+    }
+    while (!s.empty() && IsStripped(s.back())) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
@@ -35,15 +37,18 @@ void ForEachLine(std::string_view text, std::size_t begin, std::size_t end, F f)
     std::size_t pos = begin;
     while (pos < end) {
         std::size_t stop = pos;
-        while (stop < end && !IsLineEnd(text[stop]))
+        while (stop < end && !IsLineEnd(text[stop])) {
             ++stop;
+        }
         std::string_view line = Strip(text.substr(pos, stop - pos));
-        if (!line.empty())
+        if (!line.empty()) {
             f(line, pos);
-        if (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n')
+        }
+        if (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n') {
             pos = stop + 2;
-        else
+        } else {
             pos = stop + 1;
+        }
     }
 }
 
@@ -54,20 +59,24 @@ bool IsSectionLine(std::string_view line) {
 // The key and value of a key=value line; nullopt for a comment or a line
 // without an equals sign.
 std::optional<std::pair<std::string_view, std::string_view>> SplitKeyValue(std::string_view line) {
-    if (line.front() == ';')
+    if (line.front() == ';') {
         return std::nullopt;
+    }
     std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
+    if (eq == std::string_view::npos) {
         return std::nullopt;
+    }
     return std::make_pair(Strip(line.substr(0, eq)), Strip(line.substr(eq + 1)));
 }
 
 std::string FullPath(const std::string& path) {
-    if (!path.empty() && path[0] == '/')
+    if (!path.empty() && path[0] == '/') {
         return path;
+    }
     std::string cwd(4096, '\0');
-    if (!::getcwd(cwd.data(), cwd.size()))
+    if (!::getcwd(cwd.data(), cwd.size())) {
         return path;
+    }
     cwd.resize(cwd.find('\0'));
     return cwd + (cwd.back() == '/' ? "" : "/") + path;
 }
@@ -81,29 +90,35 @@ std::string FullPath(const std::string& path) {
 
 std::string ReadIniFileText(const std::string& path) {
     struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return {};
+    }
     std::string text;
     const int result = ReadSmallFile(path, MaxIniFileSize, text);
-    if (result != 0 && result != NotRegularFile)
+    if (result != 0 && result != NotRegularFile) {
         RaiseOpenError(path, result);
+    }
     return text;
 }
 
 TIniFile::TIniFile(std::string text) : Text(std::move(text)) {
     // A zero byte ends the text.
     std::size_t zero = Text.find('\0');
-    if (zero != std::string::npos)
+    if (zero != std::string::npos) {
         Text.resize(zero);
+    }
     const std::string_view all = Text;
     ForEachLine(all, 0, all.size(), [&](std::string_view line, std::size_t at) {
-        if (!IsSectionLine(line))
+        if (!IsSectionLine(line)) {
             return;
-        if (!Sections.empty())
+        }
+        if (!Sections.empty()) {
             Sections.back().End = at;
+        }
         std::size_t begin = at;
-        while (begin < all.size() && !IsLineEnd(all[begin]))
+        while (begin < all.size() && !IsLineEnd(all[begin])) {
             ++begin;
+        }
         Sections.push_back(
             {std::string(Strip(line.substr(1, line.size() - 2))), begin, all.size()});
     });
@@ -115,48 +130,59 @@ TIniFile TIniFile::Load(const std::string& path) {
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
     // The last section of a name hides the earlier ones.
-    for (auto it = Sections.rbegin(); it != Sections.rend(); ++it)
-        if (SameText(it->Name, name))
+    for (auto it = Sections.rbegin(); it != Sections.rend(); ++it) {
+        if (SameText(it->Name, name)) {
             return &*it;
+        }
+    }
     return nullptr;
 }
 
 TIniValues TIniFile::ReadSectionValues(std::string_view section) const {
     TIniValues values;
-    if (const TSection* s = FindSection(section))
+    if (const TSection* s = FindSection(section)) {
         ForEachLine(Text, s->Begin, s->End, [&](std::string_view line, std::size_t) {
-            if (auto kv = SplitKeyValue(line))
+            if (auto kv = SplitKeyValue(line)) {
                 values.emplace_back(kv->first, kv->second);
+            }
         });
+    }
     return values;
 }
 
 std::optional<std::string> TIniFile::ReadLast(std::string_view section,
                                               std::string_view key) const {
     std::optional<std::string> found;
-    if (const TSection* s = FindSection(section))
+    if (const TSection* s = FindSection(section)) {
         ForEachLine(Text, s->Begin, s->End, [&](std::string_view line, std::size_t) {
             auto kv = SplitKeyValue(line);
-            if (kv && SameText(kv->first, key))
+            if (kv && SameText(kv->first, key)) {
                 found = std::string(kv->second);
+            }
         });
+    }
     return found;
 }
 
 std::optional<std::string> FindFirstValue(const TIniValues& values, std::string_view key) {
-    for (const auto& [k, v] : values)
-        if (SameText(k, key))
+    for (const auto& [k, v] : values) {
+        if (SameText(k, key)) {
             return v;
+        }
+    }
     return std::nullopt;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -175,22 +201,26 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t def) {
         hex = true;
         text.remove_prefix(2);
     }
-    if (text.empty())
+    if (text.empty()) {
         return def;
+    }
     if (hex) {
         const auto v = ParseHex32(text);
-        if (!v)
+        if (!v) {
             return def;
+        }
         magnitude = *v;
     } else {
         const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
         std::uint64_t v = 0;
         for (char c : text) {
-            if (c < '0' || c > '9')
+            if (c < '0' || c > '9') {
                 return def;
+            }
             v = v * 10 + static_cast<std::uint64_t>(c - '0');
-            if (v > limit)
+            if (v > limit) {
                 return def;
+            }
         }
         magnitude = static_cast<std::uint32_t>(v);
     }

@@ -27,8 +27,9 @@ std::string CanonicalPath(const std::string& path) {
 
 std::string CannotRememberText(const TSettingsKey& key) {
     const std::string lead = "The language choice cannot be remembered";
-    if (key.Path().empty())
+    if (key.Path().empty()) {
         return lead + ": neither XDG_CONFIG_HOME nor HOME names a folder for the settings";
+    }
     return lead + ". Cannot write file \"" + key.Path() + "\". " + StoreErrorText(key.Failure());
 }
 
@@ -67,15 +68,18 @@ void TLanguageEngine::LoadLanguageList() {
             }
             known = read.emplace(canonical, std::move(lang)).first;
         }
-        if (known->second)
+        if (known->second) {
             LangList.push_back(*known->second);
+        }
     }
 }
 
 TLang TLanguageEngine::FindLanguage(std::int32_t id) const {
-    for (const TLang& lang : LangList)
-        if (lang.ID == id)
+    for (const TLang& lang : LangList) {
+        if (lang.ID == id) {
             return lang;
+        }
+    }
     return TLang();
 }
 
@@ -92,26 +96,30 @@ void TLanguageEngine::Remember(std::int32_t id) {
         // Read first, without asking to write: a store that already holds
         // the choice needs no write, even where it cannot be written.
         const TSettingsKey stored(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (stored.ValueExists(DefaultLangIDName) && stored.ReadInteger(DefaultLangIDName) == id)
+        if (stored.ValueExists(DefaultLangIDName) && stored.ReadInteger(DefaultLangIDName) == id) {
             return;
+        }
     }
     // A value that vanished since start-up (its file was removed) is stored
     // again. A store that cannot take it leaves the switch done and the
     // user told, not a program that cannot start or a half-done switch.
     TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    if (!key.TryWriteInteger(DefaultLangIDName, id))
+    if (!key.TryWriteInteger(DefaultLangIDName, id)) {
         StoreNotice = CannotRememberText(key);
+    }
 }
 
 void TLanguageEngine::LoadDefaultLanguage() {
     std::int32_t id = 1;
     {
         const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(DefaultLangIDName))
+        if (key.ValueExists(DefaultLangIDName)) {
             id = key.ReadInteger(DefaultLangIDName);
+        }
     }
-    if (FindLanguage(id).ID == 0)
+    if (FindLanguage(id).ID == 0) {
         id = 1;
+    }
     // Stores id too when it was missing or named no installed language.
     SetLanguage(id);
 }
@@ -126,8 +134,9 @@ void TLanguageEngine::ApplyMessages(const TIniValues& values) {
     for (int i = 0; i < msgCount; ++i) {
         const TMessageEntry& entry = MessageEntries[i];
         std::string text = FindFirstValue(values, entry.Key).value_or("");
-        if (entry.JoinedKey)
+        if (entry.JoinedKey) {
             text += JoinSeparator + FindFirstValue(values, entry.JoinedKey).value_or("");
+        }
         MessageTable[i] = std::move(text);
     }
     for (int i = 0; i < amsgCount; ++i) {

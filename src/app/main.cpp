@@ -30,8 +30,9 @@ void ReportStartUpError(const void* where, const char* what) {
                              "\nThe interface languages could not be loaded: " + ErrorBoxText(what);
     std::fprintf(stderr, "%s\n", text.c_str());
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         return;
+    }
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Information;
     box.Caption = QStringLiteral("Error");

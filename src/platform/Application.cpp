@@ -52,8 +52,10 @@ void SetApplicationTitle(const std::string& title) {
 
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    if (!text.empty() &&
+        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
         text += '.';
+    }
     return text;
 }
 
@@ -66,10 +68,11 @@ void ShowException(const std::exception& error) {
 }
 
 void TerminateApplication() {
-    if (std::uncaught_exceptions() > 0)
+    if (std::uncaught_exceptions() > 0) {
         TerminateAfterErrorBox = true;
-    else
+    } else {
         QCoreApplication::exit(0);
+    }
 }
 
 QString DisplayText(std::string_view bytes) {

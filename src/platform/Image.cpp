@@ -12,6 +12,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = Pressed && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     Pressed = false;
-    if (click && OnClick)
+    if (click && OnClick) {
         OnClick();
+    }
 }

@@ -28,28 +28,32 @@ QString RunFileDialog(QWidget* parent, const TFileDialogRequest& request,
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     // Saving replaces a file the user picked without a further question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
+    }
     return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
 
 QString GetSaveFileName(QWidget* parent, const TFileDialogRequest& request) {
-    if (Hooks().SaveFileName)
+    if (Hooks().SaveFileName) {
         return Hooks().SaveFileName(request);
+    }
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
 QString GetOpenFileName(QWidget* parent, const TFileDialogRequest& request) {
-    if (Hooks().OpenFileName)
+    if (Hooks().OpenFileName) {
         return Hooks().OpenFileName(request);
+    }
     return RunFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
 bool ShowMessageBox(const TMessageBoxRequest& request) {
-    if (Hooks().MessageBox)
+    if (Hooks().MessageBox) {
         return Hooks().MessageBox(request);
+    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (request.Kind) {
@@ -106,8 +110,9 @@ void OpenDocument(QObject* context, const QUrl& file,
                      });
     QObject::connect(process, &QProcess::errorOccurred, context,
                      [process, reported](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
+                         if (error != QProcess::FailedToStart) {
                              return;
+                         }
                          process->deleteLater();
                          reported(false);
                      });
@@ -115,11 +120,13 @@ void OpenDocument(QObject* context, const QUrl& file,
 }
 
 std::unique_ptr<QPrinter> DefaultPrinter() {
-    if (Hooks().DefaultPrinter)
+    if (Hooks().DefaultPrinter) {
         return Hooks().DefaultPrinter();
+    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    if (info.isNull()) {
         return nullptr;
+    }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 

@@ -8,16 +8,21 @@ namespace {
 
 // The first option phrase mode cannot take, or null.
 const char* NotWithPhrases(const TSearchOptions& options) {
-    if (options.Blanks > 0)
+    if (options.Blanks > 0) {
         return "--blanks";
-    if (options.Pattern)
+    }
+    if (options.Pattern) {
         return "--pattern";
-    if (options.Exact)
+    }
+    if (options.Exact) {
         return "--exact";
-    if (options.Sort != TSortOrder::None)
+    }
+    if (options.Sort != TSortOrder::None) {
         return "--sort";
-    if (options.Score)
+    }
+    if (options.Score) {
         return "--score";
+    }
     return nullptr;
 }
 
@@ -27,31 +32,38 @@ TLetterMode LocaleLetterMode() {
     // Asked of a locale object of its own, so that the program's own
     // locale (and with it every other C library call) stays as it is.
     const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr))
+    if (user == static_cast<locale_t>(nullptr)) {
         return TLetterMode::Bytes;
+    }
     const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, user), "UTF-8") == 0;
     ::freelocale(user);
     return utf8 ? TLetterMode::Chars : TLetterMode::Bytes;
 }
 
 std::string SearchOptionsError(const TSearchOptions& options) {
-    if (options.Blanks > TSearchOptions::MaxBlanks)
+    if (options.Blanks > TSearchOptions::MaxBlanks) {
         return "--blanks takes a number from 0 to 255, not '" + std::to_string(options.Blanks) +
                "'";
+    }
     if (options.MaxWords &&
-        (*options.MaxWords == 0 || *options.MaxWords > TSearchOptions::MaxPhraseWords))
+        (*options.MaxWords == 0 || *options.MaxWords > TSearchOptions::MaxPhraseWords)) {
         return "--max-words needs a number from 1 on: " + std::to_string(*options.MaxWords);
-    if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters)
+    }
+    if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters) {
         return "--min is more than --max";
+    }
     if (!options.Alphabet) {
-        if (options.Score)
+        if (options.Score) {
             return "--score needs --alphabet";
-        if (options.Sort == TSortOrder::Score)
+        }
+        if (options.Sort == TSortOrder::Score) {
             return "--sort=score needs --alphabet";
+        }
     }
     if (!options.Phrases) {
-        if (options.MaxWords)
+        if (options.MaxWords) {
             return "--max-words needs --phrases";
+        }
     } else if (const char* option = NotWithPhrases(options)) {
         return std::string(option) + " cannot be used with --phrases";
     }

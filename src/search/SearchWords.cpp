@@ -32,8 +32,9 @@ class TLineBatch : public THitSink {
         Lines += '\n';
     }
     void Flush() {
-        if (Lines.empty())
+        if (Lines.empty()) {
             return;
+        }
         std::string lines;
         lines.swap(Lines);
         Host.AddResults(lines);
@@ -74,8 +75,9 @@ std::int64_t ScanWithReports(TScanner& scanner, TLineBatch& sink, TSearchHost& h
                 sink.Flush();
                 host.ShowWordCount(hits);
                 host.ProcessMessages();
-                if (linesDue)
+                if (linesDue) {
                     sinceReport = 0;
+                }
                 bytesSinceReport = 0;
             }
         }
@@ -147,8 +149,9 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
         return Searching == 1;
     };
     search.SetPoll([&] { return report(false); });
-    if (Searching == 1)
+    if (Searching == 1) {
         search.ReadDictionary(*file, ParallelScanWorkers(*file));
+    }
     file.reset();
 
     std::string phrase;
@@ -156,8 +159,9 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
         search.Run([&](const std::string_view* words, std::size_t count) {
             phrase.clear();
             for (std::size_t w = 0; w < count; ++w) {
-                if (w > 0)
+                if (w > 0) {
                     phrase += ' ';
+                }
                 phrase.append(words[w]);
             }
             host.AddResult(phrase);

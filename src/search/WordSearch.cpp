@@ -10,8 +10,9 @@ class TKeptSink : public THitSink {
     TKeptSink(const TWordQuery* query, TSeenWords* seen, THitSink& next)
         : Query(query), Seen(seen), Next(next) {}
     void Hit(std::string_view word) override {
-        if ((Query && !Query->Matches(word)) || (Seen && !Seen->FirstTime(word)))
+        if ((Query && !Query->Matches(word)) || (Seen && !Seen->FirstTime(word))) {
             return;
+        }
         ++Kept;
         Next.Hit(word);
     }
@@ -32,8 +33,9 @@ TWordSearch::TWordSearch(const TSearchOptions& options, TDictFile& file)
         anyMode ? Query.OutsideLimit() : std::optional<TOutsideLimit>();
     Judged = anyMode && !(limit && limit->Decides);
     Scanner.emplace(anyMode ? Query.ScanSource() : options.Word, file);
-    if (limit)
+    if (limit) {
         Scanner->LimitOutside(*limit);
+    }
 }
 
 bool TWordSearch::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes) {

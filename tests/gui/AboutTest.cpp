@@ -58,8 +58,9 @@ class TestAbout : public QObject {
         connect(poll, &QTimer::timeout, poll, [seen, poll, tries]() mutable {
             auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
             if (!about) {
-                if (++tries > 500) // 5 s: the window never came
+                if (++tries > 500) { // 5 s: the window never came
                     poll->deleteLater();
+                }
                 return;
             }
             seen->Shown = true;
@@ -141,10 +142,11 @@ class TestAbout : public QObject {
     void captionFollowsLanguage() {
         QFETCH(int, language);
         QFETCH(QString, caption);
-        if (language == 0)
+        if (language == 0) {
             Unit_ConstsAndStrings_Start();
-        else
+        } else {
             LanguageEngine->SetLanguage(language);
+        }
 
         const TSeenAbout seen = RunAboutCommand();
         QVERIFY2(seen.Shown, "Help > About program showed no modal About window");
@@ -196,9 +198,10 @@ class TestAbout : public QObject {
         QTest::newRow("Stop") << QStringLiteral(":/Stop.png") << QSize(200, 200) << true;
         QTest::newRow("Logo") << QStringLiteral(":/Logo.png") << QSize(200, 200) << true;
         QTest::newRow("Banner") << QStringLiteral(":/Banner.png") << QSize(185, 34) << true;
-        for (const char* menu : {"SaveList", "PrintList", "Exit", "Languages", "Help", "About"})
+        for (const char* menu : {"SaveList", "PrintList", "Exit", "Languages", "Help", "About"}) {
             QTest::newRow(menu) << QStringLiteral(":/%1.png").arg(Text(menu)) << QSize(16, 16)
                                 << false;
+        }
         QTest::newRow("icon") << QStringLiteral(":/vortello.png") << QSize(32, 32) << false;
     }
 
@@ -209,8 +212,9 @@ class TestAbout : public QObject {
         const QImage image(name);
         QVERIFY2(!image.isNull(), qPrintable(name));
         QCOMPARE(image.size(), size);
-        if (opaque)
+        if (opaque) {
             QVERIFY(!image.hasAlphaChannel());
+        }
     }
 
     // Only a left click on the banner leads to the web page.
@@ -237,8 +241,9 @@ class TestAbout : public QObject {
         QTest::mouseClick(about->findChild<QWidget*>(target), button, {}, QPoint(30, 10));
 
         QList<QUrl> expected;
-        if (opens)
+        if (opens) {
             expected << QUrl(TFormAbout::WebAddress());
+        }
         QCOMPARE(Fx->OpenedUrls, expected);
         QVERIFY(about->isVisible()); // the window stays open
     }
@@ -281,10 +286,11 @@ class TestAbout : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(about.get()));
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("Button1"));
         QCOMPARE(about->focusWidget(), ok);
-        if (byKey)
+        if (byKey) {
             QTest::keyClick(about.get(), Qt::Key_Return);
-        else
+        } else {
             QTest::mouseClick(ok, Qt::LeftButton);
+        }
         QVERIFY(!about->isVisible());
         QCOMPARE(about->result(), int(QDialog::Accepted));
     }

@@ -64,14 +64,16 @@ class TestCopyAndMenus : public QObject {
     }
     // The n-th command (from 1) of the open popup menu, chosen with the keys.
     void ChooseFromPopup(int n) const {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Down);
+        }
         QTest::keyClick(Fx->Ui().PMResults, Qt::Key_Return);
     }
     QList<int> SelectedRows() const {
         QList<int> rows;
-        for (const QModelIndex& index : Fx->Ui().Results->selectionModel()->selectedRows())
+        for (const QModelIndex& index : Fx->Ui().Results->selectionModel()->selectedRows()) {
             rows << index.row();
+        }
         return rows;
     }
 
@@ -85,8 +87,9 @@ class TestCopyAndMenus : public QObject {
     };
     QList<TEntry> LanguageEntries() const {
         QList<TEntry> entries;
-        for (const QAction* action : Fx->Ui().LanguagesMenu->actions())
+        for (const QAction* action : Fx->Ui().LanguagesMenu->actions()) {
             entries << TEntry{action->text(), action->data().toInt(), action->isChecked()};
+        }
         return entries;
     }
     // The language actions the window holds: exactly those of the submenu.
@@ -126,8 +129,9 @@ class TestCopyAndMenus : public QObject {
                         QStringLiteral("ab"));
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        if (row >= 0)
+        if (row >= 0) {
             Fx->Ui().Results->setCurrentIndex(Fx->Ui().Results->model()->index(row, 0));
+        }
         (focused ? static_cast<QWidget*>(Fx->Ui().Results) : Fx->Ui().WordInput)->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().Results->hasFocus() == focused; }));
         if (throughPopup) {
@@ -232,8 +236,9 @@ class TestCopyAndMenus : public QObject {
         Fx->NextAnswer = false; // no printing
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         // Ending the program would end every later test's event loops too.
-        if (action == QLatin1String("Action_Exit"))
+        if (action == QLatin1String("Action_Exit")) {
             QObject::disconnect(command, &QAction::triggered, Form, nullptr);
+        }
         QSignalSpy chosen(command, &QAction::triggered);
         QWidget* where = Fx->Ui().WordInput;
         if (action == QLatin1String("CopyItem")) {
@@ -249,10 +254,12 @@ class TestCopyAndMenus : public QObject {
         }
         QTest::keySequence(where, keys);
         QCOMPARE(chosen.count(), 1);
-        if (action == QLatin1String("CopyItem"))
+        if (action == QLatin1String("CopyItem")) {
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ba"));
-        if (action == QLatin1String("Action_PrintList"))
+        }
+        if (action == QLatin1String("Action_PrintList")) {
             QCOMPARE(Fx->Boxes.size(), std::size_t(1)); // the question came, and was answered no
+        }
     }
 
     // A change of language shows the list's count in the new words.
@@ -272,8 +279,9 @@ class TestCopyAndMenus : public QObject {
                    FullTestLanguage(3, "Gamma")});
         QVERIFY(Fx->Ui().LanguagesMenu->actions().isEmpty()); // until the first pop-up
         for (int round = 0; round < 3; ++round) {
-            for (QMenu* menu : {Fx->Ui().FileMenu, Fx->Ui().HelpMenu, Fx->Ui().ViewMenu})
+            for (QMenu* menu : {Fx->Ui().FileMenu, Fx->Ui().HelpMenu, Fx->Ui().ViewMenu}) {
                 OpenAndClose(menu);
+            }
             // View, then its Languages submenu: two rebuilds.
             Fx->Ui().ViewMenu->popup(QPoint(20, 20));
             OpenAndClose(Fx->Ui().LanguagesMenu);
@@ -285,8 +293,9 @@ class TestCopyAndMenus : public QObject {
         VerifyNoStrayLanguageActions();
         // One of a kind: the menu draws a mark at the checked entry only,
         // no empty box at the others.
-        for (const QAction* action : Fx->Ui().LanguagesMenu->actions())
+        for (const QAction* action : Fx->Ui().LanguagesMenu->actions()) {
             QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
+        }
 
         // Choosing Gamma switches every caption at once; the next pop-up
         // shows the check mark there.
@@ -449,11 +458,13 @@ class TestCopyAndMenus : public QObject {
         QStringList seen;
         QTimer::singleShot(0, Form, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box) {
                 return;
+            }
             QList<int> shown;
-            for (QAbstractButton* button : box->buttons())
+            for (QAbstractButton* button : box->buttons()) {
                 shown << int(box->standardButton(button));
+            }
             std::sort(shown.begin(), shown.end());
             seen << box->windowTitle() << box->text() << QString::number(box->icon())
                  << QString::number(box->windowModality() == Qt::ApplicationModal);
@@ -497,12 +508,16 @@ class TestCopyAndMenus : public QObject {
         QStringList questions; // boxes the dialog asked before closing
         QTimer::singleShot(0, Form, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog) {
                 return;
+            }
             directoryShown = dialog->directory().absolutePath();
-            if (const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-                for (int i = 0; i < types->count(); ++i)
+            if (const auto* types =
+                    dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i) {
                     filtersShown << types->itemText(i);
+                }
+            }
             dialog->selectNameFilter(QStringLiteral("Any File(*.*) (*)"));
             dialog->selectFile(typed);
             QTimer::singleShot(0, Form, [&] {
@@ -562,8 +577,9 @@ class TestCopyAndMenus : public QObject {
         QFETCH(QString, unopenable);
         QFETCH(QString, asked);
         QFETCH(bool, told);
-        if (installDir == QLatin1String("<install>"))
+        if (installDir == QLatin1String("<install>")) {
             installDir = Fx->InstallDir();
+        }
         Fx->RegisterInstallDir(installDir);
         // The files lie in the test's folder, and, for a relative InstallDir,
         // under the current folder too: still not to be opened.
@@ -576,20 +592,24 @@ class TestCopyAndMenus : public QObject {
         const auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(); };
         for (const QString& folder :
              {Fx->InstallDir(), Fx->Path(QStringLiteral("https:/evil.example"))}) {
-            if (present.contains(QLatin1String("chm")))
+            if (present.contains(QLatin1String("chm"))) {
                 Fx->WriteFile(QDir(Fx->Path(QString())).relativeFilePath(folder + "/Help.chm"),
                               "ITSF");
-            if (present.contains(QLatin1String("html")))
+            }
+            if (present.contains(QLatin1String("html"))) {
                 Fx->WriteFile(
                     QDir(Fx->Path(QString())).relativeFilePath(folder + "/help/index.html"),
                     "<html></html>");
+            }
         }
         const auto files = [&](const QString& which) {
             QStringList list;
-            if (which.contains(QLatin1String("chm")))
+            if (which.contains(QLatin1String("chm"))) {
                 list << url(help);
-            if (which.contains(QLatin1String("html")))
+            }
+            if (which.contains(QLatin1String("html"))) {
                 list << url(pages);
+            }
             return list;
         };
         Fx->UnopenableDocuments = files(unopenable);
@@ -597,8 +617,9 @@ class TestCopyAndMenus : public QObject {
         TriggerCommand(Form, "Action_Help");
         QDir::setCurrent(previous);
         QCOMPARE(Fx->OpenedDocuments, files(asked));
-        for (const QString& opened : Fx->OpenedDocuments)
+        for (const QString& opened : Fx->OpenedDocuments) {
             QVERIFY2(opened.startsWith(QLatin1String("file:///")), qPrintable(opened));
+        }
         if (!told) {
             QVERIFY(Fx->Boxes.empty());
             return;

@@ -56,9 +56,11 @@ class TestDictionaries : public QObject {
 
     void SwitchLanguage(int id) {
         emit Fx->Ui().ViewMenu->aboutToShow();
-        for (QAction* entry : Fx->Ui().LanguagesMenu->actions())
-            if (entry->data().toInt() == id)
+        for (QAction* entry : Fx->Ui().LanguagesMenu->actions()) {
+            if (entry->data().toInt() == id) {
                 entry->trigger();
+            }
+        }
         QCOMPARE(LanguageEngine->CurrentLangID, id);
     }
 
@@ -71,12 +73,14 @@ class TestDictionaries : public QObject {
         emit menu->aboutToShow();
         QStringList entries;
         for (const QAction* action : menu->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator()) {
                 continue;
-            if (action->objectName() == QLatin1String("DictionariesHeading"))
+            }
+            if (action->objectName() == QLatin1String("DictionariesHeading")) {
                 entries << QLatin1Char('#') + action->text();
-            else
+            } else {
                 entries << action->text() + QLatin1Char('|') + action->data().toString();
+            }
         }
         return entries;
     }
@@ -84,12 +88,13 @@ class TestDictionaries : public QObject {
     void ChooseFromMenu(const QString& path) {
         QMenu* menu = DictionariesMenu();
         emit menu->aboutToShow();
-        for (QAction* action : menu->actions())
+        for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String("DictionaryAction") &&
                 action->data().toString() == path) {
                 action->trigger();
                 return;
             }
+        }
         QFAIL(qPrintable(QStringLiteral("no entry for ") + path));
     }
 
@@ -127,8 +132,9 @@ class TestDictionaries : public QObject {
         WordListFolder = WordListDir();
         WordListInfoFolder = WordListInfoDir();
         for (const char* file :
-             {"Dict_eng.txt", "Dict_deu.txt", "Dict_fra.txt", "Dict_spa.txt", "Dict_rus.txt"})
+             {"Dict_eng.txt", "Dict_deu.txt", "Dict_fra.txt", "Dict_spa.txt", "Dict_rus.txt"}) {
             QVERIFY2(QFileInfo(Shipped(file)).isFile(), "the build makes every dictionary");
+        }
     }
 
     void cleanup() {
@@ -162,8 +168,9 @@ class TestDictionaries : public QObject {
         QFETCH(QString, dictionary);
         QFETCH(QString, proposed);
         std::map<std::string, std::string> options;
-        if (dictionary != QLatin1String("-"))
+        if (dictionary != QLatin1String("-")) {
             options["Dictionary"] = dictionary.toStdString();
+        }
         Form = Fx->StartWith({Language(1, "Alpha", options)});
         const QString expected = Shipped(proposed.toLatin1().constData());
         QCOMPARE(Field(), expected);
@@ -302,16 +309,18 @@ class TestDictionaries : public QObject {
         const QStringList shown = MenuEntries();
         // Builds of other dictionaries may lie beside the program too.
         QCOMPARE(shown.mid(0, 3), expected.mid(0, 3));
-        for (const QString& entry : expected)
+        for (const QString& entry : expected) {
             QVERIFY2(shown.contains(entry), qPrintable(entry));
+        }
         QCOMPARE(shown.mid(shown.indexOf(expected[6])), expected.mid(6));
         // The current one is marked, and only it.
         QMenu* menu = DictionariesMenu();
-        for (const QAction* action : menu->actions())
+        for (const QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String("DictionaryAction")) {
                 QCOMPARE(action->isChecked(), action->data().toString() == Shipped("Dict_spa.txt"));
                 QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
             }
+        }
         // It sits in the File menu after Print list.
         const QList<QAction*> file = Fx->Ui().FileMenu->actions();
         const qsizetype print = file.indexOf(Fx->Ui().Action_PrintList);
@@ -324,10 +333,12 @@ class TestDictionaries : public QObject {
     void menuChoosesAndRemembersTheLastFive() {
         Form = Fx->StartWith({Language(1, "Alpha")});
         QStringList chosen;
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= 6; ++i) {
             chosen << Fx->WriteFile(QStringLiteral("list%1.txt").arg(i), "ab\n");
-        for (int i = 0; i < 5; ++i)
+        }
+        for (int i = 0; i < 5; ++i) {
             ChooseWithChooser(chosen[i]);
+        }
         ChooseFromMenu(chosen[1]); // from the last chosen: to the top again
         QCOMPARE(Field(), chosen[1]);
         QCOMPARE(QString::fromStdString(DictFileName), chosen[1]);
@@ -373,14 +384,18 @@ class TestDictionaries : public QObject {
         Form = Fx->StartWith({Language(1, "Alpha", {{"Dictionary", "Dict_deu.txt"}}),
                               Language(2, "Beta", {{"Dictionary", "Dict_spa.txt"}})});
         const QString mine = Fx->WriteFile(QStringLiteral("mine.txt"), "ab\nba\n");
-        if (how != QLatin1String("proposal") && how != QLatin1String("switched"))
+        if (how != QLatin1String("proposal") && how != QLatin1String("switched")) {
             ChooseWithChooser(mine);
-        if (how != QLatin1String("unsearched"))
+        }
+        if (how != QLatin1String("unsearched")) {
             Search(QStringLiteral("ab"));
-        if (how == QLatin1String("switched"))
+        }
+        if (how == QLatin1String("switched")) {
             SwitchLanguage(2);
-        if (how == QLatin1String("removed"))
+        }
+        if (how == QLatin1String("removed")) {
             QVERIFY(QFile::remove(mine));
+        }
         Restart();
         QCOMPARE(Field(), expected == QLatin1String("mine")
                               ? mine
@@ -388,10 +403,11 @@ class TestDictionaries : public QObject {
         QCOMPARE(QString::fromStdString(DictFileName), Field());
         // A remembered choice stays through a switch, as any choice does.
         SwitchLanguage(LanguageEngine->CurrentLangID == 1 ? 2 : 1);
-        if (expected == QLatin1String("mine"))
+        if (expected == QLatin1String("mine")) {
             QCOMPARE(Field(), mine);
-        else
+        } else {
             QVERIFY(Field() != mine);
+        }
         QVERIFY(Fx->Boxes.empty());
     }
 

@@ -32,8 +32,9 @@ class TestExitDuringScan : public QObject {
         fx.InstallLanguages({FullTestLanguage(1, "Alpha")});
         TFormMain* form = fx.Start();
         QByteArrayList lines;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 5000; ++i) {
             lines << (i % 2 ? "ab" : "ba");
+        }
         const QString dictionary = fx.WriteFile(QStringLiteral("d.txt"), lines.join('\n'));
 
         int pumpsAfterRequest = 0;
@@ -41,15 +42,17 @@ class TestExitDuringScan : public QObject {
         QTimer poll; // fires inside the scan's event pumps
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, form, [&] {
-            if (Searching != 1)
+            if (Searching != 1) {
                 return;
+            }
             if (pumpsAfterRequest == 0) {
-                if (request == QLatin1String("exit"))
+                if (request == QLatin1String("exit")) {
                     TriggerCommand(form, "Action_Exit");
-                else if (request == QLatin1String("close"))
+                } else if (request == QLatin1String("close")) {
                     form->windowHandle()->close();
-                else
+                } else {
                     QCoreApplication::quit();
+                }
             } else {
                 usableAfterRequest =
                     usableAfterRequest && form->isVisible() && fx.Ui().EditDicFileName->isEnabled();

@@ -40,21 +40,27 @@ const QString Title = QStringLiteral("VORTELLO v" VORTELLO_VERSION);
 // order: every one passes for the source word "abcdefghij".
 QByteArrayList ThreeLetterWords(int count) {
     QByteArrayList all;
-    for (char a = 'a'; a <= 'j'; ++a)
-        for (char b = 'a'; b <= 'j'; ++b)
-            for (char c = 'a'; c <= 'j'; ++c)
-                if (a != b && b != c && a != c)
+    for (char a = 'a'; a <= 'j'; ++a) {
+        for (char b = 'a'; b <= 'j'; ++b) {
+            for (char c = 'a'; c <= 'j'; ++c) {
+                if (a != b && b != c && a != c) {
                     all << QByteArray(1, a) + b + c;
+                }
+            }
+        }
+    }
     QByteArrayList words;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         words << all[(i * 7919) % all.size()];
+    }
     return words;
 }
 
 QStringList Sorted(const QByteArrayList& words) {
     QStringList list;
-    for (const QByteArray& word : words)
+    for (const QByteArray& word : words) {
         list << QString::fromLatin1(word);
+    }
     std::sort(list.begin(), list.end());
     return list;
 }
@@ -63,12 +69,14 @@ QStringList Sorted(const QByteArrayList& words) {
 class TUnprivilegedFiles {
   public:
     TUnprivilegedFiles() : Root(geteuid() == 0) {
-        if (Root)
+        if (Root) {
             setfsuid(65534);
+        }
     }
     ~TUnprivilegedFiles() {
-        if (Root)
+        if (Root) {
             setfsuid(0);
+        }
     }
 
   private:
@@ -80,8 +88,9 @@ class TPaintCount : public QObject {
   public:
     explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && Searching == 1)
+        if (event->type() == QEvent::Paint && Searching == 1) {
             ++WhileSearching;
+        }
         return false;
     }
     int WhileSearching = 0;
@@ -158,8 +167,9 @@ class TestFormMain : public QObject {
         QCOMPARE(Fx->Ui().GS->toolTipDuration(), 60000);
         QCOMPARE(Fx->Ui().EditDicFileName->toolTipDuration(), 60000);
         SearchWithEnter(*Form, SmallDictionary(), QStringLiteral("aab"));
-        for (int row = 0; row < Fx->Ui().Results->model()->rowCount(); ++row)
+        for (int row = 0; row < Fx->Ui().Results->model()->rowCount(); ++row) {
             QCOMPARE(Fx->Ui().Results->rowHeight(row), 16);
+        }
         QVERIFY(Fx->Ui().Results->model()->rowCount() > 0);
 
         QApplication::setActiveWindow(Form);
@@ -209,9 +219,11 @@ class TestFormMain : public QObject {
         Form = Fx->Start();
         const auto choose = [&](int id) {
             emit Fx->Ui().ViewMenu->aboutToShow();
-            for (QAction* entry : Fx->Ui().LanguagesMenu->actions())
-                if (entry->data().toInt() == id)
+            for (QAction* entry : Fx->Ui().LanguagesMenu->actions()) {
+                if (entry->data().toInt() == id) {
                     entry->trigger();
+                }
+            }
             QCOMPARE(LanguageEngine->CurrentLangID, id);
         };
         const auto cancelButton = [] {
@@ -265,8 +277,9 @@ class TestFormMain : public QObject {
     void captionsComeFromTheLanguageFile() {
         QFETCH(bool, withTexts);
         TTestLanguage language = FullTestLanguage(1, "Alpha");
-        if (!withTexts)
+        if (!withTexts) {
             language.Messages.clear();
+        }
         StartWith({language});
         auto text = [&](const char* key) {
             return withTexts ? QStringLiteral("Alpha ") + QLatin1String(key) : QString();
@@ -288,8 +301,9 @@ class TestFormMain : public QObject {
             {Fx->Ui().GS->toolTip(), text("Go")},
             {Fx->Ui().NumberWords->text(), text("Words1") + QStringLiteral(" 0 ") + text("Words2")},
         };
-        for (const auto& [actual, expected] : shown)
+        for (const auto& [actual, expected] : shown) {
             QCOMPARE(actual, expected);
+        }
         // Names of objects are the ones the tests and the help pages use.
         QCOMPARE(Form->findChild<QAction*>(QStringLiteral("Action_SaveList")),
                  Fx->Ui().Action_SaveList);
@@ -316,8 +330,9 @@ class TestFormMain : public QObject {
         language.Messages["Words1"] = "There are";
         language.Messages["Words2"] = "words in list";
         StartWith({language});
-        if (builtIn)
+        if (builtIn) {
             Unit_ConstsAndStrings_Start();
+        }
         Form->ShowWordCount(count);
         QCOMPARE(Fx->Ui().NumberWords->text(), sentence);
     }
@@ -355,8 +370,9 @@ class TestFormMain : public QObject {
         QTest::keyClicks(Fx->Ui().WordInput, QStringLiteral("listen"));
         QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         const QStringList shown = ShownResults(*Form);
-        for (const char* word : {"enlist", "inlets", "listen", "silent", "tinsel", "lens", "in"})
+        for (const char* word : {"enlist", "inlets", "listen", "silent", "tinsel", "lens", "in"}) {
             QVERIFY2(shown.contains(QLatin1String(word)), word);
+        }
         QVERIFY(!shown.contains(QStringLiteral("tennis"))); // needs two n
         QCOMPARE(Fx->Ui().NumberWords->text(),
                  QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(shown.size()));
@@ -490,8 +506,9 @@ class TestFormMain : public QObject {
         int pump = 0;
         connect(&poll, &QTimer::timeout, Form, [&] {
             // The second pump: too soon after the first to repaint by itself.
-            if (Searching != 1 || ++pump != 2)
+            if (Searching != 1 || ++pump != 2) {
                 return;
+            }
             QDialog modal(Form);
             QTimer::singleShot(0, &modal, [&] {
                 painting << Fx->Ui().Results->viewport()->updatesEnabled()
@@ -533,15 +550,17 @@ class TestFormMain : public QObject {
         const auto look = [&] {
             const QString now =
                 Fx->Ui().NumberWords->text() + QLatin1Char('|') + Fx->Ui().GS->toolTip();
-            if (seen.isEmpty() || seen.last() != now)
+            if (seen.isEmpty() || seen.last() != now) {
                 seen << now;
+            }
         };
         bool switched = false;
         QTimer poll; // may run more than once in one pump
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, Form, [&] {
-            if (Searching != 1)
+            if (Searching != 1) {
                 return;
+            }
             look();
             if (!switched) {
                 switched = true;
@@ -615,8 +634,9 @@ class TestFormMain : public QObject {
         QFile::setPermissions(locked, {});
         {
             TUnprivilegedFiles asUser;
-            if (QFile probe(locked); probe.open(QIODevice::ReadOnly))
+            if (QFile probe(locked); probe.open(QIODevice::ReadOnly)) {
                 QSKIP("this machine lets the test read a file without read permission");
+            }
             Fx->Ui().EditDicFileName->setText(locked);
             QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
         }

@@ -35,8 +35,9 @@ TTestLanguage FullTestLanguage(int id, const std::string& name) {
 }
 
 TGuiFixture::TGuiFixture() {
-    for (const char* folder : {"config", "install"})
+    for (const char* folder : {"config", "install"}) {
         QDir().mkpath(Path(QString::fromLatin1(folder)));
+    }
     Seams::Hooks().MessageBox = [this](const Seams::TMessageBoxRequest& box) {
         Boxes.push_back(box);
         return NextAnswer;
@@ -59,8 +60,9 @@ QString TGuiFixture::Path(const QString& name) const {
 QString TGuiFixture::WriteFile(const QString& name, const QByteArray& bytes) const {
     const QString path = Path(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         qFatal("cannot write the test file %s", qPrintable(path));
+    }
     return path;
 }
 
@@ -78,11 +80,13 @@ void TGuiFixture::InstallLanguages(const std::vector<TTestLanguage>& languages) 
         list += "x=" + file + "\n";
         QByteArray text = "[LangOptions]\nLanguageID=" + QByteArray::number(language.ID) +
                           "\nLanguageName=" + QByteArray::fromStdString(language.Name) + "\n";
-        for (const auto& [key, value] : language.Options)
+        for (const auto& [key, value] : language.Options) {
             text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(value) + "\n";
+        }
         text += "[Messages]\n";
-        for (const auto& [key, value] : language.Messages)
+        for (const auto& [key, value] : language.Messages) {
             text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(value) + "\n";
+        }
         WriteFile(QStringLiteral("install/") + QString::fromLatin1(file), text);
     }
     WriteFile(QStringLiteral("install/LangSettings.ini"), list);
@@ -95,8 +99,9 @@ TFormMain* TGuiFixture::Start() {
     Form = std::make_unique<TFormMain>();
     Controls = std::make_unique<TControls>(Form.get());
     Form->show();
-    if (!QTest::qWaitForWindowExposed(Form.get()))
+    if (!QTest::qWaitForWindowExposed(Form.get())) {
         qWarning("the main window was not exposed");
+    }
     return Form.get();
 }
 
@@ -120,9 +125,11 @@ void TGuiFixture::Stop() {
 
 QObject* FindNamed(const QObject* form, const char* name, const QMetaObject& kind) {
     const QList<QObject*> named = form->findChildren<QObject*>(QString::fromLatin1(name));
-    for (QObject* child : named)
-        if (kind.cast(child))
+    for (QObject* child : named) {
+        if (kind.cast(child)) {
             return child;
+        }
+    }
     qFatal("the window has no %s named %s", kind.className(), name);
 }
 
@@ -143,8 +150,9 @@ TControls::TControls(const QObject* form)
       SpeedButton1(Find<QToolButton>(form, "SpeedButton1")), GS(Find<QLabel>(form, "GS")),
       PMResults(Find<QMenu>(form, "PMResults")), CopyItem(Find<QAction>(form, "CopyItem")),
       Model(qobject_cast<TResultsModel*>(Results->model())) {
-    if (!Model)
+    if (!Model) {
         qFatal("the result list shows no TResultsModel");
+    }
 }
 
 void TriggerCommand(const QObject* form, const char* name) {
@@ -159,8 +167,9 @@ void TriggerCommand(const QObject* form, const char* name) {
 QStringList ShownResults(const TFormMain& form) {
     QStringList shown;
     const QAbstractItemModel* model = Find<QTableView>(&form, "Results")->model();
-    for (int row = 0; row < model->rowCount(); ++row)
+    for (int row = 0; row < model->rowCount(); ++row) {
         shown << model->data(model->index(row, 0)).toString();
+    }
     return shown;
 }
 

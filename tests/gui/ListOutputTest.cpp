@@ -38,15 +38,17 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 std::vector<std::string> NumberedWords(int count) {
     std::vector<std::string> words;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         words.push_back("word" + std::to_string(i));
+    }
     return words;
 }
 
 QByteArray Joined(const std::vector<std::string>& entries) {
     QByteArray bytes;
-    for (const std::string& e : entries)
+    for (const std::string& e : entries) {
         bytes += QByteArray(e.data(), static_cast<qsizetype>(e.size())) + "\r\n";
+    }
     return bytes;
 }
 
@@ -121,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, SaveShortWriteTest,
 TEST(SaveListTest, FullDeviceRaisesWriteErrorAndStaysADevice) {
     QTemporaryDir dir;
     const QString device = FullDevice(dir);
-    if (device.isEmpty())
+    if (device.isEmpty()) {
         GTEST_SKIP() << "no /dev/full on this system";
+    }
     try {
         SaveListToFile(device, {"ab", "ba"});
         ADD_FAILURE() << "writing to a full device was reported as success";
@@ -170,8 +173,9 @@ TEST(SaveListTest, FifoWhoseReaderGoesAwayIsAWriteError) {
     // finds nothing, however slow the build.
     std::thread leaving([reader] {
         char some[16];
-        while (::read(reader, some, sizeof some) <= 0)
+        while (::read(reader, some, sizeof some) <= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ::close(reader);
     });
     try {
@@ -339,8 +343,9 @@ std::pair<std::vector<TDrawnText>, int> Layout(int width, int height,
     QPainter painter(&device);
     painter.setFont(PrintFont());
     TPrintLayout layout(painter, [&] { device.NewPage(); });
-    for (const std::string& e : entries)
+    for (const std::string& e : entries) {
         layout.WriteLine(e);
+    }
     painter.end();
     EXPECT_EQ(layout.PageCount(), device.Page + 1);
     return {device.Drawn(), device.Page + 1};
@@ -373,10 +378,11 @@ TEST_P(PageBreaksTest, FiveLinesPerPage) {
     const auto [drawn, pages] = Layout(4000, height, NumberedWords(GetParam().Entries));
     EXPECT_EQ(pages, GetParam().Pages);
     std::vector<TDrawnText> expected;
-    for (int i = 0; i < GetParam().Entries; ++i)
+    for (int i = 0; i < GetParam().Entries; ++i) {
         expected.push_back({i / 5,
                             {0, m.Ascent + (i % 5) * m.LineHeight},
                             QString::fromStdString("word" + std::to_string(i))});
+    }
     EXPECT_EQ(drawn, expected);
 }
 
@@ -480,9 +486,10 @@ TEST_P(WideLinesTest, CutAtTheLastCharacterThatFits) {
         std::max(1, m.Metrics.horizontalAdvance(QString::fromStdString(GetParam().Fits)));
     const auto [drawn, pages] = Layout(width, 6000, {GetParam().Entry});
     std::vector<TDrawnText> expected;
-    for (std::size_t i = 0; i < GetParam().Lines.size(); ++i)
+    for (std::size_t i = 0; i < GetParam().Lines.size(); ++i) {
         expected.push_back(
             {0, {0, m.Ascent + static_cast<int>(i) * m.LineHeight}, GetParam().Lines[i]});
+    }
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(pages, 1);
 }
@@ -534,8 +541,9 @@ TEST(PrintListTest, PdfPagesFollowTheLayout) {
             probe.begin(&same);
             probe.setFont(PrintFont());
             TPrintLayout layout(probe, [&] { same.NewPage(); });
-            for (const std::string& w : NumberedWords(words))
+            for (const std::string& w : NumberedWords(words)) {
                 layout.WriteLine(w);
+            }
             probe.end();
             expectedPages = layout.PageCount();
 
@@ -583,8 +591,9 @@ TEST(PrintListTest, DeviceThatCannotStartRaisesAndClearsTheFlag) {
 
 int main(int argc, char** argv) {
     // Fonts and PDF output need a GUI application; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

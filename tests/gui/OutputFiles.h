@@ -19,8 +19,9 @@
 
 inline QByteArray ReadAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return "<unreadable>";
+    }
     return f.readAll();
 }
 

@@ -44,8 +44,9 @@ class TestPrintCups : public QObject {
     static int PdfInfoPages(const QString& file) {
         QProcess pdfinfo;
         pdfinfo.start(QStringLiteral("pdfinfo"), {file});
-        if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0)
+        if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0) {
             return -1;
+        }
         const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)\\s*$"),
                                        QRegularExpression::MultilineOption);
         const auto match = pages.match(QString::fromLocal8Bit(pdfinfo.readAllStandardOutput()));
@@ -55,8 +56,9 @@ class TestPrintCups : public QObject {
   private slots:
     void initTestCase() {
         OutDir = qEnvironmentVariable("VORTELLO_PRINT_OUT");
-        if (OutDir.isEmpty())
+        if (OutDir.isEmpty()) {
             QSKIP("VORTELLO_PRINT_OUT is not set: run tests/stages/40-print-cups.sh");
+        }
         QVERIFY2(QFileInfo(OutDir).isDir(), qPrintable(OutDir));
         QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "no default printer is set");
     }
@@ -65,16 +67,18 @@ class TestPrintCups : public QObject {
         TGuiFixture fx; // no printer hook: the job goes to the default printer
         TFormMain& form = *fx.Start();
         const int words = 300;
-        for (int i = 0; i < words; ++i)
+        for (int i = 0; i < words; ++i) {
             fx.Ui().Model->Add("word" + std::to_string(1000 + i));
+        }
         fx.Ui().Model->Publish();
 
         // What the layout must come to on this printer's pages.
         QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         const int lineHeight = QFontMetrics(PrintFont(), &printer).height() + 2;
         int perPage = 1;
-        while (perPage * lineHeight <= printer.height() - 2 * lineHeight)
+        while (perPage * lineHeight <= printer.height() - 2 * lineHeight) {
             ++perPage;
+        }
         const int expectedPages = words / perPage + 1;
         QVERIFY2(expectedPages > 1, "the list should need more than one page");
 
@@ -93,8 +97,9 @@ class TestPrintCups : public QObject {
                 QCOMPARE(now.size(), 1); // one job
                 produced = QDir(OutDir).filePath(*now.begin());
                 pages = PdfInfoPages(produced);
-                if (pages > 0)
+                if (pages > 0) {
                     break;
+                }
             }
             QThread::msleep(250);
         }

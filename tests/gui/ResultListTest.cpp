@@ -34,8 +34,9 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 Words NumberedWords(int count) {
     Words words;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         words.push_back("w" + std::to_string(1000 + i)); // sorted as generated
+    }
     return words;
 }
 
@@ -44,8 +45,9 @@ Words NumberedWords(int count) {
 int LinesPerPage(QPrinter& printer) {
     const int lineHeight = QFontMetrics(PrintFont(), &printer).height() + 2;
     int perPage = 1;
-    while (perPage * lineHeight <= printer.height() - 2 * lineHeight)
+    while (perPage * lineHeight <= printer.height() - 2 * lineHeight) {
         ++perPage;
+    }
     return perPage;
 }
 
@@ -74,16 +76,18 @@ class TestResultList : public QObject {
     std::vector<Seams::TFileDialogRequest> SaveDialogs;
 
     void Fill(const Words& words) {
-        for (const std::string& w : words)
+        for (const std::string& w : words) {
             Fx->Ui().Model->Add(w);
+        }
         Fx->Ui().Model->Publish();
     }
 
     Words Shown() const {
         Words words;
         const TResultsModel& model = *Fx->Ui().Model;
-        for (int row = 0; row < model.rowCount(QModelIndex()); ++row)
+        for (int row = 0; row < model.rowCount(QModelIndex()); ++row) {
             words.emplace_back(model.Text(row));
+        }
         return words;
     }
 
@@ -91,16 +95,19 @@ class TestResultList : public QObject {
     // error it raises ends in the application's error box.
     std::vector<QString> ErrorBoxes() const {
         std::vector<QString> texts;
-        for (const auto& box : Fx->Boxes)
-            if (box.Kind == Seams::TBoxKind::Critical)
+        for (const auto& box : Fx->Boxes) {
+            if (box.Kind == Seams::TBoxKind::Critical) {
                 texts.push_back(box.Text);
+            }
+        }
         return texts;
     }
 
     int Confirmations() const {
         int n = 0;
-        for (const auto& box : Fx->Boxes)
+        for (const auto& box : Fx->Boxes) {
             n += box.Kind == Seams::TBoxKind::OkCancel;
+        }
         return n;
     }
 
@@ -149,8 +156,9 @@ class TestResultList : public QObject {
         QFETCH(QByteArray, saved);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.txt"));
-        if (old != "<none>")
+        if (old != "<none>") {
             QVERIFY(WriteBytes(path, old));
+        }
         Fill(added);
         const Words before = Shown();
         SaveAs(path);
@@ -215,8 +223,9 @@ class TestResultList : public QObject {
                 QStringLiteral("Cannot create file \"%1\". No such device or address.").arg(path);
         } else {
             path = FullDevice(dir);
-            if (path.isEmpty())
+            if (path.isEmpty()) {
                 QSKIP("no full device on this system");
+            }
             expected =
                 QStringLiteral("Cannot write file \"%1\". No space left on device.").arg(path);
         }
@@ -269,8 +278,9 @@ class TestResultList : public QObject {
         const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
         int jobs = 0;
         std::unique_ptr<QPrinter> probe = PdfPrinter(dir.filePath(QStringLiteral("unused.pdf")));
-        if (words < 0)
+        if (words < 0) {
             words = LinesPerPage(*probe);
+        }
         Fill(NumberedWords(words));
         Seams::Hooks().DefaultPrinter = [&]() {
             ++jobs;

@@ -213,8 +213,9 @@ void TestResultsModel::ScoreColumnRanksHighestFirstAndComesAndGoes() {
     const TResultsModel::TScoreOf score = [](std::string_view word) {
         return word.empty() ? 0 : word[0] - 'a';
     };
-    for (const char* w : {"bb", "ab", "zz", "ba", "za"})
+    for (const char* w : {"bb", "ab", "zz", "ba", "za"}) {
         model->Add(w);
+    }
     model->Publish();
     model->SetTable(true, QStringLiteral("W"), QStringLiteral("L"));
     QCOMPARE(model->columnCount(), 2);
@@ -226,8 +227,9 @@ void TestResultsModel::ScoreColumnRanksHighestFirstAndComesAndGoes() {
     QCOMPARE(Shown(*model), (QStringList{"za", "zz", "ba", "bb", "ab"}));
     QCOMPARE(model->data(model->index(0, 2)).toInt(), 25);
     QCOMPARE(view.currentIndex().row(), 2);
-    for (const char* w : {"zb", "aa", "bc"})
+    for (const char* w : {"zb", "aa", "bc"}) {
         model->Add(w);
+    }
     model->Publish();
     QCOMPARE(Shown(*model), (QStringList{"za", "zb", "zz", "ba", "bb", "bc", "aa", "ab"}));
     model->SetScores(nullptr, QString());
@@ -253,11 +255,13 @@ void TestResultsModel::RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder() {
     view.setModel(model.get());
     std::vector<std::string> words;
     for (int copy = 0; copy < 50; ++copy) {
-        for (const char* w : {"tea", "ant", "zebra", "eat", "ate"})
+        for (const char* w : {"tea", "ant", "zebra", "eat", "ate"}) {
             words.emplace_back(w);
+        }
     }
-    for (const std::string& w : words)
+    for (const std::string& w : words) {
         model->Add(w);
+    }
     model->Publish();
     QCOMPARE(model->rowCount(), 250);
     QCOMPARE(Shown(*model).mid(48, 4), (QStringList{"ant", "ant", "ate", "ate"}));
@@ -266,8 +270,9 @@ void TestResultsModel::RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder() {
         const int row = view.currentIndex().row();
         int copy = 0;
         while (row - copy - 1 >= 0 && model->Text(static_cast<std::size_t>(row - copy - 1)) ==
-                                          model->Text(static_cast<std::size_t>(row)))
+                                          model->Text(static_cast<std::size_t>(row))) {
             ++copy;
+        }
         return std::make_pair(std::string(model->Text(static_cast<std::size_t>(row))), copy);
     };
     QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
@@ -278,8 +283,9 @@ void TestResultsModel::RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder() {
     for (int batch = 0; batch < 10; ++batch) {
         for (int i = 0; i < 15000; ++i) {
             std::string w(6, 'a');
-            for (char& c : w)
+            for (char& c : w) {
                 c = static_cast<char>(letter(rng));
+            }
             model->Add(w);
             words.push_back(w);
         }
@@ -291,16 +297,18 @@ void TestResultsModel::RepeatedWordsAreRowsOfTheirOwnWhateverTheOrder() {
     std::vector<std::string> sorted = words;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(static_cast<std::size_t>(model->rowCount()), sorted.size());
-    for (std::size_t row = 0; row < sorted.size(); row += 97)
+    for (std::size_t row = 0; row < sorted.size(); row += 97) {
         QCOMPARE(model->Text(row), std::string_view(sorted[row]));
+    }
 
     model->SetOrder(TResultsModel::TRowOrder::Longest, nullptr);
     QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
     std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
         return a.size() > b.size();
     });
-    for (std::size_t row = 0; row < sorted.size(); row += 97)
+    for (std::size_t row = 0; row < sorted.size(); row += 97) {
         QCOMPARE(model->Text(row), std::string_view(sorted[row]));
+    }
     model->SetOrder(TResultsModel::TRowOrder::Words, nullptr);
     QCOMPARE(currentCopy(), std::make_pair("ate"s, 7));
 }

@@ -50,8 +50,9 @@ struct TPanelValues {
 
 QStringList Lines(const QByteArray& bytes) {
     QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
+    if (!lines.isEmpty() && lines.constLast().isEmpty()) {
         lines.removeLast();
+    }
     return lines;
 }
 
@@ -98,8 +99,9 @@ class TestSearchOptions : public QObject {
         v.Pattern = Control<QLineEdit>("OptionPattern")->text();
         const auto* letters = Control<QComboBox>("OptionLetters");
         v.Letters = std::min(letters->currentIndex(), 2);
-        if (letters->currentIndex() >= 2)
+        if (letters->currentIndex() >= 2) {
             v.Alphabet = letters->currentText();
+        }
         v.IgnoreCase = Control<QCheckBox>("OptionIgnoreCase")->isChecked();
         v.Phrases = Control<QCheckBox>("OptionPhrases")->isChecked();
         v.MaxWords = Control<QSpinBox>("OptionMaxWords")->value();
@@ -115,15 +117,17 @@ class TestSearchOptions : public QObject {
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         finder.setProcessEnvironment(environment);
         finder.start(QStringLiteral(VORTELLO_FIND_EXE), arguments);
-        if (!finder.waitForFinished(60000))
+        if (!finder.waitForFinished(60000)) {
             qFatal("vortello-find did not end");
+        }
         return Lines(finder.readAllStandardOutput());
     }
 
     QString StoreText() const {
         QFile file(Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg")));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
             return QString();
+        }
         return QString::fromUtf8(file.readAll());
     }
 
@@ -183,9 +187,10 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Ui().Model->columnCount(), 2);
         QVERIFY(!Fx->Ui().Results->horizontalHeader()->isHidden());
         for (QWidget* control :
-             Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+             Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             QVERIFY2(Panel()->rect().contains(control->geometry()),
                      qPrintable(control->objectName()));
+        }
         const int height = Form->height();
         Restart();
         QVERIFY(OptionsCommand()->isChecked());
@@ -265,8 +270,9 @@ class TestSearchOptions : public QObject {
             "\n"
             "lane\nLANE\nnastier\nretains\nretinas\nstainer\nantsier\nairs\nrain\ndormitory\n"
             "dirty\nroom\ndormitory\nmy\nrot\ntory\ndim\nmid\nroomy\nord\nit\nmitry\n");
-        if (byLetters)
+        if (byLetters) {
             Fx->Ui().Results->horizontalHeader()->sectionClicked(1);
+        }
         SearchWithEnter(*Form, dictionary, word);
         const QStringList want = Finder(finder + QStringList{word, dictionary});
         QVERIFY(!want.isEmpty());
@@ -399,22 +405,26 @@ class TestSearchOptions : public QObject {
         QStringList seen;
         for (const int id : {1, 7, 12, 10, 25}) {
             emit Fx->Ui().ViewMenu->aboutToShow();
-            for (QAction* entry : Fx->Ui().LanguagesMenu->actions())
-                if (entry->data().toInt() == id)
+            for (QAction* entry : Fx->Ui().LanguagesMenu->actions()) {
+                if (entry->data().toInt() == id) {
                     entry->trigger();
+                }
+            }
             QCoreApplication::processEvents();
             for (QWidget* control :
                  Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                 QString text;
-                if (const auto* label = qobject_cast<QLabel*>(control))
+                if (const auto* label = qobject_cast<QLabel*>(control)) {
                     text = label->text();
-                else if (const auto* box = qobject_cast<QCheckBox*>(control))
+                } else if (const auto* box = qobject_cast<QCheckBox*>(control)) {
                     text = box->text();
-                else if (const auto* choice = qobject_cast<QComboBox*>(control))
-                    for (int item = 0; item < choice->count(); ++item)
+                } else if (const auto* choice = qobject_cast<QComboBox*>(control)) {
+                    for (int item = 0; item < choice->count(); ++item) {
                         text += choice->itemText(item) + QLatin1Char('|');
-                else
+                    }
+                } else {
                     continue;
+                }
                 QVERIFY2(!text.isEmpty(), qPrintable(control->objectName()));
                 QVERIFY2(control->width() >= control->sizeHint().width() &&
                              Panel()->rect().contains(control->geometry()),
@@ -490,8 +500,9 @@ class TestSearchOptions : public QObject {
         v.MaxWords = 99;
         SetPanel(v);
         QByteArray words;
-        for (char c = 'a'; c <= 'p'; ++c)
+        for (char c = 'a'; c <= 'p'; ++c) {
             words += QByteArray(1, c) + "\n" + QByteArray(2, c) + "\n";
+        }
         const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), words);
         int rowsAtStop = -1;
         bool searchingLook = false;
@@ -519,8 +530,9 @@ class TestSearchOptions : public QObject {
     void StartShipped() {
         Fx->RegisterInstallDir(QStringLiteral(VORTELLO_SHIPPED_LANGUAGES));
         Form = Fx->Start();
-        if (!OptionsCommand()->isChecked())
+        if (!OptionsCommand()->isChecked()) {
             OptionsCommand()->trigger();
+        }
     }
     // A search for a word that keys cannot type (QTest types ASCII and
     // some Latin-1 only): the field is filled, then Enter pressed.
@@ -537,9 +549,10 @@ class TestSearchOptions : public QObject {
     QStringList ShownWithScores() const {
         const QAbstractItemModel* model = Fx->Ui().Results->model();
         QStringList rows;
-        for (int row = 0; row < model->rowCount(); ++row)
+        for (int row = 0; row < model->rowCount(); ++row) {
             rows << model->index(row, 0).data().toString() + QLatin1Char('\t') +
                         model->index(row, 2).data().toString();
+        }
         return rows;
     }
 
@@ -613,8 +626,9 @@ class TestSearchOptions : public QObject {
         const QStringList each{word, file};
         const QAbstractItemModel* model = Fx->Ui().Results->model();
         QMap<QString, int> letters;
-        for (int row = 0; row < model->rowCount(); ++row)
+        for (int row = 0; row < model->rowCount(); ++row) {
             letters[model->index(row, 0).data().toString()] = model->index(row, 1).data().toInt();
+        }
         for (const QString& expected : tiles) {
             const QStringList parts = expected.split(QLatin1Char('='));
             QCOMPARE(letters.value(parts[0], -1), parts[1].toInt());
@@ -701,10 +715,11 @@ class TestSearchOptions : public QObject {
     void lettersFollowTheLocaleAndHiddenOptionsSearchBytes() {
         const QByteArray saved = qgetenv("LC_ALL");
         const auto restore = qScopeGuard([&] {
-            if (saved.isNull())
+            if (saved.isNull()) {
                 qunsetenv("LC_ALL");
-            else
+            } else {
                 qputenv("LC_ALL", saved);
+            }
         });
         qputenv("LC_ALL", "C.UTF-8");
         StartShipped();
@@ -774,13 +789,16 @@ class TestSearchOptions : public QObject {
         QTest::addColumn<QByteArray>("words");
         QTest::addColumn<QString>("word");
         QByteArray filler;
-        while (filler.size() < 3 << 20)
+        while (filler.size() < 3 << 20) {
             filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+        }
         QTest::newRow("reading the dictionary") << QByteArray("ab\nba\n") + filler << "ab";
         QByteArray pairs;
-        for (char x = 'a'; x <= 'h'; ++x)
-            for (char y = 'a'; y <= 'h'; ++y)
+        for (char x = 'a'; x <= 'h'; ++x) {
+            for (char y = 'a'; y <= 'h'; ++y) {
                 pairs += QByteArray(1, x) + QByteArray(1, y) + "\n";
+            }
+        }
         QTest::newRow("no phrase for long") << pairs << "aaaaaabbbbbcccccdddddeeeeefffffggggghhhhh";
     }
 

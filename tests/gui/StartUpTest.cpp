@@ -38,11 +38,12 @@ struct TRun {
     QString Store() const { return Root.filePath(QStringLiteral("config/Zembrava/VORTELLO.reg")); }
     void Start() {
         Program.setProcessEnvironment(Env);
-        if (NoFileSize)
+        if (NoFileSize) {
             Program.setChildProcessModifier([] {
                 struct rlimit none {};
                 ::setrlimit(RLIMIT_FSIZE, &none);
             });
+        }
         Program.start(QStringLiteral(VORTELLO_EXE), {});
     }
 };

@@ -178,8 +178,9 @@ std::set<std::string> OptionsNamedIn(const std::string& text) {
     std::set<std::string> names;
     const std::regex option(R"(--[a-z][a-z-]*[a-z])");
     for (auto it = std::sregex_iterator(plain.begin(), plain.end(), option);
-         it != std::sregex_iterator(); ++it)
+         it != std::sregex_iterator(); ++it) {
         names.insert(it->str());
+    }
     return names;
 }
 

@@ -188,8 +188,9 @@ TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
         EXPECT_TRUE(Plain::CanBuild("listen", w)) << w;
         words.push_back(w);
     }
-    for (const char* expected : {"enlist", "inlets", "listen", "silent", "tinsel"})
+    for (const char* expected : {"enlist", "inlets", "listen", "silent", "tinsel"}) {
         EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected;
+    }
     // Possessive forms are left out of the list.
     const std::string dictText = ReadFileBytes(std::string(VORTELLO_DICT));
     EXPECT_EQ(dictText.find("'s\n"), std::string::npos);
@@ -199,8 +200,9 @@ TEST_F(FinderTest, DefaultDictionaryIsTheEnglishListBesideTheProgram) {
 TEST_F(FinderTest, NoProgressLineWhenStandardErrorIsAFile) {
     // Large enough that a terminal would get the progress line.
     std::string big;
-    while (big.size() < (40u << 20))
+    while (big.size() < (40u << 20)) {
         big += "zebra\nsilent\n";
+    }
     const std::string path = Folder.Write("big.txt", big);
     const TFinderRun run = RunFinder({"--count", "listen", path});
     EXPECT_EQ(run.Status, 0);
@@ -217,8 +219,9 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
     std::string hitsOfOne;
     for (const std::string& w : cycle) {
         one += w + "\n";
-        if (w != "zebra")
+        if (w != "zebra") {
             hitsOfOne += w + "\n";
+        }
     }
     const std::size_t repeats = (17u << 20) / one.size() + 1;
     std::string big;
@@ -229,9 +232,11 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
         expected += hitsOfOne;
     }
     std::string expectedSorted;
-    for (const std::string& w : sortedHits)
-        for (std::size_t i = 0; i < repeats; ++i)
+    for (const std::string& w : sortedHits) {
+        for (std::size_t i = 0; i < repeats; ++i) {
             expectedSorted += w + "\n";
+        }
+    }
     const std::string path = Folder.Write("big.txt", big);
 
     const TFinderRun plainRun = RunFinder({"listen", path});
@@ -247,8 +252,9 @@ TEST_F(FinderTest, SplitScanPrintsWhatOneScanWould) {
 
     // With a mode, as a scan of the model would.
     std::string expectedBlanks;
-    for (std::size_t i = 0; i < repeats; ++i)
+    for (std::size_t i = 0; i < repeats; ++i) {
         expectedBlanks += "zebra\n";
+    }
     const TFinderRun blanksRun = RunFinder({"--blanks", "2", "--exact", "zeal", path});
     EXPECT_EQ(blanksRun.Status, 1) << blanksRun.Err;
     const TFinderRun modeRun = RunFinder({"--blanks", "2", "--pattern", "*b??", "zea", path});
@@ -454,16 +460,19 @@ TEST_F(FinderTest, PhrasesUsageErrors) {
 // ignored or not: no error, status 0, long before the output would end.
 TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
     std::string as;
-    for (int n = 1; n <= 60; ++n)
+    for (int n = 1; n <= 60; ++n) {
         as += std::string(static_cast<std::size_t>(n), 'a') + "\n";
+    }
     const std::string phrasesDict = Folder.Write("as.txt", as);
     std::string abs;
-    while (abs.size() < (8u << 20))
+    while (abs.size() < (8u << 20)) {
         abs += "ab\n";
+    }
     const std::string wordsDict = Folder.Write("ab.txt", abs);
     std::string sixtyWords = "a";
-    for (int n = 1; n < 60; ++n)
+    for (int n = 1; n < 60; ++n) {
         sixtyWords += " a";
+    }
     const struct {
         std::vector<std::string> Args;
         std::string First;
@@ -481,8 +490,9 @@ TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
             ASSERT_EQ(::pipe(fds), 0);
             std::vector<std::string> copies = search.Args;
             std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
-            for (std::string& a : copies)
+            for (std::string& a : copies) {
                 argv.push_back(a.data());
+            }
             argv.push_back(nullptr);
             const pid_t pid = ::fork();
             if (pid == 0) {
@@ -491,16 +501,18 @@ TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
                 ::dup2(fds[1], 1);
                 ::dup2(e, 2);
                 ::alarm(120);
-                if (ignored)
+                if (ignored) {
                     ::signal(SIGPIPE, SIG_IGN); // kept across exec
+                }
                 ::execv(VORTELLO_FIND, argv.data());
                 ::_exit(127);
             }
             ::close(fds[1]);
             std::string first;
             char c = 0;
-            while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            while (::read(fds[0], &c, 1) == 1 && c != '\n') {
                 first.push_back(c);
+            }
             ::close(fds[0]);
             int wstatus = 0;
             ::waitpid(pid, &wstatus, 0);
@@ -517,8 +529,9 @@ TEST_F(FinderTest, ClosedPipeEndsEverySearchQuietly) {
 // replaced by a rename is read whole as it was.
 TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
     std::string abs;
-    while (abs.size() < (8u << 20))
+    while (abs.size() < (8u << 20)) {
         abs += "ab\n";
+    }
     const std::string path = Folder.Path() + "/changing.txt";
     const std::string err = Folder.Path() + "/stderr";
     const std::string changed = "vortello-find: File changed while being read: " + path + "\n";
@@ -570,8 +583,9 @@ TEST_F(FinderTest, FileChangedWhileReadIsAnError) {
         std::size_t received =
             static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fds[0], buffer, 1)));
         c.Change();
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
             received += static_cast<std::size_t>(n);
+        }
         ::close(fds[0]);
         int wstatus = 0;
         ::waitpid(pid, &wstatus, 0);
@@ -603,8 +617,9 @@ TTerminalRun RunOnTerminal(const std::vector<std::string>& args,
     const std::string side = ::ptsname(terminal);
     std::vector<std::string> copies = args;
     std::vector<char*> argv{const_cast<char*>(VORTELLO_FIND)};
-    for (std::string& a : copies)
+    for (std::string& a : copies) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -637,8 +652,9 @@ class FinderTerminalTest : public FinderTest {
     // Large enough for the progress line.
     std::string BigDictionary() {
         std::string big;
-        while (big.size() < (48u << 20))
+        while (big.size() < (48u << 20)) {
             big += "zebra\nsilent\n";
+        }
         return Folder.Write("big.txt", big);
     }
     static constexpr char EraseLine[] = "\r                        \r";
@@ -688,8 +704,9 @@ TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
     const std::string as = Folder.Write("a.txt", "a\n");
     const std::string word(128 * 1024 - 1, 'a');
     std::string phrase = "a";
-    for (std::size_t i = 1; i < word.size(); ++i)
+    for (std::size_t i = 1; i < word.size(); ++i) {
         phrase += " a";
+    }
     ExpectFinderRuns({
         {{"--phrases", "--count", word, as}, "", 0, "1\n"},
         {{"--phrases", word, as}, "", 0, phrase + "\n"},

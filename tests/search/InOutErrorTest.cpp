@@ -22,8 +22,9 @@ TEST(InOutErrorTest, TextsOfTheCodes) {
         {123, "I/O error 123"},
         {0, "I/O error 0"},
     };
-    for (const auto& [code, text] : cases)
+    for (const auto& [code, text] : cases) {
         EXPECT_EQ(InOutErrorText(code), text) << code;
+    }
 }
 
 TEST(InOutErrorTest, RaiseCarriesCodeAndText) {
@@ -57,8 +58,9 @@ TEST(InOutErrorTest, CodesFromErrno) {
         {EISDIR, folder.Path(), EISDIR},
         {EIO, file, EIO},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(InOutErrorCodeFromErrno(c.Err, c.Path), c.Code) << c.Err << " " << c.Path;
+    }
 }
 
 // The system's numbers overlap the table's codes; an error the table does not
@@ -90,8 +92,9 @@ TEST(InOutErrorTest, OutputErrorTexts) {
         {ENOSPC, "Disk full"},          {EIO, "I/O error 5"},       {EACCES, "I/O error 13"},
         {ENETUNREACH, "I/O error 101"}, {EISCONN, "I/O error 106"},
     };
-    for (const auto& [err, text] : cases)
+    for (const auto& [err, text] : cases) {
         EXPECT_EQ(OutputErrorText(err), text) << err;
+    }
 }
 
 } // namespace

@@ -20,16 +20,18 @@ struct TWord {
             LetterOf[c] =
                 static_cast<unsigned char>(foldAscii && c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        for (unsigned char c : letters)
+        for (unsigned char c : letters) {
             ++Counts[LetterOf[c]];
+        }
     }
     // One by one: each byte takes its letter from the pool, or is left over.
     unsigned Excess(const std::string& line) const {
         std::int32_t left[256];
         std::copy(std::begin(Counts), std::end(Counts), left);
         unsigned excess = 0;
-        for (unsigned char c : line)
+        for (unsigned char c : line) {
             excess += --left[LetterOf[c]] < 0;
+        }
         return excess;
     }
 };
@@ -71,26 +73,31 @@ TEST(PackedExcessTest, RandomLinesInBothLayouts) {
     const std::string bytes = "abcdefghijklmnopAB\r\x1a";
     for (int round = 0; round < 2000; ++round) {
         std::string letters;
-        for (std::size_t i = random() % 20; i > 0; --i)
+        for (std::size_t i = random() % 20; i > 0; --i) {
             letters += bytes[random() % 16];
+        }
         const TWord word(letters, round % 2 == 0);
         TPackedExcess packed;
-        if (!packed.Build(word.Counts, word.LetterOf, "\r\x1a"))
+        if (!packed.Build(word.Counts, word.LetterOf, "\r\x1a")) {
             continue;
+        }
         std::string line;
-        for (std::size_t i = random() % (TPackedExcess::MaxLine + 1); i > 0; --i)
+        for (std::size_t i = random() % (TPackedExcess::MaxLine + 1); i > 0; --i) {
             line += bytes[random() % (round % 3 == 0 ? bytes.size() : bytes.size() - 2)];
+        }
         const auto* p = reinterpret_cast<const std::uint8_t*>(line.data());
         const TPackedExcess::TSum sum = packed.Sum(p, line.size());
         const bool flagged = line.find_first_of("\r\x1a") != std::string::npos;
         EXPECT_EQ(TPackedExcess::Flagged(sum), flagged) << letters << " / " << line;
-        if (flagged)
+        if (flagged) {
             continue;
+        }
         EXPECT_EQ(TPackedExcess::Excess(sum), word.Excess(line)) << letters << " / " << line;
         if (packed.LowOnly()) {
             std::uint64_t low = packed.LowStart();
-            for (unsigned char c : line)
+            for (unsigned char c : line) {
                 low += packed.LowWeight(c);
+            }
             EXPECT_FALSE(TPackedExcess::LowFlagged(low));
             EXPECT_EQ(TPackedExcess::LowExcess(low), word.Excess(line)) << letters << " / " << line;
         }

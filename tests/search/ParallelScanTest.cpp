@@ -17,16 +17,18 @@ namespace {
 
 std::string Joined(const std::vector<std::string>& hits) {
     std::string s;
-    for (const std::string& h : hits)
+    for (const std::string& h : hits) {
         s += h + "\n";
+    }
     return s;
 }
 
 std::string RandomText(std::mt19937& rng, std::size_t size, const std::string& alphabet) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string s;
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
         s.push_back(alphabet[pick(rng)]);
+    }
     return s;
 }
 
@@ -83,8 +85,9 @@ std::int64_t BytesReadByProcess() {
     std::string key;
     std::int64_t value = 0;
     while (io >> key >> value) {
-        if (key == "rchar:")
+        if (key == "rchar:") {
             return value;
+        }
     }
     return -1;
 }
@@ -147,8 +150,9 @@ TEST(ParallelScanTest, LineStarts) {
     } cases[] = {{0, 9, 0},  {1, 9, 3},  {3, 9, 3},    {4, 9, 6},  {6, 9, 6}, {7, 9, 7},
                  {8, 9, -1}, {9, 9, -1}, {50, 60, -1}, {1, 3, -1}, {1, 4, 3}, {4, 6, -1},
                  {4, 7, 6},  {0, 0, -1}, {8, 50, -1},  {2, 100, 3}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FirstLineStartIn(file, c.From, c.To), c.Start) << c.From << " " << c.To;
+    }
 }
 
 } // namespace

@@ -172,8 +172,9 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
         EXPECT_EQ(Search(folder, c.Dict, c.Source, ToPhraseOptions(modes)), c.Expected) << c.What;
         EXPECT_EQ(Plain::Phrases(c.Dict, c.Source, modes), c.Expected) << c.What << " (model)";
         // One word: the full anagrams of the source as one word.
-        if (c.Source.find(' ') != std::string::npos)
+        if (c.Source.find(' ') != std::string::npos) {
             continue;
+        }
         modes.MaxWords = 1;
         TWordModes word;
         word.Exact = true;
@@ -183,8 +184,9 @@ TEST(PhraseAnagramsTest, CharsFoldLikeTheWordModes) {
         TList anagrams;
         for (const std::string& line : Plain::Lines(c.Dict)) {
             if (query.Matches(line) &&
-                std::find(anagrams.begin(), anagrams.end(), line) == anagrams.end())
+                std::find(anagrams.begin(), anagrams.end(), line) == anagrams.end()) {
                 anagrams.push_back(line);
+            }
         }
         EXPECT_EQ(Search(folder, c.Dict, c.Source, ToPhraseOptions(modes)), anagrams)
             << c.What << " (one word)";
@@ -203,14 +205,16 @@ TEST(PhraseAnagramsTest, MatchesTheModelOnRandomDictionaries) {
         const int lines = 1 + static_cast<int>(random() % 9);
         for (int l = 0; l < lines; ++l) {
             const int length = static_cast<int>(random() % 4);
-            for (int i = 0; i < length; ++i)
+            for (int i = 0; i < length; ++i) {
                 dict.push_back(random() % 12 == 0 ? ' ' : alphabet[random() % alphabet.size()]);
+            }
             dict += random() % 5 == 0 ? "\r\n" : "\n";
         }
         std::string source;
         const int length = static_cast<int>(random() % 8);
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < length; ++i) {
             source.push_back(random() % 6 == 0 ? ' ' : alphabet[random() % alphabet.size()]);
+        }
         Plain::TPhraseModes modes;
         modes.MaxWords = random() % 5;
         modes.MinLetters = random() % 3;
@@ -243,8 +247,9 @@ TEST(PhraseAnagramsTest, ManyDistinctLetters) {
 // break or Ctrl-Z among them), or characters from U+4E00 on, three bytes
 // of UTF-8 each, which fold to nothing else.
 std::string NthLetter(std::size_t i, bool chars) {
-    if (!chars)
+    if (!chars) {
         return std::string(1, static_cast<char>(0x21 + i));
+    }
     const std::size_t c = 0x4E00 + i;
     return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
             static_cast<char>(0x80 | (c & 0x3F))};
@@ -279,14 +284,16 @@ TEST(PhraseAnagramsTest, EveryWidthOfPackedCounts) {
         std::string source;
         for (std::size_t i = 0; i < c.Letters; ++i) {
             letters.push_back(NthLetter(i, c.Chars));
-            for (std::uint32_t k = 0; k < c.Count; ++k)
+            for (std::uint32_t k = 0; k < c.Count; ++k) {
                 source += letters.back();
+            }
         }
         const auto block = [&](std::size_t from, std::size_t to) {
             std::string text;
             for (std::size_t i = from; i < to; ++i) {
-                for (std::uint32_t k = 0; k < c.Count; ++k)
+                for (std::uint32_t k = 0; k < c.Count; ++k) {
                     text += letters[i];
+                }
             }
             return text;
         };
@@ -322,8 +329,9 @@ TEST(PhraseAnagramsTest, EveryWidthOfPackedCounts) {
 // last case above); one more is more than the search packs.
 TEST(PhraseAnagramsTest, TooManyDifferentLettersIsAnError) {
     std::string source;
-    for (std::size_t i = 0; i < 2049; ++i)
+    for (std::size_t i = 0; i < 2049; ++i) {
         source += NthLetter(i, true);
+    }
     TPhraseOptions options;
     options.Chars = true;
     TPhraseSearch search(source, options);
@@ -353,8 +361,9 @@ TEST(PhraseAnagramsTest, PhraseOfAnyLengthEnds) {
         const std::uint64_t found =
             search.Run([&](const std::string_view* phrase, std::size_t count) {
                 words = count;
-                for (std::size_t i = 0; i < count; ++i)
+                for (std::size_t i = 0; i < count; ++i) {
                     allA &= phrase[i] == "a";
+                }
                 return true;
             });
         EXPECT_EQ(found, maxWords == 0 ? 1u : 0u) << maxWords;
@@ -374,8 +383,9 @@ TEST(PhraseAnagramsTest, ReadOnThreadsFindsWhatOneThreadFinds) {
     std::string dict;
     for (std::size_t i = 0; dict.size() < (7u << 20); ++i) {
         dict += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
-        if (i % 5000 == 0)
+        if (i % 5000 == 0) {
             dict += fitting[(i / 5000) % fitting.size()];
+        }
     }
     const std::string whole = folder.Write("whole.txt", dict);
     dict.insert(dict.size() / 2, "\n\x1a");
@@ -402,10 +412,11 @@ TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
     TSandbox folder;
     // Reading: the two phrases the dictionary holds never come.
     std::string filler;
-    while (filler.size() < (3u << 20))
+    while (filler.size() < (3u << 20)) {
         filler += "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\n";
+    }
     const std::string readPath = folder.Write("read.txt", "ab\nba\n" + filler);
-    for (const unsigned workers : {0u, 2u})
+    for (const unsigned workers : {0u, 2u}) {
         for (const bool goOn : {true, false}) {
             TDictFile file(readPath);
             TPhraseSearch search("ab", TPhraseOptions());
@@ -421,6 +432,7 @@ TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
             EXPECT_EQ(search.Stopped(), !goOn);
             EXPECT_EQ(phrases, goOn ? TList({"ab", "ba"}) : TList()) << goOn << workers;
         }
+    }
 
     // Phrases coming all the time (65,536 of them): stopped at the second
     // poll, the walk gave the first of them.
@@ -437,8 +449,9 @@ TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
         TPhraseSearch search(source, TPhraseOptions());
         search.ReadDictionary(file);
         int polls = 0;
-        if (stop)
+        if (stop) {
             search.SetPoll([&] { return ++polls < 2; });
+        }
         std::uint64_t found = 0;
         const TList phrases = CollectPhrases(search, found);
         EXPECT_EQ(search.Stopped(), stop);
@@ -455,9 +468,11 @@ TEST(PhraseAnagramsTest, PollEndsTheSearchAnywhere) {
     // No phrase at all (every word has two letters, the source 41), after a
     // vast number of tries, of which the poll cuts the walk short.
     std::string pairs;
-    for (char x = 'a'; x <= 'h'; ++x)
-        for (char y = 'a'; y <= 'h'; ++y)
+    for (char x = 'a'; x <= 'h'; ++x) {
+        for (char y = 'a'; y <= 'h'; ++y) {
             pairs += std::string{x, y, '\n'};
+        }
+    }
     const std::string pairsPath = folder.Write("pairs.txt", pairs);
     for (const std::size_t maxWords : {std::size_t{0}, std::size_t{20}}) {
         TDictFile file(pairsPath);

@@ -62,10 +62,11 @@ TScanOutcome ScanFile(const std::string& path, const std::string& source, std::u
         const std::uint64_t before = scanner.Lines();
         const bool more = scanner.Scan(step, sink);
         EXPECT_LE(scanner.Lines() - before, step);
-        if (more)
+        if (more) {
             EXPECT_EQ(scanner.Lines() - before, step);
-        else
+        } else {
             break;
+        }
     }
     EXPECT_EQ(scanner.Hits(), sink.Hits.size());
     return {sink.Hits, scanner.Lines()};
@@ -110,8 +111,9 @@ std::string RandomDictionary(std::mt19937& rng, std::size_t size, const std::str
     std::uniform_int_distribution<int> lineLength(0, 12);
     while (s.size() < size) {
         const int n = lineLength(rng);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             s.push_back(alphabet[pick(rng)]);
+        }
         s.push_back('\n');
     }
     s.resize(size);
@@ -149,8 +151,9 @@ TEST_P(RandomDictionaryTest, MatchesThePlainModelForAnyStep) {
         }
         // A sink that takes whole lines of a block in one copy.
         std::string joined;
-        for (const std::string& hit : expected.Hits)
+        for (const std::string& hit : expected.Hits) {
             joined += hit + "\n";
+        }
         for (std::size_t bufferSize : {std::size_t{192}, TWordScanner::BufferSize}) {
             TDictFile file(path);
             TWordScanner scanner(c.Source, file, bufferSize);
@@ -279,8 +282,9 @@ TEST(ScannerTest, StandardInputReadFromWhereItStands) {
 TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
     std::mt19937 rng(99);
     std::string everyByte;
-    for (int b = 0; b < 256 * 300; ++b)
+    for (int b = 0; b < 256 * 300; ++b) {
         everyByte.push_back(static_cast<char>(b % 256));
+    }
     const std::string alphabet = "aaaaaaaaaaaabbbbbbbbxy";
     TSandbox folder;
     for (unsigned most : {0u, 1u, 3u, TOutsideLimit::MaxMost}) {
@@ -288,8 +292,9 @@ TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
         std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
         while (dict.size() < 3 * 4096) {
             const std::size_t n = rng() % 4 == 0 ? rng() % 300 : rng() % 20;
-            for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t i = 0; i < n; ++i) {
                 dict.push_back(alphabet[pick(rng)]);
+            }
             dict.push_back('\n');
         }
         TOutsideLimit limit;
@@ -300,8 +305,9 @@ TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
         for (const std::string& line : Plain::Lines(dict)) {
             const auto outside = std::count_if(line.begin(), line.end(),
                                                [](char c) { return c != 'a' && c != 'b'; });
-            if (!line.empty() && static_cast<unsigned>(outside) <= most)
+            if (!line.empty() && static_cast<unsigned>(outside) <= most) {
                 expected.push_back(line);
+            }
         }
         const std::string path = folder.Write("dict.txt", dict);
         for (std::size_t bufferSize :
@@ -321,8 +327,9 @@ TEST(ScannerTest, OutsideLimitPassesTheLinesWithinIt) {
             // expected is a subsequence of what passed.
             auto next = expected.begin();
             for (const std::string& hit : sink.Hits) {
-                if (next != expected.end() && *next == hit)
+                if (next != expected.end() && *next == hit) {
                     ++next;
+                }
             }
             EXPECT_TRUE(next == expected.end()) << what;
         }
@@ -340,25 +347,29 @@ void ForEachVectorTarget(const std::function<void(const char* target)>& body) {
 TEST(BlockClassifyTest, VectorMasksEqualThePlainOnes) {
     std::mt19937 rng(7);
     std::vector<std::uint8_t> data(64 * 300);
-    for (auto& b : data)
+    for (auto& b : data) {
         b = static_cast<std::uint8_t>(rng());
+    }
     // Runs of the special bytes too, not only scattered ones.
     std::fill(data.begin() + 640, data.begin() + 700, '\n');
     std::fill(data.begin() + 900, data.begin() + 960, 26);
     const std::vector<std::string> sets = {"", "listen", std::string("\0\x7f\x80\xff\n\r\x1a", 7),
                                            "abcdefghijklmnopqrstuvwxyz"};
     std::string every;
-    for (int c = 0; c < 256; c += 3)
+    for (int c = 0; c < 256; c += 3) {
         every.push_back(static_cast<char>(c));
+    }
     std::vector<std::string> all = sets;
     all.push_back(every);
     for (const std::string& set : all) {
         TByteSet allowed;
-        for (unsigned char c : set)
+        for (unsigned char c : set) {
             allowed.Add(c);
-        for (int c = 0; c < 256; ++c)
+        }
+        for (int c = 0; c < 256; ++c) {
             ASSERT_EQ(allowed.Contains(static_cast<unsigned char>(c)),
                       set.find(static_cast<char>(c)) != std::string::npos);
+        }
         std::vector<TBlockMasks> plain(300);
         ClassifyBlocksPlain(data.data(), 300, allowed, plain.data());
         // Every vector unit this machine has, not only the best one.
@@ -381,18 +392,21 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
     const std::size_t blocks = 200;
     std::vector<std::uint8_t> storage(64 + 64 * blocks);
     const std::string alphabet("aabbcdd\n\n\r\x1a\xff\0", 13);
-    for (auto& b : storage)
+    for (auto& b : storage) {
         b = static_cast<std::uint8_t>(alphabet[rng() % alphabet.size()]);
+    }
     // Long lines too, so that bytes deep into a line turn up.
     std::fill(storage.begin() + 64 + 1000, storage.begin() + 64 + 1100, 'a');
     std::fill(storage.begin() + 64 + 2000, storage.begin() + 64 + 2040, 'c');
     const std::uint8_t* data = storage.data() + 64;
     TByteSet allowed;
     TRepeatSets sets;
-    for (unsigned char c : std::string("abd\xff", 4))
+    for (unsigned char c : std::string("abd\xff", 4)) {
         allowed.Add(c);
-    for (unsigned char c : std::string("a\xff"))
+    }
+    for (unsigned char c : std::string("a\xff")) {
         sets.Once.Add(c);
+    }
     sets.More.Add('b');
     std::vector<TBlockMasks> plain(blocks);
     ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, plain.data());
@@ -414,22 +428,25 @@ TEST(BlockClassifyTest, RepeatMasksEqualThePlainOnes) {
 TEST(BlockClassifyTest, CompressKeepsTheMarkedBytesInOrder) {
     std::mt19937_64 rng(11);
     std::uint8_t block[64];
-    for (std::size_t i = 0; i < 64; ++i)
+    for (std::size_t i = 0; i < 64; ++i) {
         block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
     std::vector<std::uint64_t> keeps = {0,
                                         ~std::uint64_t{0},
                                         1,
                                         std::uint64_t{1} << 63,
                                         0x00000000FFFFFFFFull,
                                         0xFFFFFFFF00000000ull};
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         keeps.push_back(rng() & rng());
+    }
     ForEachVectorTarget([&](const char* target) {
         for (const std::uint64_t keep : keeps) {
             std::vector<std::uint8_t> expected;
             for (std::size_t i = 0; i < 64; ++i) {
-                if ((keep >> i) & 1)
+                if ((keep >> i) & 1) {
                     expected.push_back(block[i]);
+                }
             }
             std::uint8_t out[64 + 64];
             const std::size_t n = CompressBlock(block, keep, out);
@@ -443,8 +460,9 @@ TEST(BlockClassifyTest, CompressKeepsTheMarkedBytesInOrder) {
 TEST(BlockClassifyTest, CompressLinesKeepsTheWholeLines) {
     std::mt19937_64 rng(5);
     std::uint8_t block[64];
-    for (std::size_t i = 0; i < 64; ++i)
+    for (std::size_t i = 0; i < 64; ++i) {
         block[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    }
     struct TMasks {
         std::uint64_t LineFeed, Ends, Also;
     };
@@ -462,16 +480,19 @@ TEST(BlockClassifyTest, CompressLinesKeepsTheWholeLines) {
         for (const TMasks& m : cases) {
             std::uint64_t keep = m.Also;
             for (int j = 0; j < 64; ++j) {
-                if (!((m.Ends >> j) & 1))
+                if (!((m.Ends >> j) & 1)) {
                     continue;
-                for (int k = j; k == j || !((m.LineFeed >> k) & 1); --k)
+                }
+                for (int k = j; k == j || !((m.LineFeed >> k) & 1); --k) {
                     keep |= std::uint64_t{1} << k;
+                }
             }
             ASSERT_EQ(LineBytesPlain(m.LineFeed, m.Ends) | m.Also, keep);
             std::vector<std::uint8_t> expected;
             for (std::size_t i = 0; i < 64; ++i) {
-                if ((keep >> i) & 1)
+                if ((keep >> i) & 1) {
                     expected.push_back(block[i]);
+                }
             }
             std::uint8_t out[64 + 64];
             const std::size_t n = CompressLines(block, m.LineFeed, m.Ends, m.Also, out);
@@ -492,10 +513,11 @@ TEST(BlockClassifyTest, PlainScanVariableChoosesThePlainCode) {
     const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
     ASSERT_FALSE(targets.empty());
     const std::int64_t best = targets.front();
-    if (best == HWY_SCALAR || best == HWY_EMU128)
+    if (best == HWY_SCALAR || best == HWY_EMU128) {
         EXPECT_STREQ(ClassifierInUse(), "plain");
-    else
+    } else {
         EXPECT_STREQ(ClassifierInUse(), hwy::TargetName(best));
+    }
 }
 
 } // namespace

@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string RepeatLines(const std::string& line, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         s += line + "\n";
+    }
     return s;
 }
 
@@ -106,8 +107,9 @@ TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
     TSandbox folder;
     // Every other line is a hit.
     std::string file;
-    for (int i = 0; i < c.Lines; ++i)
+    for (int i = 0; i < c.Lines; ++i) {
         file += i % 2 ? "in\n" : "zz\n";
+    }
     const std::string path = folder.Write("dict.txt", file);
     TRecordingHost host("listen");
     Searching = 1;

@@ -284,8 +284,9 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     {
         TDictFile file(fd, "dict");
         TWordScanner scanner(query.ScanSource(), file, 64);
-        if (limit)
+        if (limit) {
             scanner.LimitOutside(*limit);
+        }
         TQueryCollect sink(query);
         while (scanner.Scan(3, sink)) {
         }
@@ -298,8 +299,9 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     ::lseek(fd, 0, SEEK_SET);
     TDictFile whole(fd, "dict");
     TParallelScan split(query.ScanSource(), whole, {2, 16, true});
-    if (limit)
+    if (limit) {
         split.LimitOutside(*limit);
+    }
     if (!decides) {
         split.SetFilter([&query]() -> TParallelScan::TFilter {
             return [own = query](std::string_view w) { return own.Matches(w); };
@@ -309,8 +311,9 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     const std::uint64_t splitCount =
         split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
     std::string joined;
-    for (const std::string& line : expected.Hits)
+    for (const std::string& line : expected.Hits) {
         joined += line + "\n";
+    }
     EXPECT_EQ(splitHits, joined) << what;
     EXPECT_EQ(splitCount, expected.Hits.size()) << what;
     ::close(fd);
@@ -323,8 +326,9 @@ struct TRandomPieces {
     std::size_t Pick(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
     std::string Text(std::size_t count) {
         std::string s;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             s += Pieces[Pick(Pieces.size())];
+        }
         return s;
     }
 };
@@ -364,8 +368,9 @@ TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
     definition.Name = "Small";
     int value = 0;
     for (const char* tile : {"A", "C", "CH", "E", "H", "L", "LL", "O", "R", "RR", "S", "\xC3\x91",
-                             "I", "T", "N", "D", "U", "P"})
+                             "I", "T", "N", "D", "U", "P"}) {
         definition.Tiles.emplace_back(tile, ++value % 9);
+    }
     definition.Folds.emplace_back("\xC3\x9F", "SS");
     definition.FoldAccents = true;
     const auto alphabet = std::make_shared<const TAlphabet>(definition);
@@ -395,9 +400,10 @@ TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
         const std::string what = "round " + std::to_string(round) + ", " + word;
         ExpectScansFindWhatTheModelFinds(dict, word, m, what);
         const TWordQuery query(word, ToModes(m));
-        for (const std::string& hit : Plain::Scan(dict, word, m).Hits)
+        for (const std::string& hit : Plain::Scan(dict, word, m).Hits) {
             EXPECT_EQ(query.Score(hit), Plain::TileScore(word, hit, *alphabet))
                 << what << ": " << hit;
+        }
     }
 }
 
@@ -428,8 +434,9 @@ TEST(WordModesTest, ScanAloneDecidesBlanksInByteMode) {
     chars.Chars = true;
     Plain::TModes least = Blanks(1);
     least.MinLetters = 2;
-    for (const Plain::TModes& m : {chars, least, Pattern("l*", 1), Blanks(0), Blanks(17)})
+    for (const Plain::TModes& m : {chars, least, Pattern("l*", 1), Blanks(0), Blanks(17)}) {
         EXPECT_FALSE(TWordQuery("listen", ToModes(m)).ScanDecides());
+    }
 }
 
 } // namespace

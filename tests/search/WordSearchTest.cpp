@@ -94,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsSearchTest, testing::ValuesIn(OptionsCase
 TEST(OptionsSearchTest, ReportsEveryThousandLinesAndStops) {
     TSandbox folder;
     std::string lines;
-    for (int i = 0; i < 2500; ++i)
+    for (int i = 0; i < 2500; ++i) {
         lines += i % 2 ? "ab\n" : "ba\n";
+    }
     const std::string path = folder.Write("dict.txt", lines);
     TRecordingHost host("ab");
     host.OnPump = [] { Searching = 0; };
@@ -126,8 +127,9 @@ TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
 TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
     TSandbox folder;
     std::string words;
-    for (char c = 'a'; c <= 'p'; ++c)
+    for (char c = 'a'; c <= 'p'; ++c) {
         words += std::string(1, c) + "\n" + std::string(2, c) + "\n";
+    }
     const std::string path = folder.Write("dict.txt", words);
     TRecordingHost host("aabbccddeeffgghhiijjkkllmmnnoopp");
     host.OnPump = [] { Searching = 0; };

@@ -25,11 +25,13 @@ const std::string LangDir = std::string(VORTELLO_LANG_DIR) + "/";
 // played.
 std::string Tiles(const TAlphabet& alphabet, const std::string& word) {
     std::vector<TTile> tiles;
-    if (!alphabet.Cut(word, tiles))
+    if (!alphabet.Cut(word, tiles)) {
         return "-";
+    }
     std::string text;
-    for (TTile t : tiles)
+    for (TTile t : tiles) {
         text += (text.empty() ? "" : " ") + alphabet.TileText(t);
+    }
     return text;
 }
 
@@ -73,8 +75,9 @@ TEST(AlphabetsTest, ShippedAlphabetsFoldAndCutAsTheirGamesDo) {
         {"Русский", "cкала", "-"}, // a Latin c
     };
     std::map<std::string, TAlphabet> alphabets;
-    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets) {
         alphabets.emplace(definition.Name, TAlphabet(definition));
+    }
     for (const TCutCase& c : cases) {
         const TAlphabet& alphabet = alphabets.at(c.Alphabet);
         EXPECT_EQ(Tiles(alphabet, c.Word), c.Tiles) << c.Alphabet << ": " << c.Word;
@@ -85,8 +88,9 @@ TEST(AlphabetsTest, ShippedAlphabetsAreListedInOrderWithTheirValues) {
     const TAlphabetList list = ListAlphabets(LangDir);
     EXPECT_TRUE(list.Errors.empty()) << list.Errors.front();
     std::vector<std::string> names;
-    for (const TAlphabetDefinition& definition : list.Alphabets)
+    for (const TAlphabetDefinition& definition : list.Alphabets) {
         names.push_back(definition.Name);
+    }
     EXPECT_EQ(names,
               (std::vector<std::string>{"English", "Deutsch", "Français", "Español", "Русский"}));
     struct TValueCase {
@@ -255,8 +259,9 @@ TEST(AlphabetsTest, SearchesCountTilesAndScoreWhatTheRackSupplies) {
         {"Русский", "скала", "", "Ёлка", false, 0},
     };
     std::map<std::string, TAlphabetDefinition> definitions;
-    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets) {
         definitions.emplace(definition.Name, definition);
+    }
     for (const TQueryCase& c : cases) {
         const TWordQuery query(c.Word, ModesOf(c.Modes, definitions.at(c.Alphabet)));
         const std::string& line = c.Line;
@@ -311,8 +316,9 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
         {"Русский", "ёлка", 0, 0, {"ёлка", "ёл ка"}},
     };
     std::map<std::string, std::shared_ptr<const TAlphabet>> alphabets;
-    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets)
+    for (const TAlphabetDefinition& definition : ListAlphabets(LangDir).Alphabets) {
         alphabets.emplace(definition.Name, std::make_shared<TAlphabet>(definition));
+    }
     const std::vector<std::string> lines = Plain::Lines(dictionary);
     for (const TPhraseCase& c : cases) {
         const auto alphabet = alphabets.at(c.Alphabet);
@@ -321,10 +327,12 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
         options.Word = c.Source;
         options.Phrases = true;
         options.Alphabet = alphabet;
-        if (c.MaxWords != 0)
+        if (c.MaxWords != 0) {
             options.MaxWords = c.MaxWords;
-        if (c.MinLetters != 0)
+        }
+        if (c.MinLetters != 0) {
             options.MinLetters = c.MinLetters;
+        }
         const std::string error = SearchOptionsError(options);
         if (c.Source == "kilo") {
             EXPECT_EQ(error, "the word has letters that are no tiles of Español");
@@ -333,13 +341,15 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
         }
         EXPECT_EQ(error, "") << what;
         TPhraseSearch search(c.Source, PhraseOptionsOf(options));
-        for (const std::string& line : lines)
+        for (const std::string& line : lines) {
             search.AddEntry(line);
+        }
         std::vector<std::string> found;
         search.Run([&](const std::string_view* words, std::size_t count) {
             std::string phrase;
-            for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t i = 0; i < count; ++i) {
                 phrase += (i == 0 ? "" : " ") + std::string(words[i]);
+            }
             found.push_back(phrase);
             return true;
         });

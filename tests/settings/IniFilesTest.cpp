@@ -148,8 +148,9 @@ TEST_F(IniFileOnDiskTest, NothingToReadGivesEmptyText) {
     fs::create_symlink(Sandbox.Root / "nowhere", Sandbox.Root / "dangling.ini");
     for (const fs::path& p : {fs::path(), Sandbox.Root / "missing.ini", Sandbox.Root / "folder.ini",
                               Sandbox.Root / "fifo.ini", Sandbox.Root / "dangling.ini",
-                              Sandbox.Root / "missing/dir/x.ini"})
+                              Sandbox.Root / "missing/dir/x.ini"}) {
         EXPECT_EQ(ReadIniFileText(p.string()), "") << p;
+    }
 }
 
 TEST_F(IniFileOnDiskTest, ReadsBytesAsTheyAre) {
@@ -188,8 +189,9 @@ TEST_F(IniFileOnDiskTest, RelativePathIsReportedInFull) {
 // A plain file that opens but cannot be read, for root too: this process's
 // memory file, whose first page is never mapped.
 TEST_F(IniFileOnDiskTest, FailedReadRaisesWithTheSystemsReason) {
-    if (!fs::is_regular_file("/proc/self/mem"))
+    if (!fs::is_regular_file("/proc/self/mem")) {
         GTEST_SKIP() << "no /proc/self/mem";
+    }
     const fs::path p = Sandbox.Root / "memory.ini";
     fs::create_symlink("/proc/self/mem", p);
     try {

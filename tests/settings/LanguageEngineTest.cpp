@@ -185,9 +185,10 @@ TEST_F(EngineTest, SetLanguageWithoutSuchLanguageEmptiesTheTableAndStillStores) 
     engine.LoadDefaultLanguage();
     engine.SetLanguage(42);
     EXPECT_EQ(engine.CurrentLangID, 42);
-    for (int i = 0; i < msgCount; ++i)
+    for (int i = 0; i < msgCount; ++i) {
         EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
             << MessageEntries[i].Key;
+    }
     EXPECT_EQ(StoredLangID(), 42);
 }
 
@@ -257,9 +258,10 @@ TEST_F(EngineTest, FirstStartCreatesTheStoreWithDefaultLangIDOne) {
     EXPECT_EQ(engine.BaseDir, Install);
     EXPECT_EQ(engine.CurrentLangID, 1);
     EXPECT_EQ(StoreText(), TSandbox::Store("\"DefaultLangID\"=dword:00000001\n"));
-    for (int i = 0; i < msgCount; ++i)
+    for (int i = 0; i < msgCount; ++i) {
         EXPECT_EQ(MessageTable[i], i == msgOtherNameForDicFile ? "\r" : "")
             << MessageEntries[i].Key;
+    }
 }
 
 // Errors travel up unchanged, with what was done before them kept.
@@ -300,8 +302,9 @@ TEST_P(EngineErrorsTest, UnitStartRaisesAndLeavesNoEngine) {
         error = e.what();
     }
     std::string want = GetParam().WantError;
-    if (auto at = want.find("<install>"); at != std::string::npos)
+    if (auto at = want.find("<install>"); at != std::string::npos) {
         want.replace(at, 9, Install);
+    }
     EXPECT_EQ(error, want);
     EXPECT_EQ(LanguageEngine, nullptr);
 }
@@ -321,8 +324,9 @@ TEST_F(EngineTest, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.RootDefeats && ::geteuid() == 0)
+        if (c.RootDefeats && ::geteuid() == 0) {
             continue; // permissions do not restrict root
+        }
         InstallTwo();
         WriteInstall("LangSettings.ini", "[Languages]\nde=de.lng\nen=en.lng\nx=missing.lng\n");
         c.Spoil(fs::path(Install) / "de.lng");
@@ -469,8 +473,9 @@ class StoreStatesAtStartTest : public EngineTest,
 
 TEST_P(StoreStatesAtStartTest, StartsWhereItCan) {
     const TStoreState& c = GetParam();
-    if (c.RootDefeats && ::geteuid() == 0)
+    if (c.RootDefeats && ::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not restrict root";
+    }
     InstallTwo();
     fs::remove(Sandbox.UserStore());
     WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"" + Install + "\"\n"));
@@ -506,10 +511,11 @@ TEST_P(StoreStatesAtStartTest, StartsWhereItCan) {
     EXPECT_EQ(LanguageEngine->CurrentLangID, c.WantLanguage);
     // The shipped languages beside the test, or the two of the test's own.
     const bool ownFolder = std::string(c.Name) == "UnreadableAndNoInstallDirAnywhere";
-    if (ownFolder)
+    if (ownFolder) {
         EXPECT_EQ(LanguageEngine->BaseDir, ProgramFolder());
-    else
+    } else {
         EXPECT_EQ(Msg(msgGo), c.WantLanguage == 7 ? "Los!" : "Go!");
+    }
     const std::string notice = LanguageEngine->TakeStoreNotice();
     if (c.Want == TStart::Quietly) {
         EXPECT_EQ(notice, "");

@@ -62,8 +62,9 @@ TEST_F(MessageTableTest, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
 TEST_F(MessageTableTest, UnitStopClearsEveryEntry) {
     Unit_ConstsAndStrings_Start();
     Unit_ConstsAndStrings_Stop();
-    for (const TExpectedEntry& e : Expected)
+    for (const TExpectedEntry& e : Expected) {
         EXPECT_EQ(Msg(e.Message), "") << e.Key;
+    }
 }
 
 TEST_F(MessageTableTest, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest) {
@@ -123,8 +124,9 @@ TEST_F(MessageTableTest, AddedEntriesFallBackToTheirBuiltInTextOnly) {
     EXPECT_EQ(Msg(amsgFindWordsCaption), "");
 
     Unit_ConstsAndStrings_Stop();
-    for (const std::string& text : AddedMessageTable)
+    for (const std::string& text : AddedMessageTable) {
         EXPECT_EQ(text, "");
+    }
 }
 
 TEST_F(MessageTableTest, JoinedEntryKeepsTheSeparatorWhenBothHalvesAreMissing) {

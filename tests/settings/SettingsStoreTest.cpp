@@ -22,8 +22,9 @@ bool operator==(const TRegValue& a, const TRegValue& b) {
 }
 void PrintTo(const TRegValue& v, std::ostream* os) {
     *os << "type " << v.Type << " bytes";
-    for (unsigned char c : v.Data)
+    for (unsigned char c : v.Data) {
         *os << ' ' << static_cast<int>(c);
+    }
 }
 
 namespace {
@@ -251,10 +252,11 @@ TEST(StoreFormatTest, SetRefusesWhatTheLineCannotHold) {
         SCOPED_TRACE(c.Name + " = " + c.Value);
         TRegFile file(c.Text);
         EXPECT_EQ(file.SetString(c.Name, c.Value), c.Taken);
-        if (c.Taken)
+        if (c.Taken) {
             EXPECT_EQ(TRegFile(file.Text()).Find(c.Name), Str(c.Value));
-        else
+        } else {
             EXPECT_EQ(file.Text(), c.Text);
+        }
         TRegFile again(c.Text);
         EXPECT_EQ(again.SetDWord(c.Name, 1), c.NameTaken);
     }
@@ -262,8 +264,9 @@ TEST(StoreFormatTest, SetRefusesWhatTheLineCannotHold) {
 
 TEST(StoreFormatTest, LargestStoreOfBrokenContinuationsParsesInOnePass) {
     std::string text = Key;
-    while (text.size() < MaxStoreFileSize - 16)
+    while (text.size() < MaxStoreFileSize - 16) {
         text += "\"A\"=hex:zz,\\\n";
+    }
     TRegFile file(text);
     EXPECT_EQ(file.Find("A"), std::nullopt);
     file.SetDWord("A", 1);
@@ -361,8 +364,9 @@ TEST_P(StoreReadStringTest, ReadStringAndGetInstallDir) {
     // A system-wide value must not leak through a user value of the wrong type.
     WriteFileBytes(Sandbox.SystemStore(1), TSandbox::Store("\"InstallDir\"=\"/system\"\n"));
     TOutcome<std::string> want = GetParam().Want;
-    if (GetParam().Line.empty())
+    if (GetParam().Line.empty()) {
         want.Value = "/system";
+    }
     EXPECT_EQ(Outcome([] { return GetInstallDir(); }), want);
 }
 
@@ -519,8 +523,9 @@ TEST_F(StoreKeyTest, WriteCutShortLeavesThePreviousFile) {
     EXPECT_EQ(error, "Failed to set data for 'DefaultLangID'");
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()), before);
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path()))
+    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path())) {
         names.insert(entry.path().filename().string());
+    }
     EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
 }
 
@@ -549,8 +554,9 @@ TEST_F(StoreKeyTest, WriteReplacesTheFileAndKeepsEverythingElse) {
     EXPECT_EQ(fs::status(Sandbox.UserStore()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path()))
+    for (const auto& entry : fs::directory_iterator(Sandbox.UserStore().parent_path())) {
         names.insert(entry.path().filename().string());
+    }
     EXPECT_EQ(names, (std::set<std::string>{"VORTELLO.reg", "VORTELLO.reg.lock"}));
 }
 
@@ -595,16 +601,20 @@ TEST_F(StoreKeyTest, TemporariesLeftByAKilledWriteAreRemovedByTheNextWrite) {
     const fs::path left[] = {folder / ".VORTELLO.reg.a1B2c3", folder / ".VORTELLO.reg.zzzzzz"};
     const fs::path kept[] = {folder / ".VORTELLO.reg.other-file", folder / "VORTELLO.reg.abcdef",
                              folder / "notes.txt"};
-    for (const fs::path& file : left)
+    for (const fs::path& file : left) {
         WriteFileBytes(file, "half a store");
-    for (const fs::path& file : kept)
+    }
+    for (const fs::path& file : kept) {
         WriteFileBytes(file, "not ours");
+    }
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
     key.WriteInteger("DefaultLangID", 7);
-    for (const fs::path& file : left)
+    for (const fs::path& file : left) {
         EXPECT_FALSE(fs::exists(file)) << file;
-    for (const fs::path& file : kept)
+    }
+    for (const fs::path& file : kept) {
         EXPECT_TRUE(fs::exists(file)) << file;
+    }
     EXPECT_EQ(ReadFileBytes(Sandbox.UserStore()),
               TSandbox::Store("\"DefaultLangID\"=dword:00000007\n"));
 }
@@ -636,16 +646,19 @@ TEST_F(StoreKeyTest, ConcurrentWritersLoseNothing) {
     const int perWriter = 40;
     auto writer = [&](char prefix) {
         TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
-        for (int i = 0; i < perWriter; ++i)
+        for (int i = 0; i < perWriter; ++i) {
             key.WriteInteger(std::string(1, prefix) + std::to_string(i), i);
+        }
     };
     std::thread a(writer, 'A'), b(writer, 'B');
     a.join();
     b.join();
     TSettingsKey key(Path(), TSettingsKey::TMode::OpenExisting);
-    for (char prefix : {'A', 'B'})
-        for (int i = 0; i < perWriter; ++i)
+    for (char prefix : {'A', 'B'}) {
+        for (int i = 0; i < perWriter; ++i) {
             EXPECT_EQ(key.ReadInteger(std::string(1, prefix) + std::to_string(i)), i);
+        }
+    }
 }
 
 // Another process holding the store's lock (flock locks of two open files
@@ -676,8 +689,9 @@ TEST_F(StoreKeyTest, WriteWaitsABoundedTimeForAHeldLock) {
         // Generous, so that a busy machine does not fail it: the point is
         // that the write ends at all while the lock is held.
         const bool ended = write.wait_for(StoreLockWait * 10) == std::future_status::ready;
-        if (!releasedInTime)
+        if (!releasedInTime) {
             ::close(holder); // lets a write that hangs end, so the test can report it
+        }
         ASSERT_TRUE(ended) << "the write still waits for the lock";
         if (releasedInTime) {
             EXPECT_EQ(write.get(), "");
@@ -787,12 +801,15 @@ TEST(StorePathsTest, GetInstallDirPrefersTheUserThenTheFirstSystemStoreWithAValu
     for (const TCase& tc : cases) {
         SCOPED_TRACE(tc.Name);
         TSandbox sandbox;
-        if (tc.User)
+        if (tc.User) {
             WriteFileBytes(sandbox.UserStore(), TSandbox::Store(*tc.User));
-        if (tc.System1)
+        }
+        if (tc.System1) {
             WriteFileBytes(sandbox.SystemStore(1), TSandbox::Store(*tc.System1));
-        if (tc.System2)
+        }
+        if (tc.System2) {
             WriteFileBytes(sandbox.SystemStore(2), TSandbox::Store(*tc.System2));
+        }
         EXPECT_EQ(GetInstallDir(), tc.Want == "<own>" ? ProgramFolder() : tc.Want);
         EXPECT_EQ(fs::exists(sandbox.UserStore()), tc.User.has_value()) << "GetInstallDir wrote";
     }

@@ -16,11 +16,13 @@ std::vector<std::string> AllKeys() {
     std::vector<std::string> keys;
     for (const TMessageEntry& e : MessageEntries) {
         keys.push_back(e.Key);
-        if (e.JoinedKey)
+        if (e.JoinedKey) {
             keys.push_back(e.JoinedKey);
+        }
     }
-    for (const TMessageEntry& e : AddedMessageEntries)
+    for (const TMessageEntry& e : AddedMessageEntries) {
         keys.push_back(e.Key);
+    }
     return keys;
 }
 
@@ -39,8 +41,9 @@ TEST_F(ShippedLanguagesTest, ListedInOrderWithTheirOwnNames) {
     engine.LoadLanguageList();
     EXPECT_EQ(engine.LangList.size(), 5u);
     std::vector<std::pair<std::int32_t, std::string>> got;
-    for (const TLang& lang : engine.LangList)
+    for (const TLang& lang : engine.LangList) {
         got.emplace_back(lang.ID, lang.Name);
+    }
     EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::string>>{
                        {1, "English"},
                        {7, "Deutsch"},
@@ -118,8 +121,9 @@ TEST_F(ShippedLanguagesTest, EnglishIsAppliedAtFirstStart) {
         {msgOtherNameForDicFile,
          "The dictionary file does not exist.\rPlease choose another file."},
     };
-    for (const auto& [message, text] : want)
+    for (const auto& [message, text] : want) {
         EXPECT_EQ(Msg(message), text) << MessageEntries[message].Key;
+    }
     EXPECT_EQ(LanguageEngine->CurrentLangID, 1);
     Unit_TLanguageEngine_Stop();
 }

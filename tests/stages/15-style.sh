@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The project's one way of writing code (CONTRIBUTING.md): every C++ file as
-# clang-format writes it, and the naming rules of .clang-tidy over every C++
-# file of the project (tests/ and bench/ add what their frameworks need in
-# their own .clang-tidy), on the compile commands of the stage 10 build.
+# clang-format writes it, and the naming rules and braces of .clang-tidy over
+# every C++ file of the project (tests/ and bench/ add what their frameworks
+# need in their own .clang-tidy), on the compile commands of the stage 10
+# build.
 set -euo pipefail
 build=${VORTELLO_BUILD_DIR:-build}
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
@@ -11,7 +12,7 @@ log="$build/clang-tidy.log"
 : >"$log"
 failed() {
     grep -E "error:|warning:" "$log" || cat "$log"
-    echo "naming: see above ($1)"
+    echo "style: see above ($1)"
     exit 1
 }
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$(pwd)/(src|cli|tests|bench)/.*\.cpp$" >>"$log" 2>&1 ||
@@ -37,4 +38,4 @@ if git ls-files 'tests/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp' |
     echo "naming: a GoogleTest suite above does not end in Test"
     exit 1
 fi
-echo "naming: src/, cli/, tests/, bench/ and fuzz/ follow .clang-tidy"
+echo "naming and braces: src/, cli/, tests/, bench/ and fuzz/ follow .clang-tidy"

@@ -39,16 +39,18 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
     std::string program = VORTELLO_FIND;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (std::string& a : copies)
+    for (std::string& a : copies) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int i = ::open(in.c_str(), O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (i < 0 || o < 0 || e < 0)
+        if (i < 0 || o < 0 || e < 0) {
             ::_exit(127);
+        }
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
@@ -58,8 +60,9 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
         if (addressSpace != 0) {
             const rlimit limit{addressSpace, addressSpace};
             ::setenv("MALLOC_ARENA_MAX", "1", 1);
-            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) {
                 ::_exit(127);
+            }
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -68,8 +71,9 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
     ::waitpid(pid, &wstatus, 0);
     TFinderRun run;
     run.Status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    if (outPath.empty())
+    if (outPath.empty()) {
         run.Out = ReadFileBytes(out);
+    }
     run.Err = ReadFileBytes(err);
     return run;
 }

@@ -64,24 +64,25 @@ inline std::vector<std::string> SplitLetters(std::string_view text, bool chars) 
                 return b(k) >= low && b(k) <= high;
             };
             const unsigned char c = b(i);
-            if (c >= 0xC2 && c <= 0xDF && cont(i + 1, 0x80, 0xBF))
+            if (c >= 0xC2 && c <= 0xDF && cont(i + 1, 0x80, 0xBF)) {
                 length = 2;
-            else if (c == 0xE0 && cont(i + 1, 0xA0, 0xBF) && cont(i + 2, 0x80, 0xBF))
+            } else if (c == 0xE0 && cont(i + 1, 0xA0, 0xBF) && cont(i + 2, 0x80, 0xBF)) {
                 length = 3;
-            else if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) &&
-                     cont(i + 1, 0x80, 0xBF) && cont(i + 2, 0x80, 0xBF))
+            } else if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) &&
+                       cont(i + 1, 0x80, 0xBF) && cont(i + 2, 0x80, 0xBF)) {
                 length = 3;
-            else if (c == 0xED && cont(i + 1, 0x80, 0x9F) && cont(i + 2, 0x80, 0xBF))
+            } else if (c == 0xED && cont(i + 1, 0x80, 0x9F) && cont(i + 2, 0x80, 0xBF)) {
                 length = 3;
-            else if (c == 0xF0 && cont(i + 1, 0x90, 0xBF) && cont(i + 2, 0x80, 0xBF) &&
-                     cont(i + 3, 0x80, 0xBF))
+            } else if (c == 0xF0 && cont(i + 1, 0x90, 0xBF) && cont(i + 2, 0x80, 0xBF) &&
+                       cont(i + 3, 0x80, 0xBF)) {
                 length = 4;
-            else if (c >= 0xF1 && c <= 0xF3 && cont(i + 1, 0x80, 0xBF) && cont(i + 2, 0x80, 0xBF) &&
-                     cont(i + 3, 0x80, 0xBF))
+            } else if (c >= 0xF1 && c <= 0xF3 && cont(i + 1, 0x80, 0xBF) &&
+                       cont(i + 2, 0x80, 0xBF) && cont(i + 3, 0x80, 0xBF)) {
                 length = 4;
-            else if (c == 0xF4 && cont(i + 1, 0x80, 0x8F) && cont(i + 2, 0x80, 0xBF) &&
-                     cont(i + 3, 0x80, 0xBF))
+            } else if (c == 0xF4 && cont(i + 1, 0x80, 0x8F) && cont(i + 2, 0x80, 0xBF) &&
+                       cont(i + 3, 0x80, 0xBF)) {
                 length = 4;
+            }
         }
         letters.emplace_back(text.substr(i, length));
         i += length;
@@ -92,19 +93,23 @@ inline std::vector<std::string> SplitLetters(std::string_view text, bool chars) 
 // A letter as a number: its code point, or (a lone byte) 0x110000 + byte.
 inline std::int32_t LetterValue(const std::string& letter, bool chars) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(letter[k]); };
-    if (!chars || letter.size() == 1)
+    if (!chars || letter.size() == 1) {
         return chars && b(0) >= 0x80 ? 0x110000 + b(0) : b(0);
+    }
     std::int32_t value = b(0) & (0x7F >> letter.size());
-    for (std::size_t k = 1; k < letter.size(); ++k)
+    for (std::size_t k = 1; k < letter.size(); ++k) {
         value = (value << 6) | (b(k) & 0x3F);
+    }
     return value;
 }
 
 inline std::int32_t FoldLetter(std::int32_t value, const TModes& modes) {
-    if (!modes.IgnoreCase)
+    if (!modes.IgnoreCase) {
         return value;
-    if (!modes.Chars)
+    }
+    if (!modes.Chars) {
         return value >= 'A' && value <= 'Z' ? value + 32 : value;
+    }
     return value >= 0x110000 ? value : static_cast<std::int32_t>(u_foldCase(value, 0));
 }
 
@@ -121,16 +126,18 @@ inline std::vector<std::int32_t> SameFold(std::int32_t f, const TModes& modes) {
             folding.Chars = chars != 0;
             const std::int32_t end = folding.Chars ? 0x110000 + 256 : 256;
             for (std::int32_t c = 0; c < end; ++c) {
-                if (FoldLetter(c, folding) != c)
+                if (FoldLetter(c, folding) != c) {
                     byMode[chars][FoldLetter(c, folding)].push_back(c);
+                }
             }
         }
         return byMode;
     }();
     std::vector<std::int32_t> same{f};
     const auto& byFold = Others[modes.Chars ? 1 : 0];
-    if (const auto it = byFold.find(f); it != byFold.end())
+    if (const auto it = byFold.find(f); it != byFold.end()) {
         same.insert(same.end(), it->second.begin(), it->second.end());
+    }
     return same;
 }
 
@@ -139,53 +146,62 @@ inline std::vector<std::int32_t> SameFold(std::int32_t f, const TModes& modes) {
 inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
                         const std::vector<std::int32_t>& letters, std::size_t l,
                         const TModes& modes) {
-    if (p == pattern.size())
+    if (p == pattern.size()) {
         return l == letters.size();
+    }
     if (pattern[p] == '*') {
         for (std::size_t k = l; k <= letters.size(); ++k) {
-            if (GlobMatches(pattern, p + 1, letters, k, modes))
+            if (GlobMatches(pattern, p + 1, letters, k, modes)) {
                 return true;
+            }
         }
         return false;
     }
-    if (l == letters.size())
+    if (l == letters.size()) {
         return false;
+    }
     const std::int32_t c = letters[l];
     const std::int32_t f = FoldLetter(c, modes);
-    if (pattern[p] == '?')
+    if (pattern[p] == '?') {
         return GlobMatches(pattern, p + 1, letters, l + 1, modes);
+    }
     if (pattern[p] == '[') {
         std::size_t k = p + 1;
         const bool negated = k < pattern.size() && pattern[k] == '!';
-        if (negated)
+        if (negated) {
             ++k;
+        }
         bool in = false;
         bool first = true;
         while (k < pattern.size() && (first || pattern[k] != ']')) {
             first = false;
-            if (pattern[k] == '\\')
+            if (pattern[k] == '\\') {
                 ++k;
+            }
             const std::int32_t low = pattern[k++];
             std::int32_t high = low;
             if (k + 1 < pattern.size() && pattern[k] == '-' && pattern[k + 1] != ']') {
                 k += 1;
-                if (pattern[k] == '\\')
+                if (pattern[k] == '\\') {
                     ++k;
+                }
                 high = pattern[k++];
             }
             const bool plainIn = c >= low && c <= high;
             bool foldedIn = false;
             if (modes.IgnoreCase) {
-                for (std::int32_t other : SameFold(f, modes))
+                for (std::int32_t other : SameFold(f, modes)) {
                     foldedIn = foldedIn || (other >= low && other <= high);
+                }
             }
             in = in || plainIn || foldedIn;
         }
         return in != negated && GlobMatches(pattern, k + 1, letters, l + 1, modes);
     }
     std::size_t k = p;
-    if (pattern[k] == '\\')
+    if (pattern[k] == '\\') {
         ++k;
+    }
     return f == FoldLetter(pattern[k], modes) && GlobMatches(pattern, k + 1, letters, l + 1, modes);
 }
 
@@ -193,21 +209,26 @@ inline bool GlobMatches(const std::vector<std::int32_t>& pattern, std::size_t p,
 inline bool GlobWellFormed(const std::vector<std::int32_t>& pattern) {
     for (std::size_t k = 0; k < pattern.size(); ++k) {
         if (pattern[k] == '\\') {
-            if (++k == pattern.size())
+            if (++k == pattern.size()) {
                 return false;
+            }
         } else if (pattern[k] == '[') {
             ++k;
-            if (k < pattern.size() && pattern[k] == '!')
+            if (k < pattern.size() && pattern[k] == '!') {
                 ++k;
+            }
             bool first = true;
             for (;; ++k) {
-                if (k >= pattern.size())
+                if (k >= pattern.size()) {
                     return false;
-                if (pattern[k] == ']' && !first)
+                }
+                if (pattern[k] == ']' && !first) {
                     break;
+                }
                 first = false;
-                if (pattern[k] == '\\' && ++k == pattern.size())
+                if (pattern[k] == '\\' && ++k == pattern.size()) {
                     return false;
+                }
             }
         }
     }
@@ -216,8 +237,9 @@ inline bool GlobWellFormed(const std::vector<std::int32_t>& pattern) {
 
 inline std::vector<std::int32_t> LetterValues(std::string_view text, const TModes& modes) {
     std::vector<std::int32_t> values;
-    for (const std::string& letter : SplitLetters(text, modes.Chars))
+    for (const std::string& letter : SplitLetters(text, modes.Chars)) {
         values.push_back(LetterValue(letter, modes.Chars));
+    }
     return values;
 }
 
@@ -237,8 +259,9 @@ inline std::optional<std::vector<std::int32_t>> TilePattern(std::string_view pat
     bool ok = true;
     // The one tile of a character, else none.
     const auto tileOf = [&](const std::string& c) {
-        if (!alphabet.Cut(c, tiles) || tiles.size() != 1)
+        if (!alphabet.Cut(c, tiles) || tiles.size() != 1) {
             ok = false;
+        }
         return ok ? TileBase + tiles[0] : 0;
     };
     std::size_t i = 0;
@@ -257,44 +280,52 @@ inline std::optional<std::vector<std::int32_t>> TilePattern(std::string_view pat
             bool first = true;
             // The next character, taken literally after a backslash.
             const auto literal = [&]() -> const std::string* {
-                if (chars[i] == "\\" && ++i == chars.size())
+                if (chars[i] == "\\" && ++i == chars.size()) {
                     return nullptr;
+                }
                 return &chars[i++];
             };
             while (i < chars.size() && (first || chars[i] != "]")) {
                 first = false;
                 const std::string* low = literal();
-                if (low == nullptr)
+                if (low == nullptr) {
                     return std::nullopt;
+                }
                 glob.push_back(tileOf(*low));
                 if (i + 1 < chars.size() && chars[i] == "-" && chars[i + 1] != "]") {
                     glob.push_back('-');
                     ++i;
                     const std::string* high = literal();
-                    if (high == nullptr)
+                    if (high == nullptr) {
                         return std::nullopt;
+                    }
                     glob.push_back(tileOf(*high));
                 }
             }
-            if (i == chars.size())
+            if (i == chars.size()) {
                 return std::nullopt; // no ]
+            }
             glob.push_back(']');
             ++i;
         } else {
             std::string run;
             while (i < chars.size() && chars[i] != "?" && chars[i] != "*" && chars[i] != "[") {
-                if (chars[i] == "\\" && ++i == chars.size())
+                if (chars[i] == "\\" && ++i == chars.size()) {
                     return std::nullopt; // a backslash at the end
+                }
                 run += chars[i++];
             }
-            if (!alphabet.Cut(run, tiles))
+            if (!alphabet.Cut(run, tiles)) {
                 return std::nullopt;
-            for (TTile t : tiles)
+            }
+            for (TTile t : tiles) {
                 glob.push_back(TileBase + t);
+            }
         }
     }
-    if (!ok)
+    if (!ok) {
         return std::nullopt;
+    }
     return glob;
 }
 
@@ -304,27 +335,35 @@ inline std::optional<std::vector<std::int32_t>> TilePattern(std::string_view pat
 // the pattern. The word and pattern must be ones the alphabet takes.
 inline bool TileMatches(std::string_view source, std::string_view line, const TModes& modes) {
     std::vector<TTile> word, tiles;
-    if (line.empty() || !modes.Alphabet->Cut(source, word) || !modes.Alphabet->Cut(line, tiles))
+    if (line.empty() || !modes.Alphabet->Cut(source, word) || !modes.Alphabet->Cut(line, tiles)) {
         return false;
-    if (tiles.size() < modes.MinLetters || tiles.size() > modes.MaxLetters)
+    }
+    if (tiles.size() < modes.MinLetters || tiles.size() > modes.MaxLetters) {
         return false;
-    if (modes.Exact && tiles.size() != word.size() + modes.Blanks)
+    }
+    if (modes.Exact && tiles.size() != word.size() + modes.Blanks) {
         return false;
+    }
     std::map<TTile, int> pool;
-    for (TTile t : word)
+    for (TTile t : word) {
         ++pool[t];
+    }
     unsigned blanksUsed = 0;
     for (TTile t : tiles) {
-        if (pool[t]-- <= 0)
+        if (pool[t]-- <= 0) {
             ++blanksUsed;
+        }
     }
-    if (blanksUsed > modes.Blanks)
+    if (blanksUsed > modes.Blanks) {
         return false;
-    if (!modes.HasPattern)
+    }
+    if (!modes.HasPattern) {
         return true;
+    }
     std::vector<std::int32_t> letters;
-    for (TTile t : tiles)
+    for (TTile t : tiles) {
         letters.push_back(TileBase + t);
+    }
     TModes asWritten;
     return GlobMatches(*TilePattern(modes.Pattern, *modes.Alphabet), 0, letters, 0, asWritten);
 }
@@ -333,41 +372,51 @@ inline bool TileMatches(std::string_view source, std::string_view line, const TM
 // holds counts the tile's value; the others come from blanks.
 inline int TileScore(std::string_view source, std::string_view hit, const TAlphabet& alphabet) {
     std::vector<TTile> word, tiles;
-    if (!alphabet.Cut(source, word) || !alphabet.Cut(hit, tiles))
+    if (!alphabet.Cut(source, word) || !alphabet.Cut(hit, tiles)) {
         return 0;
+    }
     std::map<TTile, int> rack;
-    for (TTile t : word)
+    for (TTile t : word) {
         ++rack[t];
+    }
     int score = 0;
     for (TTile t : tiles) {
-        if (rack[t]-- > 0)
+        if (rack[t]-- > 0) {
             score += alphabet.TileValue(t);
+        }
     }
     return score;
 }
 
 // The test of one line's text under the modes.
 inline bool Matches(std::string_view source, std::string_view line, const TModes& modes) {
-    if (modes.Alphabet)
+    if (modes.Alphabet) {
         return TileMatches(source, line, modes);
-    if (line.empty())
+    }
+    if (line.empty()) {
         return false;
+    }
     const std::vector<std::int32_t> word = LetterValues(source, modes);
     const std::vector<std::int32_t> letters = LetterValues(line, modes);
-    if (letters.size() < modes.MinLetters || letters.size() > modes.MaxLetters)
+    if (letters.size() < modes.MinLetters || letters.size() > modes.MaxLetters) {
         return false;
-    if (modes.Exact && letters.size() != word.size() + modes.Blanks)
+    }
+    if (modes.Exact && letters.size() != word.size() + modes.Blanks) {
         return false;
+    }
     std::map<std::int32_t, int> pool;
-    for (std::int32_t c : word)
+    for (std::int32_t c : word) {
         ++pool[FoldLetter(c, modes)];
+    }
     unsigned blanksUsed = 0;
     for (std::int32_t c : letters) {
-        if (pool[FoldLetter(c, modes)]-- <= 0)
+        if (pool[FoldLetter(c, modes)]-- <= 0) {
             ++blanksUsed;
+        }
     }
-    if (blanksUsed > modes.Blanks)
+    if (blanksUsed > modes.Blanks) {
         return false;
+    }
     return !modes.HasPattern ||
            GlobMatches(LetterValues(modes.Pattern, modes), 0, letters, 0, modes);
 }
@@ -376,22 +425,26 @@ inline bool Matches(std::string_view source, std::string_view line, const TModes
 inline std::vector<std::string> Lines(std::string_view file) {
     std::string text;
     for (char c : file) {
-        if (c != '\r')
+        if (c != '\r') {
             text.push_back(c);
+        }
     }
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t lf = text.find('\n', pos);
         std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-        if (!line.empty() && line[0] == '\x1a')
+        if (!line.empty() && line[0] == '\x1a') {
             break;
+        }
         const std::size_t ctrlZ = line.find('\x1a');
-        if (ctrlZ != std::string::npos)
+        if (ctrlZ != std::string::npos) {
             line.resize(ctrlZ);
+        }
         lines.push_back(line);
-        if (lf == std::string::npos)
+        if (lf == std::string::npos) {
             break;
+        }
         pos = lf + 1;
     }
     return lines;
@@ -401,8 +454,9 @@ inline TScanResult Scan(std::string_view file, std::string_view source, const TM
     TScanResult result;
     for (const std::string& line : Lines(file)) {
         ++result.Lines;
-        if (Matches(source, line, modes))
+        if (Matches(source, line, modes)) {
             result.Hits.push_back(line);
+        }
     }
     return result;
 }
@@ -411,24 +465,29 @@ inline TScanResult Scan(std::string_view file, std::string_view source) {
     // Every carriage return is dropped.
     std::string text;
     for (char c : file) {
-        if (c != '\r')
+        if (c != '\r') {
             text.push_back(c);
+        }
     }
     TScanResult result;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t lf = text.find('\n', pos);
         std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-        if (!line.empty() && line[0] == '\x1a')
+        if (!line.empty() && line[0] == '\x1a') {
             break; // Ctrl-Z at a line's start ends the file
+        }
         const std::size_t ctrlZ = line.find('\x1a');
-        if (ctrlZ != std::string::npos)
+        if (ctrlZ != std::string::npos) {
             line.resize(ctrlZ); // inside a line it ends the line's text
+        }
         ++result.Lines;
-        if (!line.empty() && CanBuild(source, line))
+        if (!line.empty() && CanBuild(source, line)) {
             result.Hits.push_back(line);
-        if (lf == std::string::npos)
+        }
+        if (lf == std::string::npos) {
             break;
+        }
         pos = lf + 1;
     }
     return result;
@@ -464,8 +523,9 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
         counts.clear();
         if (!p.Tiles) {
             for (std::int32_t c : LetterValues(text, modes)) {
-                if (c != ' ')
+                if (c != ' ') {
                     ++counts[FoldLetter(c, modes)];
+                }
             }
             return true;
         }
@@ -473,13 +533,16 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
         std::size_t begin = 0;
         while (begin <= text.size()) {
             std::size_t end = text.find(' ', begin);
-            if (end == std::string_view::npos)
+            if (end == std::string_view::npos) {
                 end = text.size();
+            }
             if (end > begin) {
-                if (!p.Tiles(text.substr(begin, end - begin), cut))
+                if (!p.Tiles(text.substr(begin, end - begin), cut)) {
                     return false;
-                for (std::int32_t t : cut)
+                }
+                for (std::int32_t t : cut) {
                     ++counts[t];
+                }
             }
             begin = end + 1;
         }
@@ -492,16 +555,18 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     };
     const auto size = [](const std::map<std::int32_t, int>& counts) {
         std::size_t n = 0;
-        for (const auto& entry : counts)
+        for (const auto& entry : counts) {
             n += static_cast<std::size_t>(entry.second);
+        }
         return n;
     };
     const auto within = [](const std::map<std::int32_t, int>& part,
                            const std::map<std::int32_t, int>& whole) {
         for (const auto& [c, n] : part) {
             const auto it = whole.find(c);
-            if (it == whole.end() || it->second < n)
+            if (it == whole.end() || it->second < n) {
                 return false;
+            }
         }
         return true;
     };
@@ -510,12 +575,14 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     std::vector<std::map<std::int32_t, int>> wordLetters;
     for (const std::string& line : Lines(file)) {
         std::map<std::int32_t, int> counts;
-        if (line.empty() || line.find(' ') != std::string::npos || !count(line, counts))
+        if (line.empty() || line.find(' ') != std::string::npos || !count(line, counts)) {
             continue;
+        }
         const std::size_t n = p.Tiles ? size(counts) : LetterValues(line, modes).size();
         if (n < p.MinLetters || n > p.MaxLetters || !within(counts, target) ||
-            std::find(words.begin(), words.end(), line) != words.end())
+            std::find(words.begin(), words.end(), line) != words.end()) {
             continue;
+        }
         words.push_back(line);
         wordLetters.push_back(counts);
     }
@@ -523,21 +590,25 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
     std::vector<std::size_t> picked;
     std::map<std::int32_t, int> used;
     const std::function<void(std::size_t)> extend = [&](std::size_t from) {
-        if (phrases.size() >= p.Most)
+        if (phrases.size() >= p.Most) {
             return;
+        }
         if (!picked.empty() && used == target) {
             std::string phrase;
-            for (std::size_t i : picked)
+            for (std::size_t i : picked) {
                 phrase += (phrase.empty() ? "" : " ") + words[i];
+            }
             phrases.push_back(phrase);
             return;
         }
-        if (p.MaxWords != 0 && picked.size() == p.MaxWords)
+        if (p.MaxWords != 0 && picked.size() == p.MaxWords) {
             return;
+        }
         for (std::size_t i = from; i < words.size(); ++i) {
             const std::map<std::int32_t, int> before = used;
-            for (const auto& [c, n] : wordLetters[i])
+            for (const auto& [c, n] : wordLetters[i]) {
                 used[c] += n;
+            }
             if (within(used, target)) {
                 picked.push_back(i);
                 extend(i);
@@ -546,8 +617,9 @@ inline std::vector<std::string> Phrases(std::string_view file, std::string_view 
             used = before;
         }
     };
-    if (!target.empty())
+    if (!target.empty()) {
         extend(0);
+    }
     return phrases;
 }
 

@@ -33,8 +33,9 @@ class TQueryCollect : public THitSink {
     // decides them.
     explicit TQueryCollect(const TWordQuery& query) : Query(query), Test(!query.ScanDecides()) {}
     void Hit(std::string_view word) override {
-        if (!Test || Query.Matches(word))
+        if (!Test || Query.Matches(word)) {
             Hits.emplace_back(word);
+        }
     }
     const TWordQuery& Query;
     const bool Test;
@@ -58,8 +59,9 @@ inline std::vector<std::string> CollectPhrases(TPhraseSearch& search, std::uint6
     std::vector<std::string> phrases;
     found = search.Run([&](const std::string_view* words, std::size_t count) {
         std::string phrase;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             phrase += (i ? " " : "") + std::string(words[i]);
+        }
         phrases.push_back(phrase);
         return phrases.size() < most;
     });

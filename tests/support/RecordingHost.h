@@ -26,8 +26,9 @@ class TRecordingHost : public TSearchHost {
     }
     void ProcessMessages() override {
         Events.push_back("pump");
-        if (OnPump)
+        if (OnPump) {
             OnPump();
+        }
     }
     void GoProcess() override { Events.push_back("go"); }
 

@@ -32,8 +32,9 @@ class TSandbox {
   public:
     TSandbox() {
         std::string pattern = (fs::temp_directory_path() / "vortello-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+        if (!::mkdtemp(pattern.data())) {
             throw std::runtime_error("mkdtemp failed");
+        }
         Root = pattern;
         fs::create_directories(Root / "home");
         ::setenv("HOME", (Root / "home").c_str(), 1);
@@ -55,8 +56,9 @@ class TSandbox {
         const fs::path file = Root / name;
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
+        if (!out) {
             throw std::runtime_error("cannot write " + file.string());
+        }
         return file.string();
     }
 

@@ -22,16 +22,18 @@ template <std::size_t W> struct TKey {
     bool operator==(const TKey& other) const {
         // A loop rather than the array's ==, which calls memcmp.
         bool same = true;
-        for (std::size_t w = 0; w < W; ++w)
+        for (std::size_t w = 0; w < W; ++w) {
             same &= V[w] == other.V[w];
+        }
         return same;
     }
 };
 
 template <std::size_t W> std::uint64_t MixKey(const TKey<W>& key) {
     std::uint64_t h = 0;
-    for (std::uint64_t v : key.V)
+    for (std::uint64_t v : key.V) {
         h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    }
     return h;
 }
 
@@ -45,24 +47,28 @@ template <std::size_t W> class TLastWords {
     TLastWords() = default;
     explicit TLastWords(const std::vector<TKey<W>>& rests) {
         Order.resize(rests.size());
-        for (std::size_t c = 0; c < rests.size(); ++c)
+        for (std::size_t c = 0; c < rests.size(); ++c) {
             Order[c] = static_cast<std::uint32_t>(c);
+        }
         std::stable_sort(Order.begin(), Order.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return rests[a].V < rests[b].V; });
         unsigned bits = 3;
-        while ((std::size_t{1} << bits) < 2 * rests.size())
+        while ((std::size_t{1} << bits) < 2 * rests.size()) {
             ++bits;
+        }
         Shift = 64 - bits;
         Mask = (std::size_t{1} << bits) - 1;
         Slots.resize(Mask + 1);
         for (std::size_t begin = 0; begin < Order.size();) {
             const TKey<W>& key = rests[Order[begin]];
             std::size_t end = begin + 1;
-            while (end < Order.size() && rests[Order[end]] == key)
+            while (end < Order.size() && rests[Order[end]] == key) {
                 ++end;
+            }
             std::size_t i = MixKey(key) >> Shift;
-            while (Slots[i].End != 0)
+            while (Slots[i].End != 0) {
                 i = (i + 1) & Mask;
+            }
             Slots[i] = {key, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)};
             begin = end;
         }
@@ -73,10 +79,12 @@ template <std::size_t W> class TLastWords {
     std::pair<const std::uint32_t*, const std::uint32_t*> Find(const TKey<W>& key) const {
         for (std::size_t i = MixKey(key) >> Shift;; i = (i + 1) & Mask) {
             const TSlot& slot = Slots[i];
-            if (slot.End == 0)
+            if (slot.End == 0) {
                 return {nullptr, nullptr};
-            if (slot.Key == key)
+            }
+            if (slot.Key == key) {
                 return {Order.data() + slot.Begin, Order.data() + slot.End};
+            }
         }
     }
 
@@ -248,8 +256,9 @@ template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::PackCandida
     Present.resize(n);
     Rests.resize(n);
     for (std::size_t c = 0; c < n; ++c) {
-        for (std::size_t i = 0; i < Fields.size(); ++i)
+        for (std::size_t i = 0; i < Fields.size(); ++i) {
             keys[c].V[Fields[i].Word] += std::uint64_t{Source.WordCounts[c][i]} << Fields[i].Shift;
+        }
         for (std::size_t w = 0; w < W; ++w) {
             Present[c].V[w] = (keys[c].V[w] + Guard.V[w] - Low.V[w]) & Guard.V[w];
             Rests[c].V[w] = Guard.V[w] + keys[c].V[w];
@@ -258,8 +267,9 @@ template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::PackCandida
         Lengths |= letters < 64 ? std::uint64_t{1} << letters : 0;
     }
     Lists[0].resize(n);
-    for (std::size_t c = 0; c < n; ++c)
+    for (std::size_t c = 0; c < n; ++c) {
         Lists[0][c] = {keys[c], static_cast<std::uint32_t>(c)};
+    }
 }
 
 // The guard bits of the letters rem still holds in its word w, as Present
@@ -295,10 +305,12 @@ std::size_t TPhraseWalk<W, Polling>::NextFit(const TK& from, const std::vector<T
     const std::size_t size = list.size();
     for (; idx < size; ++idx) {
         bool fits = true;
-        for (std::size_t w = 0; w < W; ++w)
+        for (std::size_t w = 0; w < W; ++w) {
             fits &= ((from.V[w] - entries[idx].Key.V[w]) & guard.V[w]) == guard.V[w];
-        if (fits)
+        }
+        if (fits) {
             break;
+        }
     }
     return idx;
 }
@@ -307,11 +319,13 @@ std::size_t TPhraseWalk<W, Polling>::NextFit(const TK& from, const std::vector<T
 // PollWork is done: a stretch without phrases can be long, and only the poll
 // lets the caller's events run or end it.
 template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::Work(std::int64_t amount) {
-    if constexpr (!Polling)
+    if constexpr (!Polling) {
         return;
+    }
     WorkLeft -= amount;
-    if (WorkLeft > 0)
+    if (WorkLeft > 0) {
         return;
+    }
     WorkLeft = TPhraseSearch::PollWork;
     if (Poll && !Poll()) {
         Polled = true;
@@ -321,8 +335,9 @@ template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::Work(std::i
 
 template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::EmitChosen(std::size_t count) {
     ++Found;
-    if (!Emit(Chosen.data(), count))
+    if (!Emit(Chosen.data(), count)) {
         Stopped = true;
+    }
 }
 
 // Phrases of one word: the candidates that leave nothing, "aab" alone here.
@@ -339,13 +354,15 @@ template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::EndWithOne(
 // ["a", "ab", "b"] gives a: ["a", "ab"], b: ["ab", "b"].
 template <std::size_t W, bool Polling>
 void TPhraseWalk<W, Polling>::SplitByLetter(const std::vector<TEntry>& list) {
-    for (std::vector<TEntry>& part : ByLetter)
+    for (std::vector<TEntry>& part : ByLetter) {
         part.clear();
+    }
     for (const TEntry& entry : list) {
         for (std::size_t w = 0; w < W; ++w) {
-            for (std::uint64_t bits = Present[entry.C].V[w]; bits != 0; bits &= bits - 1)
+            for (std::uint64_t bits = Present[entry.C].V[w]; bits != 0; bits &= bits - 1) {
                 ByLetter[LetterAt[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))]].push_back(
                     entry);
+            }
         }
     }
 }
@@ -403,18 +420,21 @@ void TPhraseWalk<W, Polling>::FindEnds(std::size_t rare, std::uint32_t lowest, c
             Ends.push_back(std::uint64_t{x} << 32);
             continue;
         }
-        if (left < 64 && (Lengths >> left & 1) == 0)
+        if (left < 64 && (Lengths >> left & 1) == 0) {
             continue;
+        }
         const auto [first, last] = LastWords.Find(next);
         found += last - first;
         for (const std::uint32_t* it = first; it != last; ++it) {
             const std::uint32_t y = *it;
-            if (y < lowest || (y < x && (Present[y].V[rareWord] & rareBit) != 0))
+            if (y < lowest || (y < x && (Present[y].V[rareWord] & rareBit) != 0)) {
                 continue;
-            if (y < x)
+            }
+            if (y < x) {
                 BackEnds.push_back(std::uint64_t{y} << 32 | (x + 1));
-            else
+            } else {
                 Ends.push_back(std::uint64_t{x} << 32 | (y + 1));
+            }
         }
     }
     Work(1 + static_cast<std::int64_t>(part.size() - from) + found);
@@ -448,8 +468,9 @@ template <std::size_t W, bool Polling>
 void TPhraseWalk<W, Polling>::EndWithTwo(std::size_t depth, std::uint32_t lowest, const TK& rem,
                                          std::size_t remLetters) {
     const std::size_t rare = RarestLetter(rem);
-    if (rare == ByLetter.size())
+    if (rare == ByLetter.size()) {
         return;
+    }
     FindEnds(rare, lowest, rem, remLetters);
     EmitEnds(depth);
 }
@@ -467,12 +488,14 @@ bool TPhraseWalk<W, Polling>::FillChild(std::size_t depth, std::size_t idx, cons
     for (std::size_t j = NextFit(next, list, idx); j < list.size();
          j = NextFit(next, list, j + 1)) {
         child.push_back(list[j]);
-        for (std::size_t w = 0; w < W; ++w)
+        for (std::size_t w = 0; w < W; ++w) {
             covered.V[w] |= Present[list[j].C].V[w];
+        }
     }
     bool coverable = true;
-    for (std::size_t w = 0; w < W; ++w)
+    for (std::size_t w = 0; w < W; ++w) {
         coverable &= (HeldLetters(next, w) & ~covered.V[w]) == 0;
+    }
     return coverable;
 }
 
@@ -532,18 +555,21 @@ template <std::size_t W, bool Polling> void TPhraseWalk<W, Polling>::Descend() {
         }
         if (deeper) {
             frame.Idx = idx;
-            if (depth + 4 == MaxWords)
+            if (depth + 4 == MaxWords) {
                 SplitByLetter(Lists[depth + 1]);
+            }
             ++depth;
-            if (Frames.size() == depth)
+            if (Frames.size() == depth) {
                 Frames.emplace_back();
+            }
             Frames[depth].Rem = next;
             Frames[depth].RemLetters = left;
             idx = NextFit(next, Lists[depth], 0);
             continue;
         }
-        if (Stopped || depth == 0)
+        if (Stopped || depth == 0) {
             return;
+        }
         --depth;
         idx = NextFit(Frames[depth].Rem, Lists[depth], Frames[depth].Idx + 1);
     }
@@ -553,12 +579,14 @@ template <std::size_t W, bool Polling> std::uint64_t TPhraseWalk<W, Polling>::Ru
     if (MaxWords == 1) {
         EndWithOne();
     } else {
-        if (MaxWords <= 3)
+        if (MaxWords <= 3) {
             SplitByLetter(Lists[0]);
-        if (MaxWords == 2)
+        }
+        if (MaxWords == 2) {
             EndWithTwo(0, 0, Start, Source.LetterTotal);
-        else
+        } else {
             Descend();
+        }
     }
     return Found;
 }
@@ -573,10 +601,11 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
         if (slot < 0) {
             slot = static_cast<std::int32_t>(Collected.LetterCount.size());
             Collected.LetterCount.push_back(0);
-            if (folded < 256)
+            if (folded < 256) {
                 ByteSlot[folded] = slot;
-            else
+            } else {
                 LetterSlot.emplace(folded, slot);
+            }
         }
         ++Collected.LetterCount[static_cast<std::size_t>(slot)];
         ++Collected.LetterTotal;
@@ -587,9 +616,10 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
         for (std::size_t begin = 0; begin <= source.size();) {
             const std::size_t end = std::min(source.find(' ', begin), source.size());
             const std::string_view word = source.substr(begin, end - begin);
-            if (!word.empty() && !DecodeFolded(word))
+            if (!word.empty() && !DecodeFolded(word)) {
                 throw EWordQueryError("the word has letters that are no tiles of " +
                                       Options.Alphabet->Name());
+            }
             std::for_each(Scratch.begin(), Scratch.end(), count);
             Scratch.clear();
             begin = end + 1;
@@ -601,8 +631,9 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
     // "\xC3 \xA9" is two invalid bytes, never an é.
     DecodeLetters(source, Options.Chars, Scratch);
     for (TLetter c : Scratch) {
-        if (c != ' ')
+        if (c != ' ') {
             count(FoldLetter(c, Options.Chars, Options.IgnoreCase));
+        }
     }
     // The word modes' scan word for the source as one word lets through
     // every line that can be a word of a phrase, under the same folding
@@ -614,8 +645,9 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
     modes.Chars = Options.Chars;
     modes.IgnoreCase = Options.IgnoreCase;
     for (char c : TWordQuery(source, modes).ScanSource()) {
-        if (c != ' ')
+        if (c != ' ') {
             ScanPool.push_back(c);
+        }
     }
 }
 
@@ -626,56 +658,68 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
 void TPhraseSearch::AlphabetScanPool() {
     std::vector<TTile> tiles;
     for (std::size_t c = 0; c < 256; ++c) {
-        if (ByteSlot[c] >= 0)
+        if (ByteSlot[c] >= 0) {
             tiles.push_back(static_cast<TTile>(c));
+        }
     }
-    for (const auto& entry : LetterSlot)
+    for (const auto& entry : LetterSlot) {
         tiles.push_back(entry.first);
+    }
     bool bytes[256];
     Options.Alphabet->BytesOfTiles(tiles, bytes);
     const std::size_t most = std::min(Collected.LetterTotal, Options.MaxLetters) * 4 *
                              Options.Alphabet->LongestTileText();
     for (int c = 0; c < 256; ++c) {
-        if (bytes[c] && c != ' ')
+        if (bytes[c] && c != ' ') {
             ScanPool.append(most, static_cast<char>(c));
+        }
     }
 }
 
 bool TPhraseSearch::DecodeFolded(std::string_view text) {
-    if (Options.Alphabet)
+    if (Options.Alphabet) {
         return Options.Alphabet->Cut(text, Scratch);
+    }
     DecodeLetters(text, Options.Chars, Scratch);
-    for (TLetter& c : Scratch)
+    for (TLetter& c : Scratch) {
         c = FoldLetter(c, Options.Chars, Options.IgnoreCase);
+    }
     return true;
 }
 
 std::int32_t TPhraseSearch::SlotOf(TLetter folded) const {
-    if (folded < 256)
+    if (folded < 256) {
         return ByteSlot[folded];
+    }
     const auto it = LetterSlot.find(folded);
     return it == LetterSlot.end() ? -1 : it->second;
 }
 
 void TPhraseSearch::AddEntry(std::string_view entry) {
-    if (entry.empty() || entry.find(' ') != std::string_view::npos)
+    if (entry.empty() || entry.find(' ') != std::string_view::npos) {
         return;
-    if (!DecodeFolded(entry))
+    }
+    if (!DecodeFolded(entry)) {
         return;
+    }
     if (Scratch.size() < Options.MinLetters || Scratch.size() > Options.MaxLetters ||
-        Scratch.size() > Collected.LetterTotal)
+        Scratch.size() > Collected.LetterTotal) {
         return;
+    }
     ScratchCounts.assign(Collected.LetterCount.size(), 0);
     for (TLetter c : Scratch) {
         const std::int32_t slot = SlotOf(c);
-        if (slot < 0)
+        if (slot < 0) {
             return;
+        }
         const auto i = static_cast<std::size_t>(slot);
-        if (++ScratchCounts[i] > Collected.LetterCount[i])
+        if (++ScratchCounts[i] > Collected.LetterCount[i]) {
             return;
+        }
     }
-    if (!Seen.emplace(entry).second)
+    if (!Seen.emplace(entry).second) {
         return;
+    }
     Collected.Words.emplace_back(entry);
     Collected.WordCounts.push_back(ScratchCounts);
     Collected.WordLetters.push_back(static_cast<std::uint32_t>(Scratch.size()));
@@ -701,8 +745,9 @@ void TPhraseSearch::ReadDictionary(TDictFile& file, unsigned workers) {
                         AddEntry(lines.substr(0, end));
                         lines.remove_prefix(std::min(end + 1, lines.size()));
                     }
-                    if (Poll && !Poll())
+                    if (Poll && !Poll()) {
                         throw TPollStop();
+                    }
                 },
                 [](std::int64_t) {});
         } catch (const TPollStop&) {
@@ -745,8 +790,9 @@ template <std::size_t W>
 std::uint64_t RunWalk(const TPhraseCandidates& candidates, const std::vector<TField>& fields,
                       std::size_t maxWords, const TPhraseSearch::TEmit& emit,
                       const TPhraseSearch::TPoll& poll, bool& pollStopped) {
-    if (poll)
+    if (poll) {
         return RunWalkAs<W, true>(candidates, fields, maxWords, emit, poll, pollStopped);
+    }
     return RunWalkAs<W, false>(candidates, fields, maxWords, emit, poll, pollStopped);
 }
 
@@ -755,20 +801,27 @@ std::uint64_t RunWalk(const TPhraseCandidates& candidates, const std::vector<TFi
 std::uint64_t TPhraseSearch::Run(const TEmit& emit) {
     std::vector<TField> fields;
     const std::size_t words = LayOutFields(Collected.LetterCount, fields);
-    if (words > 64)
+    if (words > 64) {
         throw std::runtime_error("Too many different letters for phrases");
-    if (PollStopped || Collected.LetterTotal == 0 || Collected.Words.empty())
+    }
+    if (PollStopped || Collected.LetterTotal == 0 || Collected.Words.empty()) {
         return 0;
+    }
     const std::size_t maxWords = Options.MaxWords;
-    if (words <= 1)
+    if (words <= 1) {
         return RunWalk<1>(Collected, fields, maxWords, emit, Poll, PollStopped);
-    if (words <= 2)
+    }
+    if (words <= 2) {
         return RunWalk<2>(Collected, fields, maxWords, emit, Poll, PollStopped);
-    if (words <= 4)
+    }
+    if (words <= 4) {
         return RunWalk<4>(Collected, fields, maxWords, emit, Poll, PollStopped);
-    if (words <= 8)
+    }
+    if (words <= 8) {
         return RunWalk<8>(Collected, fields, maxWords, emit, Poll, PollStopped);
-    if (words <= 16)
+    }
+    if (words <= 16) {
         return RunWalk<16>(Collected, fields, maxWords, emit, Poll, PollStopped);
+    }
     return RunWalk<64>(Collected, fields, maxWords, emit, Poll, PollStopped);
 }

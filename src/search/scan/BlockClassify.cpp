@@ -105,9 +105,11 @@ struct TLookBacks {
 };
 constexpr TLookBacks MakeLookBacks() {
     TLookBacks rows{};
-    for (int k = 1; k <= LookBack; ++k)
-        for (auto& byte : rows.Rows[k - 1])
+    for (int k = 1; k <= LookBack; ++k) {
+        for (auto& byte : rows.Rows[k - 1]) {
             byte = static_cast<std::uint8_t>(k);
+        }
+    }
     return rows;
 }
 constexpr TLookBacks LookBackRows = MakeLookBacks();
@@ -163,9 +165,10 @@ void RepeatMasksByPosition(const std::uint8_t* HWY_RESTRICT data, std::size_t bl
 
         __m512i last = _mm512_max_epu8(_mm512_maskz_mov_epi8(lf, lanePlus64),
                                        _mm512_set1_epi8(static_cast<char>(lastLf)));
-        for (int j = 0; j < Steps; ++j)
+        for (int j = 0; j < Steps; ++j) {
             last = _mm512_max_epu8(last,
                                    _mm512_maskz_permutexvar_epi8(shiftKeep[j], shiftUp[j], last));
+        }
         // Bytes before each one on its line (255 on a line feed, which is
         // no letter and never counts).
         const __m512i position = _mm512_sub_epi8(lanePlus63, last);
@@ -222,8 +225,9 @@ void ClassifyBlocksRepeatsVector(const std::uint8_t* HWY_RESTRICT data, std::siz
             hn::StoreMaskBits(d, hn::Eq(x, lineFeed), lf + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, ctrlZ), cz + o / 8);
             hn::StoreMaskBits(d, hn::Eq(x, carriageReturn), cr + o / 8);
-            for (int k = 1; k <= LookBack; ++k)
+            for (int k = 1; k <= LookBack; ++k) {
                 hn::StoreMaskBits(d, hn::Eq(x, hn::LoadU(d, at - k)), same[k - 1] + o / 8);
+            }
         }
         TBlockMasks m;
         m.LineFeed = LoadLittleEndian64(lf);
@@ -257,13 +261,15 @@ std::size_t CompressBlockVector(const std::uint8_t* HWY_RESTRICT block, std::uin
     return CompressBlockPlain(block, keep, out);
 #else
     const hn::ScalableTag<std::uint8_t> d;
-    if (!TilesBlock(d))
+    if (!TilesBlock(d)) {
         return CompressBlockPlain(block, keep, out);
+    }
     const std::size_t lanes = hn::Lanes(d);
     // LoadMaskBits reads whole bytes of bits, lowest lane first.
     std::uint8_t bits[MaskRoom] = {};
-    for (std::size_t i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < 8; ++i) {
         bits[i] = static_cast<std::uint8_t>(keep >> (8 * i));
+    }
     std::size_t written = 0;
     for (std::size_t o = 0; o < BlockBytes; o += lanes) {
         const auto x = hn::LoadU(d, block + o);
@@ -379,8 +385,9 @@ TCompressLines CompressLinesFunction() {
 
 std::size_t CompressBlockPlain(const std::uint8_t* block, std::uint64_t keep, std::uint8_t* out) {
     std::size_t written = 0;
-    for (; keep != 0; keep &= keep - 1)
+    for (; keep != 0; keep &= keep - 1) {
         out[written++] = block[__builtin_ctzll(keep)];
+    }
     return written;
 }
 
@@ -394,31 +401,35 @@ bool PlainScanForced() {
 }
 
 const char* ClassifierInUse() {
-    if (PlainScanForced())
+    if (PlainScanForced()) {
         return "plain";
+    }
     // The target the next dispatch takes; Highway's fallbacks run the plain
     // code.
     const std::int64_t best = hwy::SupportedTargets() & HWY_TARGETS;
     const std::int64_t target = best & -best;
-    if (target == 0 || target == HWY_SCALAR || target == HWY_EMU128)
+    if (target == 0 || target == HWY_SCALAR || target == HWY_EMU128) {
         return "plain";
+    }
     return hwy::TargetName(target);
 }
 
 void ClassifyBlocks(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                     TBlockMasks* out) {
-    if (PlainScanForced())
+    if (PlainScanForced()) {
         ClassifyBlocksPlain(data, blocks, allowed, out);
-    else
+    } else {
         VectorPass::Classify(data, blocks, allowed, out);
+    }
 }
 
 void ClassifyBlocksRepeats(const std::uint8_t* data, std::size_t blocks, const TByteSet& allowed,
                            const TRepeatSets& sets, TBlockMasks* out) {
-    if (PlainScanForced())
+    if (PlainScanForced()) {
         ClassifyBlocksRepeatsPlain(data, blocks, allowed, sets, out);
-    else
+    } else {
         VectorPass::ClassifyRepeats(data, blocks, allowed, sets, out);
+    }
 }
 void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
                                 const TByteSet& allowed, const TRepeatSets& sets,
@@ -430,23 +441,28 @@ void ClassifyBlocksRepeatsPlain(const std::uint8_t* data, std::size_t blocks,
         for (unsigned i = 0; i < BlockBytes; ++i) {
             const auto p = static_cast<std::ptrdiff_t>(BlockBytes * b + i);
             const std::uint8_t x = data[p];
-            if (x == LineFeed)
+            if (x == LineFeed) {
                 continue;
+            }
             const std::uint64_t bit = std::uint64_t{1} << i;
             bool repeated = false;
             bool deep = true;
             for (int k = 1; k <= LookBack && !isLf(p - k); ++k) {
-                if (data[p - k] == x)
+                if (data[p - k] == x) {
                     repeated = true;
+                }
             }
             for (int k = 1; k <= LookBack; ++k) {
-                if (isLf(p - k))
+                if (isLf(p - k)) {
                     deep = false;
+                }
             }
-            if (repeated && sets.Once.Contains(x))
+            if (repeated && sets.Once.Contains(x)) {
                 out[b].Bad |= bit;
-            if ((repeated && sets.More.Contains(x)) || deep || x == CarriageReturn || x == CtrlZ)
+            }
+            if ((repeated && sets.More.Contains(x)) || deep || x == CarriageReturn || x == CtrlZ) {
                 out[b].Unsure |= bit;
+            }
         }
     }
 }
@@ -462,10 +478,12 @@ void ClassifyBlocksPlain(const std::uint8_t* data, std::size_t blocks, const TBy
                 m.LineFeed |= bit;
                 ++m.LineFeeds;
             }
-            if (x == CtrlZ)
+            if (x == CtrlZ) {
                 m.CtrlZ |= bit;
-            if (!allowed.Contains(x))
+            }
+            if (!allowed.Contains(x)) {
                 m.Bad |= bit;
+            }
         }
         out[b] = m;
     }

@@ -84,11 +84,12 @@ inline std::uint64_t AddWithCarry(std::uint64_t a, std::uint64_t b, bool carryIn
 // ---------------------------------------------------------------- TDictFile
 
 TDictFile::TDictFile(const std::string& path) : Owned(true), PathName(path) {
-    do
+    do {
         Fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (Fd < 0 && errno == EINTR);
-    if (Fd < 0)
+    } while (Fd < 0 && errno == EINTR);
+    if (Fd < 0) {
         RaiseFromErrno(errno, path);
+    }
     struct stat st {};
     if (::fstat(Fd, &st) != 0) {
         const int err = errno;
@@ -108,10 +109,12 @@ TDictFile::TDictFile(const std::string& path) : Owned(true), PathName(path) {
 
 TDictFile::TDictFile(int fd, std::string name) : Fd(fd), PathName(std::move(name)) {
     struct stat st {};
-    if (::fstat(Fd, &st) != 0)
+    if (::fstat(Fd, &st) != 0) {
         RaiseFromErrno(errno, PathName);
-    if (S_ISDIR(st.st_mode))
+    }
+    if (S_ISDIR(st.st_mode)) {
         RaiseFromErrno(EISDIR, PathName);
+    }
     if (S_ISREG(st.st_mode)) {
         // What is left to read: the descriptor may have been read from.
         const off_t at = ::lseek(Fd, 0, SEEK_CUR);
@@ -128,11 +131,13 @@ void TDictFile::NoteOpened(const struct stat& st) {
 }
 
 bool TDictFile::ChangedSinceOpened() const {
-    if (!Regular)
+    if (!Regular) {
         return false;
+    }
     struct stat st {};
-    if (::fstat(Fd, &st) != 0)
+    if (::fstat(Fd, &st) != 0) {
         RaiseFromErrno(errno, PathName);
+    }
     return st.st_size != OpenedSize || st.st_mtim.tv_sec != OpenedSeconds ||
            st.st_mtim.tv_nsec != OpenedNanoseconds;
 }
@@ -149,16 +154,18 @@ TDictFile::TDictFile(const TDictFile& whole, std::int64_t begin, std::int64_t en
 }
 
 TDictFile::~TDictFile() {
-    if (Owned && Fd >= 0)
+    if (Owned && Fd >= 0) {
         ::close(Fd);
+    }
 }
 
 std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
     if (Ranged) {
         capacity = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(capacity), End - Offset));
-        if (capacity == 0)
+        if (capacity == 0) {
             return 0;
+        }
     }
     for (;;) {
         ssize_t n = Ranged ? ::pread(Fd, buffer, capacity, Offset) : ::read(Fd, buffer, capacity);
@@ -173,12 +180,15 @@ std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
                 LineFeedFrom = Offset + n;
             }
         }
-        if (n >= 0 && Ranged)
+        if (n >= 0 && Ranged) {
             Offset += n;
-        if (n >= 0)
+        }
+        if (n >= 0) {
             return static_cast<std::size_t>(n);
-        if (errno != EINTR)
+        }
+        if (errno != EINTR) {
             RaiseFromErrno(errno, PathName);
+        }
     }
 }
 
@@ -186,20 +196,24 @@ std::size_t TDictFile::Read(std::uint8_t* buffer, std::size_t capacity) {
 
 TLineEngine::TLineEngine(std::string_view sourceWord) {
     std::memset(Counts, 0, sizeof Counts);
-    for (unsigned char c : sourceWord)
+    for (unsigned char c : sourceWord) {
         ++Counts[c];
+    }
     // A line's text never holds these, whatever the source word says; a zero
     // count sends a line holding them to the byte-by-byte path.
     Counts[CarriageReturn] = 0;
     Counts[CtrlZ] = 0;
     Counts[LineFeed] = 0;
     for (int c = 0; c < 256; ++c) {
-        if (Counts[c] > 0)
+        if (Counts[c] > 0) {
             AllowedBytes.Add(static_cast<unsigned char>(c));
-        if (Counts[c] == 1)
+        }
+        if (Counts[c] == 1) {
             Repeats.Once.Add(static_cast<unsigned char>(c));
-        if (Counts[c] > 1)
+        }
+        if (Counts[c] > 1) {
             Repeats.More.Add(static_cast<unsigned char>(c));
+        }
     }
     AllowedBytes.Add(LineFeed);
     AllowedBytes.Add(CarriageReturn);
@@ -234,8 +248,9 @@ TLineEngine::TLineEngine(std::string_view sourceWord) {
 }
 
 void TLineEngine::LimitOutside(const TOutsideLimit& limit) {
-    if (limit.Most > TOutsideLimit::MaxMost)
+    if (limit.Most > TOutsideLimit::MaxMost) {
         return;
+    }
     OutsideSet = true;
     OutsideMost = limit.Most;
     OutsideLetters = limit.Letters;
@@ -249,8 +264,9 @@ void TLineEngine::LimitOutside(const TOutsideLimit& limit) {
                      ExcessSum.Build(limit.Counts, limit.LetterOf, std::string_view(special, 2));
     // The caller leaves out its own test of the lines: a limit that cannot
     // be counted here must not say it decides.
-    if (limit.Decides && !OutsideCounted)
+    if (limit.Decides && !OutsideCounted) {
         throw std::logic_error("an outside limit that decides must be counted");
+    }
     OutsideDecides = limit.Decides;
 }
 
@@ -258,8 +274,9 @@ void TLineEngine::LimitOutside(const TOutsideLimit& limit) {
 // byte-by-byte path judges.
 inline void TLineEngine::TestFedLine(const std::uint8_t* p, std::size_t n, THitSink& sink) {
     Feed(p, n);
-    if (!HasEnded)
+    if (!HasEnded) {
         EndFedLine(sink);
+    }
 }
 
 // Whether it is a hit decides only how far the batch moves on: a hit or a
@@ -268,8 +285,9 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
     Batch[Batched] = std::string_view(reinterpret_cast<const char*>(p), n);
     Batched += hit;
     HitCount += hit;
-    if (Batched == HitBatch)
+    if (Batched == HitBatch) {
         FlushHits(sink);
+    }
 }
 
 // A whole line (without its line feed) that passed the block filter: the
@@ -277,16 +295,17 @@ inline void TLineEngine::BatchIf(bool hit, const std::uint8_t* p, std::size_t n,
 // for a short line, else the counters.
 VORTELLO_ALSO_NEWER_X86 void TLineEngine::TestLine(const std::uint8_t* p, std::size_t n,
                                                    THitSink& sink) {
-    if (OutsideCounted && n <= TPackedExcess::MaxLine)
+    if (OutsideCounted && n <= TPackedExcess::MaxLine) {
         TestExcess(p, n, sink);
-    else if (OutsideSet)
+    } else if (OutsideSet) {
         PassWithinLimit(p, n, sink);
-    else if (Packed && n <= ShortLine)
+    } else if (Packed && n <= ShortLine) {
         TestShortPacked(p, n, sink);
-    else if (Packed)
+    } else if (Packed) {
         TestPacked(p, n, sink);
-    else
+    } else {
         TestCounters(p, n, sink);
+    }
 }
 
 // Under an outside limit the masks have judged the line, and its own test
@@ -309,10 +328,11 @@ inline void TLineEngine::PassWithinLimit(const std::uint8_t* p, std::size_t n, T
     }
     // A deciding limit sends only lines too long for its sum here: too long
     // to be a hit unless their carriage returns make them shorter.
-    if (special)
+    if (special) {
         TestFedLine(p, n, sink);
-    else
+    } else {
         BatchIf((n > 0) & !OutsideDecides, p, n, sink);
+    }
 }
 
 // Under a counted outside limit: a line whose bytes the word's letters
@@ -327,8 +347,9 @@ inline void TLineEngine::TestExcess(const std::uint8_t* p, std::size_t n, THitSi
         for (std::size_t h = 0; h < 2; ++h) {
             const std::uint64_t keep = ShortLineKeep[n][h];
             const std::uint64_t word = (LoadLittleEndian64(p + 8 * h) & keep) | (LineFeeds & ~keep);
-            for (int b = 0; b < 64; b += 8)
+            for (int b = 0; b < 64; b += 8) {
                 sum += ExcessSum.LowWeight(static_cast<std::uint8_t>(word >> b));
+            }
         }
         flagged = TPackedExcess::LowFlagged(sum);
         excess = TPackedExcess::LowExcess(sum);
@@ -337,10 +358,11 @@ inline void TLineEngine::TestExcess(const std::uint8_t* p, std::size_t n, THitSi
         flagged = TPackedExcess::Flagged(sum);
         excess = TPackedExcess::Excess(sum);
     }
-    if (flagged)
+    if (flagged) {
         TestFedLine(p, n, sink);
-    else
+    } else {
         BatchIf((excess <= OutsideMost) & (n > 0), p, n, sink);
+    }
 }
 
 // The packed sum over a line of at most ShortLine bytes, in a fixed number
@@ -383,8 +405,9 @@ inline void TLineEngine::TestPacked(const std::uint8_t* p, std::size_t n, THitSi
     const std::uint64_t stopBits = PackedOverflow | PackedSpecial;
     for (; i < n; ++i) {
         sum += PackedWeight[p[i]];
-        if (sum & stopBits)
+        if (sum & stopBits) {
             break;
+        }
     }
     if (i == n) {
         BatchIf(n > 0, p, n, sink);
@@ -399,12 +422,14 @@ inline void TLineEngine::TestPacked(const std::uint8_t* p, std::size_t n, THitSi
 // three counters, which get their three bytes back.
 inline void TLineEngine::TestCounters(const std::uint8_t* p, std::size_t n, THitSink& sink) {
     std::size_t i = 0;
-    while (i < n && --Counts[p[i]] >= 0)
+    while (i < n && --Counts[p[i]] >= 0) {
         ++i;
+    }
     const bool passed = i == n;
     const std::size_t touched = passed ? n : i + 1;
-    for (std::size_t k = 0; k < touched; ++k)
+    for (std::size_t k = 0; k < touched; ++k) {
         ++Counts[p[k]];
+    }
     if (passed) {
         BatchIf(n > 0, p, n, sink);
         return;
@@ -418,8 +443,9 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
     InLine = true;
     for (std::size_t k = 0; k < n; ++k) {
         const std::uint8_t c = p[k];
-        if (c == CarriageReturn)
+        if (c == CarriageReturn) {
             continue;
+        }
         if (!Started) {
             Started = true;
             if (c == CtrlZ) {
@@ -427,8 +453,9 @@ void TLineEngine::Feed(const std::uint8_t* p, std::size_t n) {
                 return;
             }
         }
-        if (Failed || Truncated)
+        if (Failed || Truncated) {
             return; // nothing later on this line matters
+        }
         if (c == CtrlZ) {
             Truncated = true;
             return;
@@ -448,8 +475,9 @@ void TLineEngine::FlushHits(THitSink& sink) {
         Room = nullptr;
         RoomUsed = 0;
     }
-    if (Batched > 0)
+    if (Batched > 0) {
         sink.Hits(Batch, Batched);
+    }
     Batched = 0;
 }
 
@@ -469,8 +497,9 @@ void TLineEngine::EndFedLine(THitSink& sink) {
         ++HitCount;
         sink.Hit(Text);
     }
-    for (unsigned char c : Text)
+    for (unsigned char c : Text) {
         ++Counts[c];
+    }
     Text.clear();
     InLine = Started = Failed = Truncated = false;
 }
@@ -536,8 +565,9 @@ inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t 
         // Keep the first `wanted` line feeds and the bytes up to the last.
         block.LineFeeds = wanted;
         std::uint64_t keep = block.LineFeed;
-        for (std::uint64_t k = 1; k < wanted; ++k)
+        for (std::uint64_t k = 1; k < wanted; ++k) {
             keep &= keep - 1;
+        }
         const unsigned lastLf = static_cast<unsigned>(__builtin_ctzll(keep));
         valid &= LowBits(lastLf + 1);
         block.LineFeed &= valid;
@@ -549,8 +579,9 @@ inline TBlockLines CutBlock(const TBlockMasks& m, std::size_t base, std::size_t 
     const std::uint64_t zSum = AddWithCarry(notLf, ctrlZ, carry.CtrlZ, carry.CtrlZ);
     const std::uint64_t afterCtrlZ = (notLf & ~zSum) | ctrlZ;
     std::uint64_t counted = bad & ~afterCtrlZ;
-    for (unsigned round = 0; round < outsideMost; ++round)
+    for (unsigned round = 0; round < outsideMost; ++round) {
         counted &= AddWithCarry(notLf, counted, carry.Outside[round], carry.Outside[round]);
+    }
     const std::uint64_t badSum = AddWithCarry(notLf, counted, carry.Bad, carry.Bad);
     block.CandidateMask = block.LineFeed & ~badSum;
     // Lines the repeat pass fully judged: no unsure byte on them.
@@ -577,8 +608,9 @@ inline std::size_t TLineEngine::EndCarriedLine(const std::uint8_t* data, std::si
     }
     const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - data);
     Feed(data + pos, end - pos);
-    if (HasEnded)
+    if (HasEnded) {
         return end;
+    }
     ++LineCount;
     EndFedLine(sink);
     return end + 1;
@@ -619,10 +651,12 @@ void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, st
                                   std::uint64_t lineFeed, std::uint64_t hits,
                                   std::size_t roomNeeded, THitSink& sink) {
     // Earlier hits go first.
-    if (Batched > 0)
+    if (Batched > 0) {
         FlushHits(sink);
-    if (!Room)
+    }
+    if (!Room) {
         Room = sink.LineRoom(roomNeeded);
+    }
     const std::uint64_t first = lineFeed & (0 - lineFeed);
     std::uint64_t firstLine = 0;
     char* to = Room + RoomUsed;
@@ -646,8 +680,9 @@ void TLineEngine::WriteBlockLines(const std::uint8_t* data, std::size_t base, st
 VORTELLO_ALSO_NEWER_X86 std::size_t
 TLineEngine::RunLines(const std::uint8_t* data, std::size_t size, const TBlockMasks* masks,
                       std::size_t pos, std::uint64_t maxLines, THitSink& sink, bool repeatMasks) {
-    if (HasEnded || maxLines == 0 || pos >= size)
+    if (HasEnded || maxLines == 0 || pos >= size) {
         return pos;
+    }
     if (!masks) {
         // Within one line, which goes on in the next buffer.
         Feed(data + pos, size - pos);
@@ -656,15 +691,17 @@ TLineEngine::RunLines(const std::uint8_t* data, std::size_t size, const TBlockMa
     const std::uint64_t limit = LineCount + maxLines;
     if (InLine) {
         pos = EndCarriedLine(data, size, pos, sink);
-        if (HasEnded || pos == size || LineCount == limit)
+        if (HasEnded || pos == size || LineCount == limit) {
             return pos;
+        }
     }
 
     std::size_t lineStart = pos;
     TLineCarries carry;
     const bool lineBytes = repeatMasks && sink.TakesLineBytes();
-    if (lineBytes && !Compress)
+    if (lineBytes && !Compress) {
         Compress = CompressLinesFunction();
+    }
     // Written lines never hold more than the bytes scanned, plus the fixed
     // copy of a first line and a compressed block's slack.
     const std::size_t roomNeeded = size - pos + ShortLine + 2 * BlockBytes;
@@ -678,25 +715,31 @@ TLineEngine::RunLines(const std::uint8_t* data, std::size_t size, const TBlockMa
             if (lineBytes && (block.CandidateMask & ~block.Judged) == 0 && !block.LimitReached) {
                 // An empty line is never a hit.
                 std::uint64_t hits = block.CandidateMask & ~(block.LineFeed << 1);
-                if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed)))
+                if (lineStart == base + static_cast<std::size_t>(__builtin_ctzll(block.LineFeed))) {
                     hits &= ~(block.LineFeed & (0 - block.LineFeed));
-                if (hits)
+                }
+                if (hits) {
                     WriteBlockLines(data, base, lineStart, block.LineFeed, hits, roomNeeded, sink);
+                }
             } else {
                 const std::size_t endedAt = TestCandidates(data, base, lineStart, block.LineFeed,
                                                            block.CandidateMask, block.Judged, sink);
-                if (endedAt != GoOn)
+                if (endedAt != GoOn) {
                     return endedAt;
+                }
             }
         }
         LineCount += block.LineFeeds;
-        if (block.LineFeed)
+        if (block.LineFeed) {
             lineStart = base + HighestBit(block.LineFeed) + 1;
-        if (block.LimitReached)
+        }
+        if (block.LimitReached) {
             return lineStart;
+        }
     }
-    if (lineStart < size)
+    if (lineStart < size) {
         Feed(data + lineStart, size - lineStart);
+    }
     return size;
 }
 
@@ -710,8 +753,9 @@ std::size_t TLineEngine::Run(const std::uint8_t* data, std::size_t size, const T
 }
 
 void TLineEngine::Finish(THitSink& sink) {
-    if (HasEnded)
+    if (HasEnded) {
         return;
+    }
     if (Started) {
         ++LineCount;
         EndFedLine(sink);
@@ -724,8 +768,9 @@ void TLineEngine::Finish(THitSink& sink) {
 
 void TLineEngine::Restart() {
     // A line cut off mid-way still holds its letters.
-    for (unsigned char c : Text)
+    for (unsigned char c : Text) {
         ++Counts[c];
+    }
     Text.clear();
     InLine = Started = Failed = Truncated = false;
     HasEnded = StoppedAtCtrlZ = false;
@@ -765,15 +810,17 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
     const std::uint64_t limit = std::min(maxLines, ~Engine.Lines()) + Engine.Lines();
     const std::uint64_t bytesBefore = ReadByteCount;
     while (!Engine.Ended()) {
-        if (Engine.Lines() >= limit)
+        if (Engine.Lines() >= limit) {
             return true;
+        }
         if (Pos == ByteSize) {
             if (AtEnd) {
                 Engine.Finish(sink);
                 break;
             }
-            if (ReadByteCount - bytesBefore >= maxBytes)
+            if (ReadByteCount - bytesBefore >= maxBytes) {
                 return true;
+            }
             ByteSize = File->Read(Buffer, Capacity);
             Pos = 0;
             ReadByteCount += ByteSize;
@@ -784,8 +831,9 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             // A buffer inside a long line needs no masks: its bytes are only
             // fed to that line, which is far cheaper than classifying them.
             LineFeedFree = !std::memchr(Buffer, LineFeed, ByteSize);
-            if (LineFeedFree)
+            if (LineFeedFree) {
                 continue;
+            }
             // The last block is read whole; its bytes past ByteSize are ignored.
             const std::size_t blocks = (ByteSize + BlockBytes - 1) / BlockBytes;
             std::memset(Buffer + ByteSize, 0, blocks * BlockBytes + ReadPastEnd - ByteSize);
@@ -796,16 +844,18 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
             // the choice as it was.
             const std::uint64_t candidates = Engine.Candidates() - CandidatesBefore;
             CandidatesBefore = Engine.Candidates();
-            if (4 * BlocksBefore >= Capacity / BlockBytes)
+            if (4 * BlocksBefore >= Capacity / BlockBytes) {
                 WantRepeats = candidates * 2 >= BlocksBefore;
+            }
             BlocksBefore = blocks;
             // The repeat pass judges by the word's own letters, which an
             // outside limit replaces.
             RepeatMasks = WantRepeats && !Engine.OutsideLimited();
-            if (RepeatMasks)
+            if (RepeatMasks) {
                 ClassifyBlocksRepeats(Buffer, blocks, Engine.Allowed(), Engine.RepeatSets(), Masks);
-            else
+            } else {
                 ClassifyBlocks(Buffer, blocks, Engine.MaskLetters(), Masks);
+            }
         }
         Pos = Engine.Run(Buffer, ByteSize, LineFeedFree ? nullptr : Masks, Pos,
                          limit - Engine.Lines(), sink, RepeatMasks);

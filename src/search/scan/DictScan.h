@@ -31,8 +31,9 @@ class THitSink {
     // Several hits, in order; by default one Hit each. At least 16 bytes
     // after the end of each word are readable (their values are not hits').
     virtual void Hits(const std::string_view* words, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             Hit(words[i]);
+        }
     }
 
     // A sink that keeps each hit as its bytes followed by a line feed, and
@@ -79,8 +80,9 @@ class TFilterSink : public THitSink {
         std::string_view passed[Run];
         std::size_t held = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (!Filter(words[i]))
+            if (!Filter(words[i])) {
                 continue;
+            }
             ++Count;
             passed[held++] = words[i];
             if (held == Run) {
@@ -88,8 +90,9 @@ class TFilterSink : public THitSink {
                 held = 0;
             }
         }
-        if (held > 0)
+        if (held > 0) {
             Next.Hits(passed, held);
+        }
     }
     std::uint64_t Passed() const { return Count; }
 

@@ -39,8 +39,9 @@ namespace {
 // file can be told from a missing folder on the way to it.
 bool FolderOfPathExists(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return true; // relative to the current folder, which exists
+    }
     const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
     struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -78,8 +79,9 @@ int InOutErrorCodeFromErrno(int err, const std::string& path) {
 
 EInOutError InOutErrorFromErrno(int err, const std::string& path) {
     const int code = TableCodeOfErrno(err, path);
-    if (code != 0)
+    if (code != 0) {
         return EInOutError(code, InOutErrorText(code));
+    }
     return EInOutError(err, SystemErrorText(err));
 }
 

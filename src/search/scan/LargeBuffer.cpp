@@ -14,14 +14,17 @@ TLargeBuffer AllocateLarge(std::size_t bytes, std::size_t* usable) {
     const std::size_t step = large ? HugePage : 64;
     const std::size_t size = (bytes + step - 1) / step * step;
     void* memory = std::aligned_alloc(step, size);
-    if (!memory)
+    if (!memory) {
         throw std::bad_alloc();
+    }
 #ifdef MADV_HUGEPAGE
     // Only advice: without huge pages the memory works the same.
-    if (large)
+    if (large) {
         ::madvise(memory, size, MADV_HUGEPAGE);
+    }
 #endif
-    if (usable)
+    if (usable) {
         *usable = size;
+    }
     return TLargeBuffer(static_cast<std::uint8_t*>(memory));
 }

@@ -21,26 +21,31 @@ bool TPackedExcess::Build(const std::int32_t (&counts)[256], const unsigned char
     StartSum = FieldValue(0, 127);
     for (int c = 0; c < 256; ++c) {
         const unsigned char l = letterOf[c];
-        if (counts[l] <= 0)
+        if (counts[l] <= 0) {
             continue;
-        if (counts[l] > 127)
+        }
+        if (counts[l] > 127) {
             return false;
+        }
         if (fieldOf[l] == 0) {
-            if (next == Fields - 1)
+            if (next == Fields - 1) {
                 return false;
+            }
             fieldOf[l] = next++;
             StartSum += FieldValue(fieldOf[l], static_cast<std::uint64_t>(127 - counts[l]));
         }
     }
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
         Weights[c] = FieldValue(fieldOf[letterOf[c]], 1);
+    }
     // With at most 6 letters, field 7 flags too, for a caller that adds
     // only the low halves.
     LowFields = next <= 7;
     for (unsigned char c : flagged) {
         Weights[c] = FieldValue(Fields - 1, 1);
-        if (LowFields)
+        if (LowFields) {
             Weights[c] += FieldValue(7, 1);
+        }
     }
     Weights[static_cast<unsigned char>('\n')] = TSum();
     return true;

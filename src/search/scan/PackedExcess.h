@@ -23,8 +23,9 @@
 // scan's packed line test both lay their fields out with it.
 constexpr unsigned GuardedFieldWidth(std::uint64_t most) {
     unsigned width = 1;
-    for (; most != 0; most >>= 1)
+    for (; most != 0; most >>= 1) {
         ++width;
+    }
     return width;
 }
 
@@ -58,8 +59,9 @@ class TPackedExcess {
     // The sum of a line of at most MaxLine bytes.
     TSum Sum(const std::uint8_t* p, std::size_t n) const {
         TSum sum = StartSum;
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             sum += Weights[p[i]];
+        }
         return sum;
     }
     // Whether the word has at most 6 letters: then the flagged bytes count

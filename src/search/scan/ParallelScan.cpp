@@ -22,18 +22,21 @@ class TAppendSink : public THitSink {
     // Empties it for reuse, with room for at least expected bytes.
     void Clear(std::size_t expected) {
         Used = 0;
-        if (Capacity < expected + 16)
+        if (Capacity < expected + 16) {
             Grow(expected + 16);
+        }
     }
     void Hit(std::string_view word) override { Put(word, false); }
     void Hits(const std::string_view* words, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             Put(words[i], true);
+        }
     }
     bool TakesLineBytes() const override { return true; }
     char* LineRoom(std::size_t n) override {
-        if (Capacity - Used < n)
+        if (Capacity - Used < n) {
             Grow(std::max(2 * Capacity, Used + n));
+        }
         return Data() + Used;
     }
     void LinesWritten(std::size_t k) override { Used += k; }
@@ -44,13 +47,15 @@ class TAppendSink : public THitSink {
     // are) takes one fixed-size copy.
     void Put(std::string_view word, bool padded) {
         const std::size_t n = word.size();
-        if (Capacity - Used < n + 16)
+        if (Capacity - Used < n + 16) {
             Grow(std::max(2 * Capacity, Used + n + 16));
+        }
         char* to = Data() + Used;
-        if (padded && n <= 16)
+        if (padded && n <= 16) {
             std::memcpy(to, word.data(), 16);
-        else
+        } else {
             std::memcpy(to, word.data(), n);
+        }
         to[n] = '\n';
         Used += n + 1;
     }
@@ -59,8 +64,9 @@ class TAppendSink : public THitSink {
     // held at the size of their largest possible need.
     void Grow(std::size_t capacity) {
         TLargeBuffer bigger = AllocateLarge(capacity, &capacity);
-        if (Used > 0)
+        if (Used > 0) {
             std::memcpy(bigger.get(), Buffer.get(), Used);
+        }
         Buffer = std::move(bigger);
         Capacity = capacity;
     }
@@ -86,21 +92,25 @@ struct TSegment {
 
 std::int64_t FirstLineStartIn(const TDictFile& file, std::int64_t from, std::int64_t to) {
     to = std::min(to, file.Size());
-    if (from >= to)
+    if (from >= to) {
         return -1;
-    if (from <= 0)
+    }
+    if (from <= 0) {
         return 0;
+    }
     // A line starts at p when the byte before it is a line feed.
     TDictFile view(file, from - 1, to - 1);
     std::vector<std::uint8_t> buffer(64 * 1024);
     std::int64_t at = from - 1;
     for (;;) {
         const std::size_t n = view.Read(buffer.data(), buffer.size());
-        if (n == 0)
+        if (n == 0) {
             return -1;
+        }
         const void* lf = std::memchr(buffer.data(), '\n', n);
-        if (lf)
+        if (lf) {
             return at + (static_cast<const std::uint8_t*>(lf) - buffer.data()) + 1;
+        }
         at += static_cast<std::int64_t>(n);
     }
 }
@@ -132,8 +142,9 @@ class TScanRun {
           Count(Size / SegmentBytes + (Size % SegmentBytes != 0)), Ahead(options.Workers + 2),
           Slots(Ahead) {
         try {
-            for (unsigned i = 0; i < std::min<std::int64_t>(options.Workers, Count); ++i)
+            for (unsigned i = 0; i < std::min<std::int64_t>(options.Workers, Count); ++i) {
                 Threads.emplace_back([this] { Work(); });
+            }
         } catch (...) {
             Stop();
             throw;
@@ -218,8 +229,9 @@ bool TScanRun::TakeSegment(std::int64_t& k, std::int64_t& known) {
     Changed.wait(lock, [&] {
         return Stopping || Next >= Count || Next < Written + static_cast<std::int64_t>(Ahead);
     });
-    if (Stopping || Next >= Count)
+    if (Stopping || Next >= Count) {
         return false;
+    }
     k = Next++;
     known = LinesEnd;
     return true;
@@ -232,10 +244,12 @@ bool TScanRun::TakeSegment(std::int64_t& k, std::int64_t& known) {
 // and segment 1 (bytes 100 to 199) starts no line.
 std::int64_t TScanRun::FirstLineStart(std::int64_t nominal, std::int64_t cut,
                                       std::int64_t known) const {
-    if (known >= cut)
+    if (known >= cut) {
         return -1;
-    if (known > nominal)
+    }
+    if (known > nominal) {
         return known;
+    }
     return FirstLineStartIn(File, nominal, cut);
 }
 
@@ -251,10 +265,11 @@ std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
             Spare.pop_back();
         }
     }
-    if (hits)
+    if (hits) {
         hits->Clear(expected);
-    else
+    } else {
         hits = std::make_unique<TAppendSink>(expected);
+    }
     return hits;
 }
 
@@ -267,23 +282,27 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
     const std::int64_t cut = std::min(Size, nominal + SegmentBytes);
     seg.Bytes = cut - nominal;
     const std::int64_t begin = FirstLineStart(nominal, cut, known);
-    if (begin < 0)
+    if (begin < 0) {
         return -1;
+    }
     TDictFile view(File, begin, cut, true);
-    if (scanner)
+    if (scanner) {
         scanner->Restart(view);
-    else {
+    } else {
         scanner = std::make_unique<TWordScanner>(Source, view);
-        if (Outside)
+        if (Outside) {
             scanner->LimitOutside(*Outside);
+        }
     }
     TCountSink counter;
-    if (KeepHits)
+    if (KeepHits) {
         hits = TakeHitBuffer();
+    }
     THitSink& kept = hits ? static_cast<THitSink&>(*hits) : counter;
     std::optional<TFilterSink> filtered;
-    if (MakeFilter)
+    if (MakeFilter) {
         filtered.emplace(MakeFilter(), kept);
+    }
     THitSink& sink = filtered ? static_cast<THitSink&>(*filtered) : kept;
     bool complete = true;
     while (scanner->Scan(~std::uint64_t{0}, sink, CancelCheckBytes)) {
@@ -295,8 +314,9 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
     seg.HitCount = filtered ? filtered->Passed() : scanner->Hits();
     seg.EndedAtCtrlZ = scanner->EndedAtCtrlZ();
     // After a Ctrl-Z the view was not read to its end.
-    if (complete && !seg.EndedAtCtrlZ)
+    if (complete && !seg.EndedAtCtrlZ) {
         return begin + static_cast<std::int64_t>(scanner->BytesRead());
+    }
     return -1;
 }
 
@@ -310,8 +330,9 @@ std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& co
             std::unique_lock<std::mutex> lock(Mutex);
             Changed.wait(lock, [&] { return seg.Done; });
         }
-        if (seg.Error)
+        if (seg.Error) {
             std::rethrow_exception(seg.Error);
+        }
         consume(seg.Hits ? seg.Hits->Text() : std::string_view());
         hits += seg.HitCount;
         bytesDone += seg.Bytes;
@@ -319,15 +340,17 @@ std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& co
         const bool endedAtCtrlZ = seg.EndedAtCtrlZ;
         {
             std::lock_guard<std::mutex> lock(Mutex);
-            if (seg.Hits)
+            if (seg.Hits) {
                 Spare.push_back(std::move(seg.Hits));
+            }
             seg = TSegment();
             Written = k + 1;
         }
         Changed.notify_all();
         // A Ctrl-Z at a line's start ends the dictionary there.
-        if (endedAtCtrlZ)
+        if (endedAtCtrlZ) {
             break;
+        }
     }
     return hits;
 }
@@ -340,8 +363,9 @@ void TScanRun::Stop() {
         Stopping = true;
     }
     Changed.notify_all();
-    for (std::thread& t : Threads)
+    for (std::thread& t : Threads) {
         t.join();
+    }
     Threads.clear();
 }
 
@@ -351,8 +375,9 @@ unsigned ParallelScanWorkers(const TDictFile& file) {
     constexpr std::int64_t MinBytes = 16 * 1024 * 1024;
     constexpr unsigned MaxWorkers = 4;
     const unsigned cores = std::thread::hardware_concurrency();
-    if (file.Size() < MinBytes || cores < 2)
+    if (file.Size() < MinBytes || cores < 2) {
         return 0;
+    }
     return std::min(cores, MaxWorkers);
 }
 

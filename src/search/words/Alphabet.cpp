@@ -24,8 +24,9 @@ std::string Upper(std::string_view text) {
     while (i < text.size()) {
         std::int32_t c = 0;
         const std::size_t length = Utf8SequenceLength(text, i, c);
-        if (length == 0)
+        if (length == 0) {
             throw EAlphabetError("\"" + std::string(text) + "\" is not UTF-8 text");
+        }
         upper += ToUtf8(u_toupper(c));
         i += length;
     }
@@ -36,86 +37,103 @@ std::string Upper(std::string_view text) {
 
 TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
     : AlphabetName(definition.Name), FoldAccents(definition.FoldAccents) {
-    if (definition.Tiles.empty())
+    if (definition.Tiles.empty()) {
         throw EAlphabetError("the alphabet has no tiles");
+    }
     for (const auto& [text, value] : definition.Tiles) {
         const std::string tile = Upper(text);
-        if (tile.empty())
+        if (tile.empty()) {
             throw EAlphabetError("a tile has no letters");
-        if (value < 0)
+        }
+        if (value < 0) {
             throw EAlphabetError("tile " + tile + " has a value below 0");
-        if (!TileOf.emplace(tile, static_cast<TTile>(TileTexts.size())).second)
+        }
+        if (!TileOf.emplace(tile, static_cast<TTile>(TileTexts.size())).second) {
             throw EAlphabetError("tile " + tile + " is given twice");
+        }
         TileTexts.push_back(tile);
         TileValues.push_back(value);
         std::int32_t c = 0;
-        if (Utf8SequenceLength(tile, 0, c) == tile.size())
+        if (Utf8SequenceLength(tile, 0, c) == tile.size()) {
             TileOfCharacter.emplace(c, TileOf.at(tile));
+        }
         LongestTile = std::max(LongestTile, tile.size());
     }
     std::vector<TTile> scratch;
     for (const auto& [from, to] : definition.Folds) {
         std::int32_t c = 0;
-        if (from.empty() || Utf8SequenceLength(from, 0, c) != from.size())
+        if (from.empty() || Utf8SequenceLength(from, 0, c) != from.size()) {
             throw EAlphabetError("the fold of \"" + from + "\" is not of one character");
+        }
         Folds[u_toupper(c)] = Upper(to);
     }
     FoldTable.resize(TableSize);
     DirectTile.assign(TableSize, -1);
     for (std::int32_t c = 0; c < TableSize; ++c) {
         FoldTable[c] = FoldUncached(c);
-        if (FoldTable[c].empty())
+        if (FoldTable[c].empty()) {
             continue;
+        }
         const auto tile = TileOf.find(FoldTable[c]);
-        if (tile == TileOf.end())
+        if (tile == TileOf.end()) {
             continue;
+        }
         const bool beginsLonger =
             std::any_of(TileTexts.begin(), TileTexts.end(), [&](const std::string& t) {
                 return t.size() > tile->first.size() &&
                        t.compare(0, tile->first.size(), tile->first) == 0;
             });
-        if (!beginsLonger)
+        if (!beginsLonger) {
             DirectTile[c] = tile->second;
+        }
     }
     // Only now can the folds be tried: each must end in tiles.
     for (const auto& [from, to] : definition.Folds) {
-        if (!Cut(from, scratch))
+        if (!Cut(from, scratch)) {
             throw EAlphabetError("\"" + from + "\" folds to \"" + to + "\", which is no tiles");
+        }
     }
 }
 
 std::string TAlphabet::FoldDirect(std::int32_t c) const {
     const UChar32 upperCase = u_toupper(c);
-    if (const auto it = TileOfCharacter.find(upperCase); it != TileOfCharacter.end())
+    if (const auto it = TileOfCharacter.find(upperCase); it != TileOfCharacter.end()) {
         return TileTexts[it->second];
-    if (const auto it = Folds.find(upperCase); it != Folds.end())
+    }
+    if (const auto it = Folds.find(upperCase); it != Folds.end()) {
         return it->second;
+    }
     return {};
 }
 
 std::string TAlphabet::FoldWithoutAccents(std::int32_t c) const {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
-    if (U_FAILURE(status))
+    if (U_FAILURE(status)) {
         return {};
+    }
     // Most characters have no decomposition: asking for the mapping alone
     // spares them the normalisation, which building the fold table would
     // otherwise pay for thousands of times.
     icu::UnicodeString mapping;
-    if (!decompose->getDecomposition(c, mapping))
+    if (!decompose->getDecomposition(c, mapping)) {
         return {};
+    }
     const icu::UnicodeString parts = decompose->normalize(icu::UnicodeString(c), status);
-    if (U_FAILURE(status) || parts == icu::UnicodeString(c))
+    if (U_FAILURE(status) || parts == icu::UnicodeString(c)) {
         return {};
+    }
     std::string folded;
     bool letters = false;
     for (std::int32_t i = 0; i < parts.length(); i = parts.moveIndex32(i, 1)) {
         const UChar32 part = parts.char32At(i);
-        if (u_charType(part) == U_NON_SPACING_MARK)
+        if (u_charType(part) == U_NON_SPACING_MARK) {
             continue;
+        }
         const std::string text = FoldDirect(part);
-        if (text.empty())
+        if (text.empty()) {
             return {};
+        }
         folded += text;
         letters = true;
     }
@@ -123,16 +141,18 @@ std::string TAlphabet::FoldWithoutAccents(std::int32_t c) const {
 }
 
 const std::string& TAlphabet::FoldCharacter(std::int32_t c, std::string& uncached) const {
-    if (c < TableSize)
+    if (c < TableSize) {
         return FoldTable[c];
+    }
     uncached = FoldUncached(c);
     return uncached;
 }
 
 std::string TAlphabet::FoldUncached(std::int32_t c) const {
     std::string folded = FoldDirect(c);
-    if (folded.empty() && FoldAccents)
+    if (folded.empty() && FoldAccents) {
         folded = FoldWithoutAccents(c);
+    }
     return folded;
 }
 
@@ -143,24 +163,28 @@ bool TAlphabet::Cut(std::string_view word, std::vector<TTile>& tiles) const {
     std::size_t i = 0;
     while (i < word.size()) {
         const auto b = static_cast<unsigned char>(word[i]);
-        if (b >= 0x80 || DirectTile[b] < 0)
+        if (b >= 0x80 || DirectTile[b] < 0) {
             break;
+        }
         tiles.push_back(DirectTile[b]);
         ++i;
     }
-    if (i == word.size())
+    if (i == word.size()) {
         return true;
+    }
     tiles.clear();
     std::string folded, uncached;
     i = 0;
     while (i < word.size()) {
         std::int32_t c = 0;
         const std::size_t length = Utf8SequenceLength(word, i, c);
-        if (length == 0)
+        if (length == 0) {
             return false;
+        }
         const std::string& part = FoldCharacter(c, uncached);
-        if (part.empty())
+        if (part.empty()) {
             return false;
+        }
         folded += part;
         i += length;
     }
@@ -174,8 +198,9 @@ bool TAlphabet::Cut(std::string_view word, std::vector<TTile>& tiles) const {
                 break;
             }
         }
-        if (length == 0)
+        if (length == 0) {
             return false;
+        }
         at += length;
     }
     return true;
@@ -185,19 +210,23 @@ void TAlphabet::BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]
     std::fill(std::begin(bytes), std::end(bytes), false);
     // The characters the tiles are written with.
     std::string allowed;
-    for (TTile t : tiles)
+    for (TTile t : tiles) {
         allowed += TileTexts[t];
+    }
     const auto within = [&](const std::string& folded) {
-        if (folded.empty())
+        if (folded.empty()) {
             return false;
-        if (tiles.empty())
+        }
+        if (tiles.empty()) {
             return true;
+        }
         std::size_t i = 0;
         while (i < folded.size()) {
             std::int32_t c = 0;
             const std::size_t length = Utf8SequenceLength(folded, i, c);
-            if (allowed.find(folded.substr(i, length)) == std::string::npos)
+            if (allowed.find(folded.substr(i, length)) == std::string::npos) {
                 return false;
+            }
             i += length;
         }
         return true;
@@ -205,22 +234,26 @@ void TAlphabet::BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]
     for (std::int32_t c = 0; c < TableSize; ++c) {
         if (within(FoldTable[c])) {
             const std::string text = ToUtf8(c);
-            for (unsigned char b : text)
+            for (unsigned char b : text) {
                 bytes[b] = true;
+            }
         }
     }
     // Characters past the table are rare in word lists and not worth a walk
     // over every code point: all their bytes may take part.
-    for (int b = 0x80; b < 0xC0; ++b)
+    for (int b = 0x80; b < 0xC0; ++b) {
         bytes[b] = true;
-    for (int b = 0xE2; b < 0xF5; ++b)
+    }
+    for (int b = 0xE2; b < 0xF5; ++b) {
         bytes[b] = true;
+    }
 }
 
 int TAlphabet::Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const {
     std::vector<int> left(TileCount(), 0);
-    for (TTile t : rack)
+    for (TTile t : rack) {
         ++left[t];
+    }
     int score = 0;
     for (TTile t : word) {
         if (left[t] > 0) {

@@ -10,14 +10,16 @@ void ClearLetterCounts() {
 }
 
 void CountSourceLetters() {
-    for (unsigned char c : SourceWord)
+    for (unsigned char c : SourceWord) {
         ++LetterCounts[c];
+    }
 }
 
 bool CanBuildWord(std::string_view candidate) {
     for (unsigned char c : candidate) {
-        if (--LetterCounts[c] < 0)
+        if (--LetterCounts[c] < 0) {
             return false;
+        }
     }
     return true;
 }

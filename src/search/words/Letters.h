@@ -31,9 +31,11 @@ std::vector<TLetter> FoldsOfRange(TLetter low, TLetter high, bool chars, bool ig
 
 // The letter c stands for under the folding: itself without ignoreCase.
 inline TLetter FoldLetter(TLetter c, bool chars, bool ignoreCase) {
-    if (!ignoreCase)
+    if (!ignoreCase) {
         return c;
-    if (c < 0x80 || !chars)
+    }
+    if (c < 0x80 || !chars) {
         return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    }
     return c >= InvalidLetterBase ? c : FoldCharacter(c);
 }

@@ -16,26 +16,32 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, std::int32_
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         value = lead & 0x0F;
-        if (lead == 0xE0)
+        if (lead == 0xE0) {
             low = 0xA0; // overlong below
-        if (lead == 0xED)
+        }
+        if (lead == 0xED) {
             high = 0x9F; // surrogates above
+        }
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         value = lead & 0x07;
-        if (lead == 0xF0)
+        if (lead == 0xF0) {
             low = 0x90; // overlong below
-        if (lead == 0xF4)
+        }
+        if (lead == 0xF4) {
             high = 0x8F; // past U+10FFFF above
+        }
     } else {
         return 0;
     }
-    if (text.size() - i < length)
+    if (text.size() - i < length) {
         return 0;
+    }
     for (std::size_t k = 1; k < length; ++k) {
         const unsigned char c = byte(i + k);
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
             return 0;
+        }
         value = (value << 6) | (c & 0x3F);
     }
     return length;

@@ -12,13 +12,16 @@ constexpr unsigned MaxBlanks = 255;
 
 TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     : Word(word), Options(modes) {
-    if (Options.Blanks > MaxBlanks)
+    if (Options.Blanks > MaxBlanks) {
         throw EWordQueryError("blanks must be from 0 to 255");
-    for (int c = 0; c < 256; ++c)
+    }
+    for (int c = 0; c < 256; ++c) {
         FoldByte[c] = static_cast<unsigned char>(FoldLetter(c, false, Options.IgnoreCase));
-    if (!Decode(word, WordLetters))
+    }
+    if (!Decode(word, WordLetters)) {
         throw EWordQueryError("the word has letters that are no tiles of " +
                               Options.Alphabet->Name());
+    }
     for (TLetter c : WordLetters) {
         const TLetter f = Fold(c);
         if (f < 256) {
@@ -26,16 +29,19 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
             continue;
         }
         const auto [slot, added] = PoolSlots.emplace(f, PoolCounts.size());
-        if (added)
+        if (added) {
             PoolCounts.push_back(0);
+        }
         ++PoolCounts[slot->second];
     }
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
     PoolPacked = !Decoded() && PackedPool.Build(PoolBytes, FoldByte);
-    if (Decoded())
+    if (Decoded()) {
         PreparePlainLines();
-    if (Options.HasPattern)
+    }
+    if (Options.HasPattern) {
         CompilePattern(Options.Pattern);
+    }
 }
 
 void TWordQuery::PreparePlainLines() {
@@ -43,22 +49,26 @@ void TWordQuery::PreparePlainLines() {
     // the sum as in the loop, until the line is known to hold one.
     int none = -1;
     for (int l = 255; l >= 0 && none < 0; --l) {
-        if (PoolBytes[l] == 0)
+        if (PoolBytes[l] == 0) {
             none = l;
+        }
     }
-    if (none < 0)
+    if (none < 0) {
         return;
+    }
     std::string flagged;
     for (int b = 0; b < 256; ++b) {
         // Only an ASCII byte is a character by itself (0xE1 is á as a
         // code point, but never as a byte of UTF-8).
         TLetter letter = -1;
-        if (b < 0x80)
+        if (b < 0x80) {
             letter = Options.Alphabet ? Options.Alphabet->DirectTileOf(b) : FoldByte[b];
+        }
         PlainByte[b] = letter >= 0 && letter < 256;
         LetterOfByte[b] = static_cast<unsigned char>(PlainByte[b] ? letter : none);
-        if (!PlainByte[b])
+        if (!PlainByte[b]) {
             flagged += static_cast<char>(b);
+        }
     }
     PlainLines = true;
     PlainPacked = PlainPool.Build(PoolBytes, LetterOfByte, flagged);
@@ -70,8 +80,9 @@ int TWordQuery::MatchesPlain(std::string_view line) const {
     unsigned uncovered = 0;
     if (PlainPacked && n <= TPackedExcess::MaxLine) {
         const TPackedExcess::TSum sum = PlainPool.Sum(p, n);
-        if (TPackedExcess::Flagged(sum))
+        if (TPackedExcess::Flagged(sum)) {
             return -1;
+        }
         uncovered = TPackedExcess::Excess(sum);
     } else {
         bool plain = true;
@@ -83,26 +94,32 @@ int TWordQuery::MatchesPlain(std::string_view line) const {
                 break;
             }
             ++taken;
-            if (--PoolLeft[LetterOfByte[b]] < 0 && ++uncovered > Options.Blanks)
+            if (--PoolLeft[LetterOfByte[b]] < 0 && ++uncovered > Options.Blanks) {
                 break;
+            }
         }
-        for (std::size_t k = 0; k < taken; ++k)
+        for (std::size_t k = 0; k < taken; ++k) {
             ++PoolLeft[LetterOfByte[p[k]]];
+        }
         // The letters of plain bytes before the first other one are letters
         // of the line whatever follows: too many blanks for them alone is
         // no hit.
-        if (uncovered > Options.Blanks)
+        if (uncovered > Options.Blanks) {
             return 0;
-        if (!plain)
+        }
+        if (!plain) {
             return -1;
+        }
     }
     // Each plain byte is one letter.
     const std::size_t most = WordLetters.size() + Options.Blanks;
     if (uncovered > Options.Blanks || n < Options.MinLetters || n > Options.MaxLetters ||
-        n > most || (Options.Exact && n != most))
+        n > most || (Options.Exact && n != most)) {
         return 0;
-    if (!Options.HasPattern)
+    }
+    if (!Options.HasPattern) {
         return 1;
+    }
     Decode(line, Scratch);
     return MatchPattern(Scratch) ? 1 : 0;
 }
@@ -112,8 +129,9 @@ std::size_t TWordQuery::Letters(std::string_view text) const {
         Decode(text, Scratch);
         return Scratch.size();
     }
-    if (!Options.Chars)
+    if (!Options.Chars) {
         return text.size();
+    }
     std::size_t letters = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -126,15 +144,17 @@ std::size_t TWordQuery::Letters(std::string_view text) const {
 }
 
 bool TWordQuery::Matches(std::string_view line) const {
-    if (line.empty())
+    if (line.empty()) {
         return false; // an empty line is never a hit
+    }
     const std::size_t most = WordLetters.size() + Options.Blanks;
     if (!Decoded()) {
         // Bytes: the pool's counters are taken and given back.
         const std::size_t letters = line.size();
         if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
-            (Options.Exact && letters != most))
+            (Options.Exact && letters != most)) {
             return false;
+        }
         const auto* p = reinterpret_cast<const unsigned char*>(line.data());
         unsigned uncovered = 0;
         if (PoolPacked && letters <= TPackedExcess::MaxLine) {
@@ -142,35 +162,44 @@ bool TWordQuery::Matches(std::string_view line) const {
         } else {
             std::size_t taken = 0;
             while (taken < letters) {
-                if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks)
+                if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks) {
                     break;
+                }
             }
-            for (std::size_t k = 0; k < taken; ++k)
+            for (std::size_t k = 0; k < taken; ++k) {
                 ++PoolLeft[FoldByte[p[k]]];
+            }
         }
-        if (uncovered > Options.Blanks)
+        if (uncovered > Options.Blanks) {
             return false;
-        if (!Options.HasPattern)
+        }
+        if (!Options.HasPattern) {
             return true;
+        }
         Decode(line, Scratch);
         return MatchPattern(Scratch);
     }
     if (PlainLines) {
         const int plain = MatchesPlain(line);
-        if (plain >= 0)
+        if (plain >= 0) {
             return plain == 1;
+        }
     }
-    if (!Decode(line, Scratch))
+    if (!Decode(line, Scratch)) {
         return false;
+    }
     const std::size_t letters = Scratch.size();
     if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
-        (Options.Exact && letters != most))
+        (Options.Exact && letters != most)) {
         return false;
+    }
     FoldedScratch.resize(letters);
-    for (std::size_t k = 0; k < letters; ++k)
+    for (std::size_t k = 0; k < letters; ++k) {
         FoldedScratch[k] = Fold(Scratch[k]);
-    if (!PoolCounts.empty())
+    }
+    if (!PoolCounts.empty()) {
         ScratchCounts = PoolCounts;
+    }
     unsigned uncovered = 0;
     for (TLetter f : FoldedScratch) {
         std::int32_t* count = nullptr;
@@ -178,37 +207,45 @@ bool TWordQuery::Matches(std::string_view line) const {
             count = &PoolLeft[f];
         } else {
             const auto slot = PoolSlots.find(f);
-            if (slot != PoolSlots.end())
+            if (slot != PoolSlots.end()) {
                 count = &ScratchCounts[slot->second];
+            }
         }
-        if (count == nullptr || --*count < 0)
+        if (count == nullptr || --*count < 0) {
             ++uncovered;
+        }
     }
     for (TLetter f : FoldedScratch) {
-        if (f < 256)
+        if (f < 256) {
             ++PoolLeft[f];
+        }
     }
-    if (uncovered > Options.Blanks)
+    if (uncovered > Options.Blanks) {
         return false;
+    }
     return !Options.HasPattern || MatchPattern(Scratch);
 }
 
 int TWordQuery::Score(std::string_view hit) const {
-    if (!Options.Alphabet || !Decode(hit, Scratch))
+    if (!Options.Alphabet || !Decode(hit, Scratch)) {
         return 0;
-    if (!PoolCounts.empty())
+    }
+    if (!PoolCounts.empty()) {
         return Options.Alphabet->Score(WordLetters, Scratch);
+    }
     // Every tile of the word counts in PoolLeft (a tile past it is none of
     // the word's): take from it and give back, rather than count the rack's
     // tiles afresh for every hit.
     int score = 0;
     for (TLetter t : Scratch) {
-        if (t < 256 && PoolLeft[t]-- > 0)
+        if (t < 256 && PoolLeft[t]-- > 0) {
             score += Options.Alphabet->TileValue(t);
+        }
     }
     for (TLetter t : Scratch) {
-        if (t < 256)
+        if (t < 256) {
             ++PoolLeft[t];
+        }
     }
     return score;
 }
@@ -228,8 +265,9 @@ void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
         // can take part is worth bounding, the count only by the length.
         bool bytes[256];
         Options.Alphabet->BytesOfTiles(blanks > 0 ? std::vector<TLetter>() : WordLetters, bytes);
-        for (int c = 0; c < 256; ++c)
+        for (int c = 0; c < 256; ++c) {
             counts[c] = bytes[c] ? mostBytes : 0;
+        }
         // An ASCII byte is a character of its own. Where it always makes
         // the same tile of one character, and that character is part of no
         // longer tile (Spanish H is, of CH: "ch" makes no H), each of its
@@ -240,19 +278,22 @@ void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
         for (std::size_t t = 0; t < alphabet.TileCount(); ++t) {
             std::int32_t first = 0;
             const std::string& text = alphabet.TileText(static_cast<TTile>(t));
-            if (Utf8SequenceLength(text, 0, first) != text.size())
+            if (Utf8SequenceLength(text, 0, first) != text.size()) {
                 inLonger += text;
+            }
         }
         for (int c = 0; c < 0x80; ++c) {
             const TTile tile = alphabet.DirectTileOf(c);
-            if (counts[c] == 0 || tile < 0 || tile >= 256)
+            if (counts[c] == 0 || tile < 0 || tile >= 256) {
                 continue;
+            }
             const std::string& text = alphabet.TileText(tile);
             std::int32_t first = 0;
             if (Utf8SequenceLength(text, 0, first) == text.size() &&
-                inLonger.find(text) == std::string::npos)
+                inLonger.find(text) == std::string::npos) {
                 counts[c] = std::min<std::size_t>(
                     static_cast<std::size_t>(PoolBytes[tile]) + blanks, mostBytes);
+            }
         }
         return;
     }
@@ -265,8 +306,9 @@ void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
                 c < 0x80 ? static_cast<std::size_t>(PoolBytes[FoldByte[c]]) + blanks : mostBytes;
         }
     } else {
-        for (unsigned char c : Word)
+        for (unsigned char c : Word) {
             ++counts[c];
+        }
         if (Options.IgnoreCase) {
             for (int c = 'a'; c <= 'z'; ++c) {
                 const int upper = c - ('a' - 'A');
@@ -275,19 +317,22 @@ void TWordQuery::ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const {
         }
         // A blank stands for one letter: a byte, or under Chars a character
         // of at most four bytes.
-        for (std::size_t& count : counts)
+        for (std::size_t& count : counts) {
             count += blanks * letterBytes;
+        }
     }
-    for (std::size_t& count : counts)
+    for (std::size_t& count : counts) {
         count = std::min(count, mostBytes);
+    }
 }
 
 std::string TWordQuery::ScanSource() const {
     std::size_t counts[256];
     ByteBounds(Options.Blanks, counts);
     std::string source;
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
         source.append(counts[c], static_cast<char>(c));
+    }
     return source;
 }
 
@@ -295,23 +340,26 @@ std::optional<TOutsideLimit> TWordQuery::OutsideLimit() const {
     // Without blanks the scan's word holds only the letters a hit may use.
     // A tile may be written with several bytes of no fixed count: the
     // masks could not count the blanks a line needs.
-    if (Options.Blanks == 0 || Options.Blanks > TOutsideLimit::MaxMost || Options.Alphabet)
+    if (Options.Blanks == 0 || Options.Blanks > TOutsideLimit::MaxMost || Options.Alphabet) {
         return std::nullopt;
+    }
     std::size_t counts[256];
     ByteBounds(0, counts);
     TOutsideLimit limit;
     limit.Most = Options.Blanks;
     for (int c = 0; c < 256; ++c) {
-        if (counts[c] > 0)
+        if (counts[c] > 0) {
             limit.Letters.Add(static_cast<unsigned char>(c));
+        }
     }
     // A byte outside the word's letters belongs to a letter outside the
     // pool, which takes a blank. Under Chars such a letter has one byte that
     // is no continuation byte (its first, or itself when invalid): only
     // those are counted, so a blank still stands for one counted byte.
     if (Options.Chars) {
-        for (int c = 0x80; c < 0xC0; ++c)
+        for (int c = 0x80; c < 0xC0; ++c) {
             limit.Letters.Add(static_cast<unsigned char>(c));
+        }
     } else {
         // In byte mode each byte is a letter, so the scan can count the
         // blanks a line needs as Matches does.
@@ -331,9 +379,10 @@ TLetter TWordQuery::TileOfCharacter(TLetter c) const {
     std::string text;
     AppendUtf8(c, text);
     std::vector<TLetter> tiles;
-    if (!Options.Alphabet->Cut(text, tiles) || tiles.size() != 1)
+    if (!Options.Alphabet->Cut(text, tiles) || tiles.size() != 1) {
         throw EWordQueryError("pattern letter " + text + " is no tile of " +
                               Options.Alphabet->Name());
+    }
     return tiles[0];
 }
 
@@ -349,8 +398,9 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
     // The next letter, taken literally after a backslash.
     const auto literal = [&](std::size_t& k) {
         if (letters[k] == '\\') {
-            if (++k == letters.size())
+            if (++k == letters.size()) {
                 throw EWordQueryError("pattern ends in a backslash");
+            }
         }
         return letters[k++];
     };
@@ -363,8 +413,9 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
         } else if (c == '*') {
             token.Kind = TTokenKind::AnyRun;
             ++i;
-            if (!Tokens.empty() && Tokens.back().Kind == TTokenKind::AnyRun)
+            if (!Tokens.empty() && Tokens.back().Kind == TTokenKind::AnyRun) {
                 continue;
+            }
         } else if (c == '[') {
             token.Kind = TTokenKind::Set;
             ++i;
@@ -374,8 +425,9 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
             }
             bool first = true;
             for (;;) {
-                if (i == letters.size())
+                if (i == letters.size()) {
                     throw EWordQueryError("pattern has a [ without its ]");
+                }
                 if (letters[i] == ']' && !first) {
                     ++i;
                     break;
@@ -387,21 +439,24 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
                     ++i;
                     high = literal(i);
                 }
-                if (alphabet)
+                if (alphabet) {
                     token.Ranges.push_back({TileOfCharacter(low), TileOfCharacter(high), {}});
-                else
+                } else {
                     token.Ranges.push_back(
                         {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
+                }
             }
         } else if (alphabet) {
             std::string run;
             while (i < letters.size() && letters[i] != '?' && letters[i] != '*' &&
-                   letters[i] != '[')
+                   letters[i] != '[') {
                 AppendUtf8(literal(i), run);
+            }
             std::vector<TLetter> tiles;
-            if (!alphabet->Cut(run, tiles))
+            if (!alphabet->Cut(run, tiles)) {
                 throw EWordQueryError("pattern letters " + run + " are no tiles of " +
                                       alphabet->Name());
+            }
             for (TLetter tile : tiles) {
                 token.Value = tile;
                 Tokens.push_back(token);
@@ -456,13 +511,15 @@ bool TWordQuery::MatchPattern(const std::vector<TLetter>& letters) const {
                 continue;
             }
         }
-        if (starToken == ~std::size_t{0})
+        if (starToken == ~std::size_t{0}) {
             return false;
+        }
         // Let the last * take one more letter and try again after it.
         t = starToken + 1;
         l = ++starLetter;
     }
-    while (t < Tokens.size() && Tokens[t].Kind == TTokenKind::AnyRun)
+    while (t < Tokens.size() && Tokens[t].Kind == TTokenKind::AnyRun) {
         ++t;
+    }
     return t == Tokens.size();
 }

@@ -101,8 +101,9 @@ class TWordQuery {
     void ByteBounds(unsigned blanks, std::size_t (&counts)[256]) const;
     // The letters of text; false when it cannot be played in the alphabet.
     bool Decode(std::string_view text, std::vector<TLetter>& out) const {
-        if (Options.Alphabet)
+        if (Options.Alphabet) {
             return Options.Alphabet->Cut(text, out);
+        }
         DecodeLetters(text, Options.Chars, out);
         return true;
     }
