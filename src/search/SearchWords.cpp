@@ -89,6 +89,32 @@ std::int64_t ScanWithReports(TScanner& scanner, TLineBatch& sink, TSearchHost& h
     return hits;
 }
 
+// Raised from a split scan's hand-over to end it once Searching is cleared.
+struct TSearchStopped {};
+
+// As ScanWithReports, for a large file scanned on several threads: the host
+// takes each share's hits and runs its events as the share is handed over,
+// a few milliseconds apart.
+std::int64_t ScanSplitWithReports(TWordSearch& search, unsigned workers, TSearchHost& host) {
+    if (Searching != 1) {
+        return 0;
+    }
+    try {
+        search.ScanSplit(workers, [&](std::string_view lines) {
+            if (!lines.empty()) {
+                host.AddResults(lines);
+            }
+            host.ShowWordCount(static_cast<std::int64_t>(search.Hits()));
+            host.ProcessMessages();
+            if (Searching != 1) {
+                throw TSearchStopped();
+            }
+        });
+    } catch (const TSearchStopped&) {
+    }
+    return static_cast<std::int64_t>(search.Hits());
+}
+
 } // namespace
 
 void SearchWords(const std::string& dictFileName, TSearchHost& host) {
@@ -114,9 +140,14 @@ void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearc
     options.Word = host.ReadSourceWord();
     std::int64_t hits = 0;
     {
-        TLineBatch sink(host);
         TWordSearch search(options, *file);
-        hits = ScanWithReports(search, sink, host);
+        const unsigned workers = ParallelScanWorkers(*file);
+        if (workers > 0) {
+            hits = ScanSplitWithReports(search, workers, host);
+        } else {
+            TLineBatch sink(host);
+            hits = ScanWithReports(search, sink, host);
+        }
     }
     file.reset();
     host.ShowWordCount(hits);

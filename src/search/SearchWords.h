@@ -45,7 +45,10 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host);
 
 // The same with the single-word modes of options (its Word is the host's
 // source word); the options pass SearchOptionsError and are not phrases.
-// Raises EWordQueryError for a pattern the query cannot take.
+// Raises EWordQueryError for a pattern the query cannot take. A regular
+// file of 16 MiB or more is scanned on several threads as the finder scans
+// it (see ParallelScanWorkers); the host then takes the hits and runs its
+// events once a share of the file is done, every few milliseconds.
 void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);
 
 // Milliseconds between two reports of a phrase search, whether phrases come

@@ -1,6 +1,9 @@
 #include "search/WordSearch.h"
 
+#include <algorithm>
 #include <string>
+
+#include "search/scan/ParallelScan.h"
 
 namespace {
 
@@ -27,18 +30,22 @@ class TKeptSink : public THitSink {
 } // namespace
 
 TWordSearch::TWordSearch(const TSearchOptions& options, TDictFile& file)
-    : Query(options.Word, WordModesOf(options)), Unique(options.Unique) {
+    : File(file), Query(options.Word, WordModesOf(options)), Unique(options.Unique) {
     const bool anyMode = HasWordMode(options);
-    const std::optional<TOutsideLimit> limit =
-        anyMode ? Query.OutsideLimit() : std::optional<TOutsideLimit>();
-    Judged = anyMode && !(limit && limit->Decides);
-    Scanner.emplace(anyMode ? Query.ScanSource() : options.Word, file);
-    if (limit) {
-        Scanner->LimitOutside(*limit);
+    ScanWord = anyMode ? Query.ScanSource() : options.Word;
+    if (anyMode) {
+        Limit = Query.OutsideLimit();
     }
+    Judged = anyMode && !(Limit && Limit->Decides);
 }
 
 bool TWordSearch::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes) {
+    if (!Scanner) {
+        Scanner.emplace(ScanWord, File);
+        if (Limit) {
+            Scanner->LimitOutside(*Limit);
+        }
+    }
     if (!Judged && !Unique) {
         const std::uint64_t before = Scanner->Hits();
         const bool more = Scanner->Scan(maxLines, sink, maxBytes);
@@ -49,4 +56,43 @@ bool TWordSearch::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t max
     const bool more = Scanner->Scan(maxLines, kept, maxBytes);
     HitCount += kept.Kept;
     return more;
+}
+
+void TWordSearch::ScanSplit(unsigned workers,
+                            const std::function<void(std::string_view lines)>& consume) {
+    TParallelScan::TOptions options;
+    options.Workers = workers;
+    TParallelScan scan(ScanWord, File, options);
+    if (Limit) {
+        scan.LimitOutside(*Limit);
+    }
+    if (Judged) {
+        // Each share tests its hits on its own thread, with a copy of the
+        // query of its own.
+        scan.SetFilter([this]() -> TParallelScan::TFilter {
+            return [own = Query](std::string_view w) { return own.Matches(w); };
+        });
+    }
+    // Repeats are told apart here, in dictionary order: the first of
+    // them may lie in any share.
+    std::string kept;
+    scan.Run(
+        [&](std::string_view lines) {
+            if (Unique) {
+                kept.clear();
+                for (std::size_t at = 0; at < lines.size();) {
+                    const std::size_t end = lines.find('\n', at);
+                    const std::string_view word = lines.substr(at, end - at);
+                    if (Seen.FirstTime(word)) {
+                        kept.append(word);
+                        kept += '\n';
+                    }
+                    at = end + 1;
+                }
+                lines = kept;
+            }
+            HitCount += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+            consume(lines);
+        },
+        [](std::int64_t) {});
 }

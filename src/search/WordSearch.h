@@ -5,7 +5,9 @@
 // scan runs on the query's ScanSource, its block masks bounded by the
 // query's OutsideLimit, and the query judges what the scan lets through
 // unless that bound decides alone; without one the scan alone decides. With
-// Unique a repeated hit passes only the first time.
+// Unique a repeated hit passes only the first time. A large regular file may
+// instead be scanned on several threads at once (ScanSplit), as the finder
+// scans it.
 
 #include "search/SearchOptions.h"
 #include "search/scan/DictScan.h"
@@ -14,7 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class TWordSearch {
@@ -26,18 +30,28 @@ class TWordSearch {
     // As TWordScanner::Scan; the hits go to sink.
     bool Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t maxBytes = ~std::uint64_t{0});
 
-    std::uint64_t Lines() const { return Scanner->Lines(); }
-    std::uint64_t BytesRead() const { return Scanner->BytesRead(); }
+    // Scans the whole file on workers threads (see TParallelScan and
+    // ParallelScanWorkers), instead of Scan. consume receives, on the
+    // calling thread and in dictionary order, the hits kept of each share
+    // of the file, each followed by LF; Hits() counts them when consume is
+    // called. An exception consume raises ends the scan and passes on.
+    void ScanSplit(unsigned workers, const std::function<void(std::string_view lines)>& consume);
+
+    std::uint64_t Lines() const { return Scanner ? Scanner->Lines() : 0; }
+    std::uint64_t BytesRead() const { return Scanner ? Scanner->BytesRead() : 0; }
     // The hits given to the sinks so far.
     std::uint64_t Hits() const { return HitCount; }
     // The number of letters of a hit, as the options count them.
     std::size_t Letters(std::string_view text) const { return Query.Letters(text); }
 
   private:
+    TDictFile& File;
     TWordQuery Query;
+    std::string ScanWord;
+    std::optional<TOutsideLimit> Limit;
     bool Judged; // the query tests the scan's hits
     bool Unique;
     TSeenWords Seen;
-    std::optional<TWordScanner> Scanner;
+    std::optional<TWordScanner> Scanner; // made by the first Scan
     std::uint64_t HitCount = 0;
 };

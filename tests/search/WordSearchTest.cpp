@@ -86,8 +86,58 @@ TEST_P(OptionsSearchTest, HitsInDictionaryOrderAndTheirCount) {
     EXPECT_EQ(Searching, 0);
 }
 
+// A dictionary large enough to be scanned on several threads gives the
+// hits of its lines in order, and a repeat that the first share holds is
+// left out of every later one.
+TEST_P(OptionsSearchTest, LargeFileOnThreadsGivesTheSameHits) {
+    const TOptionsCase& c = GetParam();
+    constexpr int Copies = (17 << 20) / 80;
+    TSandbox folder;
+    std::string text;
+    for (int i = 0; i < Copies; ++i) {
+        text += Dictionary;
+    }
+    const std::string path = folder.Write("dict.txt", text);
+    TRecordingHost host(c.Word);
+    Searching = 1;
+    SearchWords(path, c.Options, host);
+    Words expected;
+    for (int i = 0; i < (c.Options.Unique ? 1 : Copies); ++i) {
+        expected.insert(expected.end(), c.Hits.begin(), c.Hits.end());
+    }
+    EXPECT_EQ(host.Results, expected);
+    EXPECT_EQ(host.Counts.back(), static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(host.Events.back(), "go");
+    EXPECT_EQ(Searching, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsSearchTest, testing::ValuesIn(OptionsCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// On threads too a stop at a report ends the search, with the hits of the
+// lines before it listed in order.
+TEST(OptionsSearchTest, StopEndsALargeFileOnThreads) {
+    TSandbox folder;
+    std::string text;
+    for (int i = 0; i < (17 << 20) / 8; ++i) {
+        text += i % 2 ? "listen\n" : "xxxxxx\n";
+    }
+    const std::string path = folder.Write("dict.txt", text);
+    TRecordingHost host("silent");
+    int pumps = 0;
+    host.OnPump = [&] {
+        if (++pumps == 2) {
+            Searching = 0;
+        }
+    };
+    Searching = 1;
+    SearchWords(path, TSearchOptions(), host);
+    EXPECT_FALSE(host.Results.empty());
+    EXPECT_LT(host.Results.size(), (17u << 20) / 16);
+    EXPECT_EQ(host.Results, Words(host.Results.size(), "listen"));
+    EXPECT_EQ(host.Counts.back(), static_cast<std::int64_t>(host.Results.size()));
+    EXPECT_EQ(Searching, 0);
+}
 
 // Reports come every 1000 lines, and a stop there ends the search, as in the
 // designed scan.
