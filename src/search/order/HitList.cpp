@@ -1,10 +1,12 @@
 #include "search/order/HitList.h"
 
 #include "search/order/RepeatTable.h"
+#include "search/scan/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -339,8 +341,9 @@ void THitList::SortByBytes(const TRef* first, std::size_t n, TLess& less, TKeyed
         return;
     }
     // Every entry is written below: no need to clear them first.
-    const std::unique_ptr<TFastKey[]> keyStore(new TFastKey[n]);
-    TFastKey* const keys = keyStore.get();
+    const TLargeBuffer keyStore = AllocateLarge(n * sizeof(TFastKey));
+    TFastKey* const keys = reinterpret_cast<TFastKey*>(keyStore.get());
+    std::uninitialized_default_construct_n(keys, n);
     for (std::size_t i = 0; i < n; ++i) {
         keys[i].Ref = first[i];
         FastKey(first[i], keys[i].Hi, keys[i].Lo);
