@@ -1,8 +1,10 @@
 #include "search/SearchOptions.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +26,22 @@ const char* NotWithPhrases(const TSearchOptions& options) {
         return "--score";
     }
     return nullptr;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Letters as characters find and count exactly what bytes do when every
+// character a hit can hold is one byte: the word is ASCII alone, no blank
+// may stand for another character, no case folding maps one onto ASCII
+// (the Kelvin sign folds onto k), and the pattern is ASCII too. The scan
+// then decides alone, as for bytes, with no second test of each hit.
+bool CharsAreBytes(const TSearchOptions& options) {
+    return options.Letters == TLetterMode::Chars && options.Blanks == 0 && !options.IgnoreCase &&
+           !options.Alphabet && IsAscii(options.Word) &&
+           (!options.Pattern || IsAscii(*options.Pattern));
 }
 
 } // namespace
@@ -90,8 +108,8 @@ std::string SearchOptionsError(const TSearchOptions& options) {
 
 bool HasWordMode(const TSearchOptions& options) {
     return options.Blanks > 0 || options.MinLetters || options.MaxLetters || options.Exact ||
-           options.Pattern || options.Letters != TLetterMode::Bytes || options.IgnoreCase ||
-           options.Alphabet;
+           options.Pattern || (options.Letters != TLetterMode::Bytes && !CharsAreBytes(options)) ||
+           options.IgnoreCase || options.Alphabet;
 }
 
 TWordModes WordModesOf(const TSearchOptions& options) {
@@ -102,7 +120,7 @@ TWordModes WordModesOf(const TSearchOptions& options) {
     modes.Exact = options.Exact;
     modes.HasPattern = options.Pattern.has_value();
     modes.Pattern = options.Pattern.value_or("");
-    modes.Chars = options.Letters == TLetterMode::Chars;
+    modes.Chars = options.Letters == TLetterMode::Chars && !CharsAreBytes(options);
     modes.IgnoreCase = options.IgnoreCase;
     modes.Alphabet = options.Alphabet;
     return modes;

@@ -76,6 +76,9 @@ std::string SearchOptionsError(const TSearchOptions& options);
 // the scan runs on TWordQuery::ScanSource and the query has its say.
 bool HasWordMode(const TSearchOptions& options);
 
-// The options of the single-word query and of the phrase search.
+// The options of the single-word query and of the phrase search. Letters
+// as characters become bytes where the two cannot differ: an ASCII word and
+// pattern without blanks or ignore case (no hit can then hold a character
+// of more than one byte).
 TWordModes WordModesOf(const TSearchOptions& options);
 TPhraseOptions PhraseOptionsOf(const TSearchOptions& options);

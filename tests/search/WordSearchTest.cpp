@@ -139,6 +139,55 @@ TEST(OptionsSearchTest, StopEndsALargeFileOnThreads) {
     EXPECT_EQ(Searching, 0);
 }
 
+// Letters as characters run as bytes only where no hit can tell the two
+// apart; a blank, case folding (the Kelvin sign folds onto k), a word or a
+// pattern beyond ASCII keeps them characters.
+TEST(OptionsSearchTest, CharactersRunAsBytesOnlyWhereTheyCannotDiffer) {
+    const std::string kelvin = "\xe2\x84\xaa";
+    const std::string e = "\xc3\xa9";
+    struct TCase {
+        const char* Name;
+        std::string Word;
+        void (*Set)(TSearchOptions&);
+        bool Chars; // the query still counts characters
+        Words Hits;
+    };
+    const TCase cases[] = {
+        {"AsciiWord", "k", [](TSearchOptions&) {}, false, {"k"}},
+        {"AsciiPattern", "k", [](TSearchOptions& o) { o.Pattern = "?"; }, false, {"k"}},
+        {"IgnoreCase",
+         "k",
+         [](TSearchOptions& o) { o.IgnoreCase = true; },
+         true,
+         {"K", kelvin, "k"}},
+        {"Blank",
+         "k",
+         [](TSearchOptions& o) { o.Blanks = 1; },
+         true,
+         {"K", kelvin, "k", e, "k" + e}},
+        {"WordBeyondAscii", "k" + e, [](TSearchOptions&) {}, true, {"k", e, "k" + e}},
+        {"PatternBeyondAscii",
+         "k",
+         [](TSearchOptions& o) { o.Pattern = "[!\xc3\xa9]"; },
+         true,
+         {"k"}},
+    };
+    TSandbox folder;
+    const std::string path =
+        folder.Write("dict.txt", "K\n" + kelvin + "\nk\n" + e + "\nk" + e + "\n");
+    for (const TCase& c : cases) {
+        TSearchOptions options;
+        options.Letters = TLetterMode::Chars;
+        options.Word = c.Word;
+        c.Set(options);
+        EXPECT_EQ(WordModesOf(options).Chars, c.Chars) << c.Name;
+        TRecordingHost host(c.Word);
+        Searching = 1;
+        SearchWords(path, options, host);
+        EXPECT_EQ(host.Results, c.Hits) << c.Name;
+    }
+}
+
 // Reports come every 1000 lines, and a stop there ends the search, as in the
 // designed scan.
 TEST(OptionsSearchTest, ReportsEveryThousandLinesAndStops) {
