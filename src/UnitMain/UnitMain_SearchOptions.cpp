@@ -33,7 +33,11 @@ TResultsModel::TLetterCount LetterCounter(TSearchOptions options) {
         return nullptr;
     }
     options.Pattern.reset(); // counting letters needs no pattern
-    auto query = std::make_shared<TWordQuery>(std::string_view(), WordModesOf(options));
+    TWordModes modes = WordModesOf(options);
+    // A search may run characters as bytes where its hits cannot tell them
+    // apart; a count of any row's letters takes them as the options say.
+    modes.Chars = options.Letters == TLetterMode::Chars;
+    auto query = std::make_shared<TWordQuery>(std::string_view(), modes);
     return [query](std::string_view text) { return query->Letters(text); };
 }
 
