@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/scan/DictScan.h"
 #include "search/scan/InOutError.h"
 
 void TOutput::Append(std::string_view bytes) {
@@ -106,19 +107,11 @@ void TScorePrintSink::Hit(std::string_view word) {
 }
 
 void TScorePrintSink::HitLines(std::string_view lines) {
-    while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        Hit(lines.substr(0, end));
-        lines.remove_prefix(end + 1);
-    }
+    ForEachLine(lines, [this](std::string_view word) { Hit(word); });
 }
 
 void TUniqueSink::HitLines(std::string_view lines) {
-    while (!lines.empty()) {
-        const std::size_t end = lines.find('\n');
-        Hit(lines.substr(0, end));
-        lines.remove_prefix(end + 1);
-    }
+    ForEachLine(lines, [this](std::string_view word) { Hit(word); });
 }
 
 std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {

@@ -1,5 +1,7 @@
 #include "UnitMain/ResultsModel.h"
 
+#include "search/scan/DictScan.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -141,11 +143,7 @@ void TResultsModel::AddLines(std::string_view lines) {
         Found.AddLines(lines);
         return;
     }
-    while (!lines.empty()) {
-        const std::size_t end = std::min(lines.find('\n'), lines.size());
-        Add(lines.substr(0, end));
-        lines.remove_prefix(std::min(end + 1, lines.size()));
-    }
+    ForEachLine(lines, [this](std::string_view phrase) { Add(phrase); });
 }
 
 void TResultsModel::SetTable(bool table, const QString& wordCaption,

@@ -1,6 +1,5 @@
 #include "search/SearchWords.h"
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -12,11 +11,7 @@
 std::uint8_t Searching = 0;
 
 void TSearchHost::AddResults(std::string_view lines) {
-    while (!lines.empty()) {
-        const std::size_t end = std::min(lines.find('\n'), lines.size());
-        AddResult(lines.substr(0, end));
-        lines.remove_prefix(std::min(end + 1, lines.size()));
-    }
+    ForEachLine(lines, [this](std::string_view word) { AddResult(word); });
 }
 
 namespace {

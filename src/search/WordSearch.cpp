@@ -80,15 +80,12 @@ void TWordSearch::ScanSplit(unsigned workers,
         [&](std::string_view lines) {
             if (Unique) {
                 kept.clear();
-                for (std::size_t at = 0; at < lines.size();) {
-                    const std::size_t end = lines.find('\n', at);
-                    const std::string_view word = lines.substr(at, end - at);
+                ForEachLine(lines, [&](std::string_view word) {
                     if (Seen.FirstTime(word)) {
                         kept.append(word);
                         kept += '\n';
                     }
-                    at = end + 1;
-                }
+                });
                 lines = kept;
             }
             HitCount += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));

@@ -740,11 +740,7 @@ void TPhraseSearch::ReadDictionary(TDictFile& file, unsigned workers) {
         try {
             scan.Run(
                 [this](std::string_view lines) {
-                    while (!lines.empty()) {
-                        const std::size_t end = std::min(lines.find('\n'), lines.size());
-                        AddEntry(lines.substr(0, end));
-                        lines.remove_prefix(std::min(end + 1, lines.size()));
-                    }
+                    ForEachLine(lines, [this](std::string_view word) { AddEntry(word); });
                     if (Poll && !Poll()) {
                         throw TPollStop();
                     }

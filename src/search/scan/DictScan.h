@@ -9,6 +9,7 @@
 // no line break, and a final line break adds no empty line. An empty line is
 // counted but is never a hit.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,17 @@ class THitSink {
     virtual char* LineRoom(std::size_t /*n*/) { return nullptr; }
     virtual void LinesWritten(std::size_t /*k*/) {}
 };
+
+// Calls onLine with each line of hits given as lines (each followed by a
+// line feed, as the split scan and the hosts pass them on); a last line
+// without one counts too.
+template <class TOnLine> void ForEachLine(std::string_view lines, TOnLine&& onLine) {
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        onLine(lines.substr(0, end));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+}
 
 // Drops every hit, for a scan that only counts them.
 class TCountSink : public THitSink {
