@@ -119,3 +119,72 @@ TEST(PackedExcessTest, WordsBeyondTheFieldsAreNotPacked) {
 }
 
 } // namespace
+
+TEST(PackedFitTest, AgreesWithCountingOneByOne) {
+    std::mt19937 random(7);
+    const std::string bytes = "abcdefghijklmnopqrstuvwxyzAB\r\x1a";
+    const std::string flagged = "\r\x1a";
+    for (int round = 0; round < 3000; ++round) {
+        // Words of up to 60 letters with repeats, so that some take the
+        // high half too.
+        std::string letters;
+        for (std::size_t i = random() % 60; i > 0; --i) {
+            letters += bytes[random() % 28];
+        }
+        const TWord word(letters, round % 2 == 0);
+        TPackedFit fit;
+        if (!fit.Build(word.Counts, word.LetterOf, flagged)) {
+            continue;
+        }
+        std::string line;
+        for (std::size_t i = random() % (TPackedFit::MaxLine + 1); i > 0; --i) {
+            // Mostly the word's own letters, so that many lines fit.
+            line += random() % 4 == 0 ? bytes[random() % (round % 3 == 0 ? bytes.size() : 28)]
+                    : letters.empty() ? 'a'
+                                      : letters[random() % letters.size()];
+            if (random() % 8 == 0) {
+                break;
+            }
+        }
+        const auto result =
+            fit.Test(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+        const auto expected = line.find_first_of(flagged) != std::string::npos
+                                  ? TPackedFit::TResult::Flagged
+                              : word.Excess(line) == 0 ? TPackedFit::TResult::Fits
+                                                       : TPackedFit::TResult::Exceeds;
+        EXPECT_EQ(result, expected) << letters << " / " << line;
+    }
+}
+
+TEST(PackedFitTest, TakesWordsTooBigForTheExcessSum) {
+    const struct {
+        std::string Letters;
+        std::string Line;
+        TPackedFit::TResult Result;
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", "zyxwvutsrqponmlkjihgfedcba", TPackedFit::TResult::Fits},
+        {"abcdefghijklmnopqrstuvwxyz", "letter", TPackedFit::TResult::Exceeds},
+        {"abcdefghijklmnopqrstuvwxyz", "Listen", TPackedFit::TResult::Exceeds},
+        {"abcdefghijklmnopqrstuvwxyz", "", TPackedFit::TResult::Fits},
+        // A field used far past its guard carries into the next one.
+        {"abcdefghijklmnopqrstuvwxyz", std::string(100, 'a') + "b", TPackedFit::TResult::Exceeds},
+        {std::string(100, 'q'), std::string(100, 'q'), TPackedFit::TResult::Fits},
+        {std::string(100, 'q'), std::string(101, 'q'), TPackedFit::TResult::Exceeds},
+    };
+    for (const auto& c : cases) {
+        const TWord word(c.Letters);
+        TPackedFit fit;
+        ASSERT_TRUE(fit.Build(word.Counts, word.LetterOf)) << c.Letters;
+        EXPECT_EQ(fit.Test(reinterpret_cast<const std::uint8_t*>(c.Line.data()), c.Line.size()),
+                  c.Result)
+            << c.Letters << " / " << c.Line;
+    }
+    // 60 letters twice each take 3 bits: 180 bits are past both halves.
+    std::string twice;
+    for (int c = 0; c < 60; ++c) {
+        twice += std::string(2, static_cast<char>(0x80 + c));
+    }
+    const TWord tooMany(twice);
+    TPackedFit fit;
+    EXPECT_FALSE(fit.Build(tooMany.Counts, tooMany.LetterOf));
+}

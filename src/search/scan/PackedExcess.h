@@ -98,3 +98,64 @@ class TPackedExcess {
     TSum StartSum;
     TSum Weights[256];
 };
+
+// Whether a line's letters fit in a word's with no blank tiles, for a word
+// of too many letters for TPackedExcess (26 letters take only 52 bits). Each
+// letter of the word owns a field just wide enough for its count
+// (GuardedFieldWidth), which starts so that its guard bit comes on at one
+// use too many; letters the word lacks share a field of the guard bit
+// alone. A field used on past its guard may carry into the next, but its
+// own guard was on first, and the test keeps every guard bit any partial
+// sum had. Flagged bytes count in a field of their own below the others,
+// which no carry reaches.
+class TPackedFit {
+  public:
+    // Lines longer than this are beyond the flag field.
+    static constexpr std::size_t MaxLine = 128;
+
+    enum class TResult { Fits, Exceeds, Flagged };
+
+    // As TPackedExcess::Build; false when the fields take more than the
+    // 128 bits.
+    bool Build(const std::int32_t (&counts)[256], const unsigned char (&letterOf)[256],
+               std::string_view flagged = {});
+
+    // The test of a line of at most MaxLine bytes; Flagged whenever it
+    // holds a flagged byte.
+    TResult Test(const std::uint8_t* p, std::size_t n) const {
+        std::uint64_t low = StartLow;
+        std::uint64_t high = StartHigh;
+        std::uint64_t seenLow = 0;
+        std::uint64_t seenHigh = 0;
+        if (HighUsed) {
+            for (std::size_t i = 0; i < n; ++i) {
+                low += WeightLow[p[i]];
+                high += WeightHigh[p[i]];
+                seenLow |= low;
+                seenHigh |= high;
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                low += WeightLow[p[i]];
+                seenLow |= low;
+            }
+        }
+        if ((low & FlagMask) != 0) {
+            return TResult::Flagged;
+        }
+        return ((seenLow & GuardLow) | (seenHigh & GuardHigh)) != 0 ? TResult::Exceeds
+                                                                    : TResult::Fits;
+    }
+
+  private:
+    static constexpr unsigned FlagBits = 8;
+    static constexpr std::uint64_t FlagMask = (std::uint64_t{1} << FlagBits) - 1;
+
+    bool HighUsed = false;
+    std::uint64_t StartLow = 0;
+    std::uint64_t StartHigh = 0;
+    std::uint64_t GuardLow = 0;
+    std::uint64_t GuardHigh = 0;
+    std::uint64_t WeightLow[256] = {};
+    std::uint64_t WeightHigh[256] = {};
+};

@@ -36,6 +36,8 @@ TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     }
     std::copy(std::begin(PoolBytes), std::end(PoolBytes), PoolLeft);
     PoolPacked = !Decoded() && PackedPool.Build(PoolBytes, FoldByte);
+    PoolFits =
+        !Decoded() && !PoolPacked && Options.Blanks == 0 && FitPool.Build(PoolBytes, FoldByte);
     if (Decoded()) {
         PreparePlainLines();
     }
@@ -72,6 +74,8 @@ void TWordQuery::PreparePlainLines() {
     }
     PlainLines = true;
     PlainPacked = PlainPool.Build(PoolBytes, LetterOfByte, flagged);
+    PlainFits =
+        !PlainPacked && Options.Blanks == 0 && PlainFit.Build(PoolBytes, LetterOfByte, flagged);
 }
 
 int TWordQuery::MatchesPlain(std::string_view line) const {
@@ -84,6 +88,15 @@ int TWordQuery::MatchesPlain(std::string_view line) const {
             return -1;
         }
         uncovered = TPackedExcess::Excess(sum);
+    } else if (PlainFits && n <= TPackedFit::MaxLine) {
+        switch (PlainFit.Test(p, n)) {
+        case TPackedFit::TResult::Flagged:
+            return -1;
+        case TPackedFit::TResult::Exceeds:
+            return 0;
+        case TPackedFit::TResult::Fits:
+            break;
+        }
     } else {
         bool plain = true;
         std::size_t taken = 0;
@@ -159,6 +172,10 @@ bool TWordQuery::Matches(std::string_view line) const {
         unsigned uncovered = 0;
         if (PoolPacked && letters <= TPackedExcess::MaxLine) {
             uncovered = TPackedExcess::Excess(PackedPool.Sum(p, letters));
+        } else if (PoolFits && letters <= TPackedFit::MaxLine) {
+            if (FitPool.Test(p, letters) != TPackedFit::TResult::Fits) {
+                return false;
+            }
         } else {
             std::size_t taken = 0;
             while (taken < letters) {

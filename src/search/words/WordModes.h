@@ -140,6 +140,10 @@ class TWordQuery {
     // for, in one sum.
     bool PoolPacked = false;
     TPackedExcess PackedPool;
+    // Without blanks, when the pool is too big for PackedPool: whether a
+    // line fits in it, in one sum all the same.
+    bool PoolFits = false;
+    TPackedFit FitPool;
     // With characters or an alphabet: the bytes that are a letter of
     // their own wherever they stand (ASCII; with an alphabet, a character
     // that always makes the same tile), and the letter each stands for.
@@ -150,6 +154,8 @@ class TWordQuery {
     unsigned char LetterOfByte[256] = {};
     bool PlainPacked = false;
     TPackedExcess PlainPool;
+    bool PlainFits = false;
+    TPackedFit PlainFit;
     // The pool while a line is tested, given back after each line.
     mutable std::int32_t PoolLeft[256];
     mutable std::vector<TLetter> Scratch;
