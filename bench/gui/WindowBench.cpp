@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,16 +63,23 @@ double FinderSeconds(const char* finder, const std::vector<const char*>& argumen
         argv.push_back(const_cast<char*>(argument));
     }
     argv.push_back(nullptr);
+    // Spawned, not forked: a fork marks every page of this process
+    // copy-on-write, and the window's next search would pay a page fault
+    // for each page of the lists it writes again, which is no cost of its
+    // own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (input != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
+    }
     const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        if (input != nullptr) {
-            dup2(open(input, O_RDONLY), STDIN_FILENO);
-        }
-        execv(finder, argv.data());
-        _exit(127);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, finder, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "%s: %s\n", finder, std::strerror(spawned));
+        std::exit(1);
     }
     int status = 0;
     waitpid(child, &status, 0);
