@@ -1,6 +1,5 @@
 #include "search/WordSearch.h"
 
-#include <algorithm>
 #include <string>
 
 #include "search/scan/ParallelScan.h"
@@ -76,6 +75,7 @@ void TWordSearch::ScanSplit(unsigned workers,
     // Repeats are told apart here, in dictionary order: the first of
     // them may lie in any share.
     std::string kept;
+    const std::uint64_t before = HitCount;
     scan.Run(
         [&](std::string_view lines) {
             if (Unique) {
@@ -84,11 +84,13 @@ void TWordSearch::ScanSplit(unsigned workers,
                     if (Seen.FirstTime(word)) {
                         kept.append(word);
                         kept += '\n';
+                        ++HitCount;
                     }
                 });
                 lines = kept;
+            } else {
+                HitCount = before + scan.HitsHandedOver();
             }
-            HitCount += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
             consume(lines);
         },
         [](std::int64_t) {});

@@ -157,6 +157,7 @@ class TScanRun {
     // Hands every segment's hits to consume, in order; returns the number
     // of hits. Raises what a worker raised.
     std::uint64_t HandOver(const std::function<void(std::string_view)>& consume,
+                           std::uint64_t& handedOver,
                            const std::function<void(std::int64_t)>& progress);
 
   private:
@@ -321,6 +322,7 @@ std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment&
 }
 
 std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& consume,
+                                 std::uint64_t& handedOver,
                                  const std::function<void(std::int64_t)>& progress) {
     std::uint64_t hits = 0;
     std::int64_t bytesDone = 0;
@@ -333,8 +335,9 @@ std::uint64_t TScanRun::HandOver(const std::function<void(std::string_view)>& co
         if (seg.Error) {
             std::rethrow_exception(seg.Error);
         }
-        consume(seg.Hits ? seg.Hits->Text() : std::string_view());
         hits += seg.HitCount;
+        handedOver = hits;
+        consume(seg.Hits ? seg.Hits->Text() : std::string_view());
         bytesDone += seg.Bytes;
         progress(bytesDone);
         const bool endedAtCtrlZ = seg.EndedAtCtrlZ;
@@ -384,5 +387,6 @@ unsigned ParallelScanWorkers(const TDictFile& file) {
 std::uint64_t TParallelScan::Run(const std::function<void(std::string_view)>& consume,
                                  const std::function<void(std::int64_t)>& progress) {
     TScanRun run(Source, File, Options, MakeFilter, Outside);
-    return run.HandOver(consume, progress);
+    HandedOver = 0;
+    return run.HandOver(consume, HandedOver, progress);
 }

@@ -44,6 +44,10 @@ class TParallelScan {
     // Returns the number of hits.
     std::uint64_t Run(const std::function<void(std::string_view hits)>& consume,
                       const std::function<void(std::int64_t bytesDone)>& progress);
+    // While Run runs: the hits handed to consume so far, those of the
+    // segment it is given included. Counted on the workers' threads, so a
+    // consumer need not count the lines again.
+    std::uint64_t HitsHandedOver() const { return HandedOver; }
 
   private:
     std::string Source;
@@ -51,6 +55,7 @@ class TParallelScan {
     TOptions Options;
     std::function<TFilter()> MakeFilter;
     std::optional<TOutsideLimit> Outside;
+    std::uint64_t HandedOver = 0;
 };
 
 // The workers worth starting to scan file from its first byte: none when it
