@@ -114,7 +114,12 @@ class TBenchForm : public TFormMain {
         QCoreApplication::sendEvent(GS, &press);
         QCoreApplication::sendEvent(GS, &release);
     }
+    // The bytes of the words found (line feeds left out), counted while
+    // CountHitBytes is set: counting costs the window's thread a pass over
+    // every line, which the searches that are timed against the finder
+    // leave out.
     std::uint64_t HitBytes = 0;
+    bool CountHitBytes = true;
     Clock::time_point StopSeenAt{};
     int Paints = 0;
     double LongestPumpMs = 0;
@@ -152,8 +157,10 @@ class TBenchForm : public TFormMain {
         if (FirstRowAt && *FirstRowAt == Clock::time_point{}) {
             *FirstRowAt = Clock::now();
         }
-        HitBytes +=
-            lines.size() - static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+        if (CountHitBytes) {
+            HitBytes += lines.size() -
+                        static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+        }
         TFormMain::AddResults(lines);
     }
     void ShowWordCount(std::int64_t n) override {
@@ -264,6 +271,7 @@ void BenchOptions(TBenchForm& form, const char* finder, const char* dictionary, 
     auto* phrases = form.findChild<QCheckBox*>(QStringLiteral("OptionPhrases"));
     auto* maxWords = form.findChild<QSpinBox*>(QStringLiteral("OptionMaxWords"));
     auto* header = form.Results->horizontalHeader();
+    form.CountHitBytes = false;
     options->setChecked(true);
     struct TCase {
         const char* Name;
