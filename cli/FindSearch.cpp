@@ -65,7 +65,9 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     const std::optional<TOutsideLimit> limit =
         anyMode ? query.OutsideLimit() : std::optional<TOutsideLimit>();
     const bool filtered = anyMode && !(limit && limit->Decides);
-    TFilterSink querySink([&query](std::string_view w) { return query.Matches(w); }, keptSink);
+    TFilterSink querySink([&query](const std::string_view* w, std::size_t n,
+                                   std::string_view* kept) { return query.Keep(w, n, kept); },
+                          keptSink);
     THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : keptSink;
 
     std::uint64_t hits = 0;
@@ -84,7 +86,8 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
             // Each segment tests its hits on its own thread, with a copy of
             // the query of its own.
             scan.SetFilter([&query]() -> TParallelScan::TFilter {
-                return [own = query](std::string_view w) { return own.Matches(w); };
+                return [own = query](const std::string_view* w, std::size_t n,
+                                     std::string_view* kept) { return own.Keep(w, n, kept); };
             });
         }
         TProgress progress(file.Size());

@@ -1,5 +1,6 @@
 #include "search/WordSearch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "search/scan/ParallelScan.h"
@@ -17,6 +18,21 @@ class TKeptSink : public THitSink {
         }
         ++Kept;
         Next.Hit(word);
+    }
+    void Hits(const std::string_view* words, std::size_t count) override {
+        if (!Query || Seen) {
+            THitSink::Hits(words, count);
+            return;
+        }
+        constexpr std::size_t Run = 64;
+        std::string_view passed[Run];
+        for (std::size_t i = 0; i < count; i += Run) {
+            const std::size_t held = Query->Keep(words + i, std::min(Run, count - i), passed);
+            if (held > 0) {
+                Kept += held;
+                Next.Hits(passed, held);
+            }
+        }
     }
     std::uint64_t Kept = 0;
 
@@ -69,7 +85,9 @@ void TWordSearch::ScanSplit(unsigned workers,
         // Each share tests its hits on its own thread, with a copy of the
         // query of its own.
         scan.SetFilter([this]() -> TParallelScan::TFilter {
-            return [own = Query](std::string_view w) { return own.Matches(w); };
+            return [own = Query](const std::string_view* w, std::size_t n, std::string_view* kept) {
+                return own.Keep(w, n, kept);
+            };
         });
     }
     // Repeats are told apart here, in dictionary order: the first of

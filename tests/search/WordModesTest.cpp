@@ -304,7 +304,9 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
     }
     if (!decides) {
         split.SetFilter([&query]() -> TParallelScan::TFilter {
-            return [own = query](std::string_view w) { return own.Matches(w); };
+            return [own = query](const std::string_view* w, std::size_t n, std::string_view* kept) {
+                return own.Keep(w, n, kept);
+            };
         });
     }
     std::string splitHits;

@@ -75,41 +75,39 @@ template <class TOnHit> class TForwardSink : public THitSink {
     TOnHit OnHit;
 };
 
+// A further test of a scan's hits, a batch at a time: copies those of
+// words[0 .. count) that pass, in order, to kept[0 ..) and returns how many.
+// kept may be words itself.
+using THitFilter = std::function<std::size_t(const std::string_view* words, std::size_t count,
+                                             std::string_view* kept)>;
+
 // Passes on the hits that pass a further test, and counts them.
 class TFilterSink : public THitSink {
   public:
-    TFilterSink(std::function<bool(std::string_view)> filter, THitSink& next)
-        : Filter(std::move(filter)), Next(next) {}
+    TFilterSink(THitFilter filter, THitSink& next) : Filter(std::move(filter)), Next(next) {}
     void Hit(std::string_view word) override {
-        if (Filter(word)) {
+        std::string_view kept;
+        if (Filter(&word, 1, &kept) == 1) {
             ++Count;
-            Next.Hit(word);
+            Next.Hit(kept);
         }
     }
     void Hits(const std::string_view* words, std::size_t count) override {
-        // Passed on in runs, so the next sink sees batches too.
+        // Tested and passed on in runs, so the next sink sees batches too.
         constexpr std::size_t Run = 64;
         std::string_view passed[Run];
-        std::size_t held = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!Filter(words[i])) {
-                continue;
-            }
-            ++Count;
-            passed[held++] = words[i];
-            if (held == Run) {
+        for (std::size_t i = 0; i < count; i += Run) {
+            const std::size_t held = Filter(words + i, std::min(Run, count - i), passed);
+            if (held > 0) {
+                Count += held;
                 Next.Hits(passed, held);
-                held = 0;
             }
-        }
-        if (held > 0) {
-            Next.Hits(passed, held);
         }
     }
     std::uint64_t Passed() const { return Count; }
 
   private:
-    std::function<bool(std::string_view)> Filter;
+    THitFilter Filter;
     THitSink& Next;
     std::uint64_t Count = 0;
 };

@@ -25,7 +25,7 @@ class TParallelScan {
         // Whether hits are kept (as lines ending in LF) or only counted.
         bool KeepHits = true;
     };
-    using TFilter = std::function<bool(std::string_view word)>;
+    using TFilter = THitFilter;
 
     // file must be a regular file (Size() >= 0), read from its first byte.
     TParallelScan(std::string_view sourceWord, const TDictFile& file, TOptions options);

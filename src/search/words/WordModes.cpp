@@ -243,6 +243,17 @@ bool TWordQuery::Matches(std::string_view line) const {
     return !Options.HasPattern || MatchPattern(Scratch);
 }
 
+std::size_t TWordQuery::Keep(const std::string_view* lines, std::size_t count,
+                             std::string_view* kept) const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Matches(lines[i])) {
+            kept[n++] = lines[i];
+        }
+    }
+    return n;
+}
+
 int TWordQuery::Score(std::string_view hit) const {
     if (!Options.Alphabet || !Decode(hit, Scratch)) {
         return 0;

@@ -53,6 +53,11 @@ class TWordQuery {
     // Whether the line (its text as the scanner delivers it) is a hit. Uses
     // scratch space of the query: one thread at a time.
     bool Matches(std::string_view line) const;
+    // The hits among lines[0 .. count), in order, copied to kept[0 ..)
+    // (which may be lines); returns how many. As a filter of a scan's hits
+    // (THitFilter), without a call through a function object per line.
+    std::size_t Keep(const std::string_view* lines, std::size_t count,
+                     std::string_view* kept) const;
 
     // The number of letters of text.
     std::size_t Letters(std::string_view text) const;
