@@ -136,21 +136,30 @@ std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {
 
 std::uint64_t TSortSink::PrintSorted(TOutput& out) {
     Tally.Sort();
+    // The words lie in the arena in the order they came, so reading them
+    // in order is a random walk through it: each read asks for a word some
+    // way ahead.
+    constexpr std::size_t Ahead = 16;
     std::uint64_t printed = 0;
     if (!RankOf) {
         for (std::size_t i = 0; i < Tally.GroupCount(); ++i) {
+            Tally.Prefetch(i + Ahead);
             printed += PrintGroup(out, i);
         }
         return printed;
     }
     std::vector<std::pair<std::int64_t, std::size_t>> byRank(Tally.GroupCount());
     for (std::size_t i = 0; i < byRank.size(); ++i) {
+        Tally.Prefetch(i + Ahead);
         byRank[i] = {RankOf(Tally.Word(i)), i};
     }
     std::stable_sort(byRank.begin(), byRank.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& entry : byRank) {
-        printed += PrintGroup(out, entry.second);
+    for (std::size_t k = 0; k < byRank.size(); ++k) {
+        if (k + Ahead < byRank.size()) {
+            Tally.Prefetch(byRank[k + Ahead].second);
+        }
+        printed += PrintGroup(out, byRank[k].second);
     }
     return printed;
 }

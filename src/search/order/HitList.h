@@ -65,6 +65,15 @@ class THitList {
 
     // Entries in order; i < SortedCount(). The view lives until Clear.
     std::string_view At(std::size_t i) const { return Bytes(Sorted[i].Ref); }
+    // Asks for entry i's bytes to be brought into the cache, for a reader
+    // that reads entries in an order the arena does not keep (the sorted
+    // order of words added in another): a few entries ahead of At, it
+    // hides most of the wait for memory. Nothing past the sorted part.
+    void Prefetch(std::size_t i) const {
+        if (i < Sorted.size()) {
+            __builtin_prefetch(Address(Sorted[i].Ref));
+        }
+    }
     // Entries of the pending batch; j < PendingCount(). In order after
     // SortPending, until the next Add.
     std::string_view PendingAt(std::size_t j) const { return Bytes(Pending[j]); }

@@ -58,6 +58,8 @@ class THitTally {
 
     std::size_t GroupCount() const { return List.SortedCount(); }
     std::string_view Word(std::size_t i) const { return List.At(i); }
+    // See THitList::Prefetch.
+    void Prefetch(std::size_t i) const { List.Prefetch(i); }
     // The hits in group i, as of the last Merge.
     std::uint64_t Count(std::size_t i) const { return Counts.empty() ? 1 : Counts[i]; }
     // Whether a group may hold more than one hit (else each holds one).
