@@ -409,6 +409,70 @@ TEST(WordModesTest, ScanWithAlphabetFindsWhatTheModelFinds) {
     }
 }
 
+// Words of more than 14 letters without blanks: each letter mode tests a
+// line in one sum of narrow fields, whose guard bits must catch a letter used
+// once too often. Each line is some of the word's letters in another order,
+// then perhaps changed so that it no longer fits, or fits only by a rule of
+// the mode: a letter again in the other case, a letter two or three times
+// more, an accented letter, a byte that is no letter.
+TEST(WordModesTest, LongWordsWithoutBlanks) {
+    TAlphabetDefinition definition;
+    definition.Name = "Latin";
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        definition.Tiles.emplace_back(std::string(1, c), 1);
+    }
+    definition.FoldAccents = true;
+    const auto alphabet = std::make_shared<const TAlphabet>(definition);
+    std::mt19937 random(5);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::string words[] = {"abcdefghijklmnopqrstuvwxyz",
+                                 "thequickbrownfoxjumpsoverthelazydog",
+                                 "aabbccddeeffgghhiijjkkllmmnnooppqq"};
+    for (int round = 0; round < 80; ++round) {
+        Plain::TModes m;
+        switch (round % 4) {
+        case 1:
+            m.Chars = true;
+            break;
+        case 2:
+            m.IgnoreCase = true;
+            break;
+        case 3:
+            m.Alphabet = alphabet;
+            break;
+        default:
+            break;
+        }
+        const std::string& word = words[pick(std::size(words))];
+        std::string dict;
+        for (int line = 0; line < 40; ++line) {
+            std::string letters = word;
+            std::shuffle(letters.begin(), letters.end(), random);
+            letters.resize(1 + pick(letters.size()));
+            const char c = letters[pick(letters.size())];
+            switch (pick(6)) {
+            case 0:
+                letters += static_cast<char>(c - 'a' + 'A');
+                break;
+            case 1:
+                letters.append(2 + pick(2), c);
+                break;
+            case 2:
+                letters.insert(pick(letters.size()), "\xC3\xA9");
+                break;
+            case 3:
+                letters += '-';
+                break;
+            default:
+                break;
+            }
+            dict += letters + '\n';
+        }
+        ExpectScansFindWhatTheModelFinds(dict, word, m,
+                                         "round " + std::to_string(round) + ", " + word);
+    }
+}
+
 // Blanks alone in byte mode: the scan counts the blanks each line needs and
 // its hits go out untested. Words of up to 6 letters and of more take the
 // sum's two layouts; the pieces make lines that cross buffers and blocks,
