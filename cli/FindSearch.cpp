@@ -65,9 +65,7 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     const std::optional<TOutsideLimit> limit =
         anyMode ? query.OutsideLimit() : std::optional<TOutsideLimit>();
     const bool filtered = anyMode && !(limit && limit->Decides);
-    TFilterSink querySink([&query](const std::string_view* w, std::size_t n,
-                                   std::string_view* kept) { return query.Keep(w, n, kept); },
-                          keptSink);
+    TFilterSink querySink(query.Filter(), keptSink);
     THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : keptSink;
 
     std::uint64_t hits = 0;
@@ -85,10 +83,7 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         if (filtered) {
             // Each segment tests its hits on its own thread, with a copy of
             // the query of its own.
-            scan.SetFilter([&query]() -> TParallelScan::TFilter {
-                return [own = query](const std::string_view* w, std::size_t n,
-                                     std::string_view* kept) { return own.Keep(w, n, kept); };
-            });
+            scan.SetFilter([&query] { return query.FilterOnCopy(); });
         }
         TProgress progress(file.Size());
         hits = scan.Run(

@@ -1,8 +1,6 @@
 #include "search/SearchWords.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 
 #include "search/WordSearch.h"
@@ -21,62 +19,23 @@ namespace {
 // The hits of a scan as lines, handed to the host in one piece before each
 // report and at the end. The scanner may write whole lines of hits into it
 // straight from its buffer.
-class TLineBatch : public THitSink {
+class TLineBatch : public THitLines {
   public:
     explicit TLineBatch(TSearchHost& host) : Host(host) {}
 
-    void Hit(std::string_view word) override { Put(word, false); }
-    void Hits(const std::string_view* words, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) {
-            Put(words[i], true);
-        }
-    }
-    bool TakesLineBytes() const override { return true; }
-    char* LineRoom(std::size_t n) override {
-        Reserve(n);
-        return Lines.get() + Used;
-    }
-    void LinesWritten(std::size_t k) override { Used += k; }
-
     void Flush() {
-        if (Used == 0) {
+        const std::string_view lines = Text();
+        if (lines.empty()) {
             return;
         }
-        // Emptied first: a host that raises is not given the same lines
-        // again by the flush that follows.
-        const std::size_t used = Used;
-        Used = 0;
-        Host.AddResults(std::string_view(Lines.get(), used));
+        // Emptied first (the bytes stay): a host that raises is not given
+        // the same lines again by the flush that follows.
+        Clear();
+        Host.AddResults(lines);
     }
 
   private:
-    void Reserve(std::size_t n) {
-        if (Capacity - Used >= n) {
-            return;
-        }
-        const std::size_t capacity = std::max(2 * Capacity, Used + n);
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        if (Used > 0) {
-            std::memcpy(grown.get(), Lines.get(), Used);
-        }
-        Lines = std::move(grown);
-        Capacity = capacity;
-    }
-    // padded: 16 bytes past the word are readable (as Hits promises), so a
-    // short word takes one fixed-size copy.
-    void Put(std::string_view word, bool padded) {
-        const std::size_t n = word.size();
-        Reserve(n + 16);
-        char* to = Lines.get() + Used;
-        std::memcpy(to, word.data(), padded && n <= 16 ? 16 : n);
-        to[n] = '\n';
-        Used += n + 1;
-    }
-
     TSearchHost& Host;
-    std::unique_ptr<char[]> Lines;
-    std::size_t Capacity = 0;
-    std::size_t Used = 0;
 };
 
 // Runs a scanner (TWordScanner or TWordSearch) to the end of the dictionary

@@ -1,6 +1,5 @@
 #include "search/WordSearch.h"
 
-#include <algorithm>
 #include <string>
 
 #include "search/scan/ParallelScan.h"
@@ -18,21 +17,6 @@ class TKeptSink : public THitSink {
         }
         ++Kept;
         Next.Hit(word);
-    }
-    void Hits(const std::string_view* words, std::size_t count) override {
-        if (!Query || Seen) {
-            THitSink::Hits(words, count);
-            return;
-        }
-        constexpr std::size_t Run = 64;
-        std::string_view passed[Run];
-        for (std::size_t i = 0; i < count; i += Run) {
-            const std::size_t held = Query->Keep(words + i, std::min(Run, count - i), passed);
-            if (held > 0) {
-                Kept += held;
-                Next.Hits(passed, held);
-            }
-        }
     }
     std::uint64_t Kept = 0;
 
@@ -67,6 +51,13 @@ bool TWordSearch::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t max
         HitCount += Scanner->Hits() - before;
         return more;
     }
+    if (!Unique) {
+        // The query tests the scan's hits a batch at a time.
+        TFilterSink judged(Query.Filter(), sink);
+        const bool more = Scanner->Scan(maxLines, judged, maxBytes);
+        HitCount += judged.Passed();
+        return more;
+    }
     TKeptSink kept(Judged ? &Query : nullptr, Unique ? &Seen : nullptr, sink);
     const bool more = Scanner->Scan(maxLines, kept, maxBytes);
     HitCount += kept.Kept;
@@ -84,11 +75,7 @@ void TWordSearch::ScanSplit(unsigned workers,
     if (Judged) {
         // Each share tests its hits on its own thread, with a copy of the
         // query of its own.
-        scan.SetFilter([this]() -> TParallelScan::TFilter {
-            return [own = Query](const std::string_view* w, std::size_t n, std::string_view* kept) {
-                return own.Keep(w, n, kept);
-            };
-        });
+        scan.SetFilter([this] { return Query.FilterOnCopy(); });
     }
     // Repeats are told apart here, in dictionary order: the first of
     // them may lie in any share.

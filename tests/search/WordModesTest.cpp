@@ -303,11 +303,7 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
         split.LimitOutside(*limit);
     }
     if (!decides) {
-        split.SetFilter([&query]() -> TParallelScan::TFilter {
-            return [own = query](const std::string_view* w, std::size_t n, std::string_view* kept) {
-                return own.Keep(w, n, kept);
-            };
-        });
+        split.SetFilter([&query] { return query.FilterOnCopy(); });
     }
     std::string splitHits;
     const std::uint64_t splitCount =

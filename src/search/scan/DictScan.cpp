@@ -862,3 +862,40 @@ bool TWordScanner::Scan(std::uint64_t maxLines, THitSink& sink, std::uint64_t ma
     }
     return false;
 }
+
+// ---------------------------------------------------------------- THitLines
+
+void THitLines::Hits(const std::string_view* words, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Put(words[i], true);
+    }
+}
+
+char* THitLines::LineRoom(std::size_t n) {
+    if (Capacity - Used < n) {
+        Grow(std::max(2 * Capacity, Used + n));
+    }
+    return Data() + Used;
+}
+
+void THitLines::Put(std::string_view word, bool padded) {
+    const std::size_t n = word.size();
+    if (Capacity - Used < n + 16) {
+        Grow(std::max(2 * Capacity, Used + n + 16));
+    }
+    char* to = Data() + Used;
+    std::memcpy(to, word.data(), padded && n <= 16 ? 16 : n);
+    to[n] = '\n';
+    Used += n + 1;
+}
+
+// A buffer with many hits becomes large (huge pages), one with few stays
+// small: buffers are not held at the size of their largest possible need.
+void THitLines::Grow(std::size_t capacity) {
+    TLargeBuffer bigger = AllocateLarge(capacity, &capacity);
+    if (Used > 0) {
+        std::memcpy(bigger.get(), Buffer.get(), Used);
+    }
+    Buffer = std::move(bigger);
+    Capacity = capacity;
+}

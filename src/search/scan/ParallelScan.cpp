@@ -11,76 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "search/scan/LargeBuffer.h"
-
 namespace {
-
-// Collects hits, each followed by LF, in a buffer that only grows.
-class TAppendSink : public THitSink {
-  public:
-    explicit TAppendSink(std::size_t expected) { Grow(expected + 16); }
-    // Empties it for reuse, with room for at least expected bytes.
-    void Clear(std::size_t expected) {
-        Used = 0;
-        if (Capacity < expected + 16) {
-            Grow(expected + 16);
-        }
-    }
-    void Hit(std::string_view word) override { Put(word, false); }
-    void Hits(const std::string_view* words, std::size_t count) override {
-        for (std::size_t i = 0; i < count; ++i) {
-            Put(words[i], true);
-        }
-    }
-    bool TakesLineBytes() const override { return true; }
-    char* LineRoom(std::size_t n) override {
-        if (Capacity - Used < n) {
-            Grow(std::max(2 * Capacity, Used + n));
-        }
-        return Data() + Used;
-    }
-    void LinesWritten(std::size_t k) override { Used += k; }
-    std::string_view Text() const { return std::string_view(Data(), Used); }
-
-  private:
-    // padded: 16 bytes past the word are readable, so a short word (most
-    // are) takes one fixed-size copy.
-    void Put(std::string_view word, bool padded) {
-        const std::size_t n = word.size();
-        if (Capacity - Used < n + 16) {
-            Grow(std::max(2 * Capacity, Used + n + 16));
-        }
-        char* to = Data() + Used;
-        if (padded && n <= 16) {
-            std::memcpy(to, word.data(), 16);
-        } else {
-            std::memcpy(to, word.data(), n);
-        }
-        to[n] = '\n';
-        Used += n + 1;
-    }
-    // A segment with many hits gets a large buffer (huge pages), one with
-    // few keeps a small one: the buffers of the segments in flight are not
-    // held at the size of their largest possible need.
-    void Grow(std::size_t capacity) {
-        TLargeBuffer bigger = AllocateLarge(capacity, &capacity);
-        if (Used > 0) {
-            std::memcpy(bigger.get(), Buffer.get(), Used);
-        }
-        Buffer = std::move(bigger);
-        Capacity = capacity;
-    }
-    char* Data() const { return reinterpret_cast<char*>(Buffer.get()); }
-    TLargeBuffer Buffer;
-    std::size_t Capacity = 0;
-    std::size_t Used = 0;
-};
 
 // How much a worker reads between two looks at whether the scan was ended.
 constexpr std::uint64_t CancelCheckBytes = 4 << 20;
 
 struct TSegment {
-    std::unique_ptr<TAppendSink> Hits;
+    std::unique_ptr<THitLines> Hits;
     std::uint64_t HitCount = 0;
     std::int64_t Bytes = 0;
     bool EndedAtCtrlZ = false;
@@ -164,10 +101,10 @@ class TScanRun {
     void Work();
     bool TakeSegment(std::int64_t& k, std::int64_t& known);
     std::int64_t FirstLineStart(std::int64_t nominal, std::int64_t cut, std::int64_t known) const;
-    std::unique_ptr<TAppendSink> TakeHitBuffer();
+    std::unique_ptr<THitLines> TakeHitBuffer();
     std::int64_t ScanSegment(std::int64_t k, std::int64_t known, TSegment& seg,
                              std::unique_ptr<TWordScanner>& scanner,
-                             std::unique_ptr<TAppendSink>& hits);
+                             std::unique_ptr<THitLines>& hits);
     void Stop();
 
     const std::string& Source;
@@ -193,7 +130,7 @@ class TScanRun {
     std::atomic<bool> Cancelled{false};
     // Hit buffers of segments handed over, for the next ones: their pages
     // are in place already.
-    std::vector<std::unique_ptr<TAppendSink>> Spare;
+    std::vector<std::unique_ptr<THitLines>> Spare;
     std::vector<std::thread> Threads;
 };
 
@@ -205,7 +142,7 @@ void TScanRun::Work() {
     std::int64_t known;
     while (TakeSegment(k, known)) {
         TSegment& seg = Slots[static_cast<std::size_t>(k) % Ahead];
-        std::unique_ptr<TAppendSink> hits;
+        std::unique_ptr<THitLines> hits;
         std::int64_t end = -1;
         try {
             end = ScanSegment(k, known, seg, scanner, hits);
@@ -255,10 +192,10 @@ std::int64_t TScanRun::FirstLineStart(std::int64_t nominal, std::int64_t cut,
 }
 
 // A hit buffer, a spare one when there is one.
-std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
+std::unique_ptr<THitLines> TScanRun::TakeHitBuffer() {
     // A start: the buffer grows with the segment's hits.
     const std::size_t expected = 64 * 1024;
-    std::unique_ptr<TAppendSink> hits;
+    std::unique_ptr<THitLines> hits;
     {
         std::lock_guard<std::mutex> lock(Mutex);
         if (!Spare.empty()) {
@@ -269,7 +206,7 @@ std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
     if (hits) {
         hits->Clear(expected);
     } else {
-        hits = std::make_unique<TAppendSink>(expected);
+        hits = std::make_unique<THitLines>(expected);
     }
     return hits;
 }
@@ -278,7 +215,7 @@ std::unique_ptr<TAppendSink> TScanRun::TakeHitBuffer() {
 // its last line ends when it read that far, else -1.
 std::int64_t TScanRun::ScanSegment(std::int64_t k, std::int64_t known, TSegment& seg,
                                    std::unique_ptr<TWordScanner>& scanner,
-                                   std::unique_ptr<TAppendSink>& hits) {
+                                   std::unique_ptr<THitLines>& hits) {
     const std::int64_t nominal = k * SegmentBytes;
     const std::int64_t cut = std::min(Size, nominal + SegmentBytes);
     seg.Bytes = cut - nominal;

@@ -254,6 +254,18 @@ std::size_t TWordQuery::Keep(const std::string_view* lines, std::size_t count,
     return n;
 }
 
+THitFilter TWordQuery::Filter() const {
+    return [this](const std::string_view* lines, std::size_t count, std::string_view* kept) {
+        return Keep(lines, count, kept);
+    };
+}
+
+THitFilter TWordQuery::FilterOnCopy() const {
+    return [own = *this](const std::string_view* lines, std::size_t count, std::string_view* kept) {
+        return own.Keep(lines, count, kept);
+    };
+}
+
 int TWordQuery::Score(std::string_view hit) const {
     if (!Options.Alphabet || !Decode(hit, Scratch)) {
         return 0;

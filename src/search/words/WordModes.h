@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "search/scan/BlockClassify.h"
+#include "search/scan/DictScan.h"
 #include "search/scan/PackedExcess.h"
 #include "search/words/Alphabet.h"
 #include "search/words/Letters.h"
@@ -58,6 +59,10 @@ class TWordQuery {
     // (THitFilter), without a call through a function object per line.
     std::size_t Keep(const std::string_view* lines, std::size_t count,
                      std::string_view* kept) const;
+    // Keep as the filter of a scan's hits: on this query, which must outlive
+    // it; or on a copy of its own, made now, for a scan on another thread.
+    THitFilter Filter() const;
+    THitFilter FilterOnCopy() const;
 
     // The number of letters of text.
     std::size_t Letters(std::string_view text) const;
