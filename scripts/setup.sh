@@ -8,6 +8,9 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev
     qt6-base-dev qt6-base-dev-tools
+    # the keyboard library Qt's CMake files look for: without it every
+    # configure says "Could NOT find XKB" once for each use of Qt
+    libxkbcommon-dev
     # Qt's own texts (file dialogs, box buttons) in the window's languages
     qt6-translations-l10n
     wamerican locales-all

@@ -4,8 +4,10 @@
 # its plain code.
 set -euo pipefail
 build=${VORTELLO_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTELLO_BUILD_BENCH=ON \
-    -DVORTELLO_WARNINGS_AS_ERRORS=ON
+# The tests are turned on by name: scripts/run.sh builds the same folder
+# without them.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DVORTELLO_BUILD_BENCH=ON -DVORTELLO_WARNINGS_AS_ERRORS=ON
 cmake --build "$build"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure
 # The scanner's tests again on its plain code, as VORTELLO_PLAIN_SCAN=1 makes

@@ -80,6 +80,9 @@ echo "CUPS-PDF writes to $out"
 
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+else
+    # A folder scripts/run.sh built holds no tests.
+    cmake -S . -B "$build" -DBUILD_TESTING=ON
 fi
 cmake --build "$build" --target PrintCupsTest
 VORTELLO_PRINT_OUT="$out" QT_QPA_PLATFORM=offscreen timeout 600 "$build/bin/PrintCupsTest"
