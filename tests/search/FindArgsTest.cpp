@@ -184,7 +184,7 @@ std::set<std::string> OptionsNamedIn(const std::string& text) {
     return names;
 }
 
-TEST(FindArgsTest, UsageAndManualNameEveryOptionOfTheTable) {
+TEST(FindArgsTest, UsageManualAndHelpNameEveryOptionOfTheTable) {
     const std::vector<std::string> table = FindOptionNames();
     const std::set<std::string> declared(table.begin(), table.end());
     EXPECT_EQ(declared.size(), table.size()) << "an option declared twice";
@@ -195,6 +195,10 @@ TEST(FindArgsTest, UsageAndManualNameEveryOptionOfTheTable) {
     // options of other programs.
     const std::size_t end = manual.find(".SH EXIT STATUS");
     EXPECT_EQ(OptionsNamedIn(manual.substr(0, end)), declared);
+    // The help's page names no other program's options.
+    const std::string page = ReadFileBytes(VORTELLO_FIND_HELP_PAGE);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(OptionsNamedIn(page), declared);
 }
 
 } // namespace
