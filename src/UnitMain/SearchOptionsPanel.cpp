@@ -68,7 +68,7 @@ std::optional<std::size_t> Bound(const QLineEdit* field) {
 // A value of the store as text; empty when missing or not a string.
 std::string ReadStoredText(const char* name) {
     try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         return key.ReadString(name);
     } catch (const ERegistryException&) {
         // Not a string: none, and the value stays as it is.
@@ -85,7 +85,7 @@ std::string AlphabetDir() {
 
 int ReadStoredOption(const TStoredOption& option) {
     try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         if (key.ValueExists(option.Name)) {
             const std::int32_t value = key.ReadInteger(option.Name);
             if (value >= option.Lowest && value <= option.Highest) {

@@ -51,7 +51,7 @@ std::string PathBytes(const QString& path) {
 // another type.
 std::optional<std::string> ReadStoredString(const std::string& name) {
     try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         if (key.ValueExists(name)) {
             std::string value = key.ReadString(name);
             if (!value.empty()) {
@@ -76,7 +76,7 @@ void WriteStoredString(const std::string& name, const std::string& value) {
 
 bool ReadStoredChosen() {
     try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenExisting);
+        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         return key.ValueExists(StoredLastDictionaryChosen) &&
                key.ReadInteger(StoredLastDictionaryChosen) == 1;
     } catch (const ERegistryException&) {

@@ -18,10 +18,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,42 @@ TTestLanguage Language(int id, const std::string& name,
 QString Shipped(const char* file) {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(file);
 }
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The rights of a normal user while it lives, also for a test run by root,
+// whose writes no file mode stops. The C library checks access against the
+// real user, so that changes too; the saved one stays root to come back.
+class TAsNormalUser {
+  public:
+    TAsNormalUser() {
+        if (::geteuid() != 0) {
+            return;
+        }
+        constexpr uid_t Nobody = 65534;
+        Group = ::setresgid(Nobody, Nobody, 0) == 0;
+        User = Group && ::setresuid(Nobody, Nobody, 0) == 0;
+    }
+    // Whether the rights are those of a normal user now.
+    bool Taken() const { return ::geteuid() != 0; }
+    ~TAsNormalUser() {
+        if (User && ::setresuid(0, 0, 0) != 0) {
+            qFatal("cannot become root again");
+        }
+        if (Group && ::setresgid(0, 0, 0) != 0) {
+            qFatal("cannot take root's group again");
+        }
+    }
+    TAsNormalUser(const TAsNormalUser&) = delete;
+    TAsNormalUser& operator=(const TAsNormalUser&) = delete;
+
+  private:
+    bool Group = false;
+    bool User = false;
+};
 
 } // namespace
 
@@ -437,6 +477,43 @@ class TestDictionaries : public QObject {
         Form = Fx->Start();
         QCOMPARE(Field(), Shipped("Dict_fra.txt"));
         QVERIFY(Fx->Boxes.empty());
+    }
+
+    // A store the user may read but not write still gives everything it
+    // holds: the language, the remembered dictionary and the options.
+    void readOnlyStoreGivesWhatItHolds() {
+        Fx->InstallLanguages({Language(1, "Alpha"), Language(7, "Gamma")});
+        const QString folder = Fx->Path(QStringLiteral("config/Zembrava"));
+        QDir().mkpath(folder);
+        const QString store = Fx->WriteFile(
+            QStringLiteral("config/Zembrava/VORTELLO.reg"),
+            QByteArray::fromStdString(StoreFileText(
+                "\"InstallDir\"=\"" + QFile::encodeName(Fx->InstallDir()).toStdString() +
+                "\"\n\"DefaultLangID\"=dword:00000007\n\"LastDictionary\"=\"" +
+                QFile::encodeName(Shipped("Dict_fra.txt")).toStdString() +
+                "\"\n\"LastDictionaryChosen\"=dword:00000001\n"
+                "\"SearchOptionsShown\"=dword:00000001\n\"OptionBlanks\"=dword:00000003\n")));
+        const QByteArray before = ReadAll(store);
+        // A normal user may pass through the test's folders, not write them.
+        QVERIFY(::chmod(QFile::encodeName(Fx->Path(QString())).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(store).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const auto writable =
+            qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        {
+            const TAsNormalUser user;
+            if (!user.Taken()) {
+                QSKIP("root here may not take the rights of a normal user");
+            }
+            Form = Fx->Start();
+        }
+        QCOMPARE(LanguageEngine->CurrentLangID, 7);
+        QCOMPARE(Fx->Ui().WordInputLabel->text(), QStringLiteral("Gamma WordInputCaption"));
+        QCOMPARE(Field(), Shipped("Dict_fra.txt"));
+        QVERIFY(Find<QWidget>(Form, "SearchOptionsPanel")->isVisible());
+        QCOMPARE(Find<QSpinBox>(Form, "OptionBlanks")->value(), 3);
+        QVERIFY(Fx->Boxes.empty());
+        QCOMPARE(ReadAll(store), before);
     }
 
     // "..." opens in the folder of the current dictionary.
