@@ -272,14 +272,15 @@ bool TFormMain::UserChoseDictionary() const {
 }
 
 void TFormMain::LoadDictionaryChoice() {
+    // The remembered path is shown as it is, never looked at here: it may lie
+    // on a mount that no longer answers, and a look would hold the window
+    // back for good. Go checks it as it checks any path.
     if (ReadStoredChosen()) {
         if (const auto path = ReadStoredString(StoredLastDictionary)) {
-            if (QFileInfo(PathText(*path)).isFile()) {
-                DictionaryByUser = true;
-                DictFileName = *path;
-                ShowPath(PathText(DictFileName));
-                return;
-            }
+            DictionaryByUser = true;
+            DictFileName = *path;
+            ShowPath(PathText(DictFileName));
+            return;
         }
     }
     ProposeDictionary();

@@ -4,6 +4,7 @@
 // dictionary last searched across a restart, and the folder "..." opens in.
 
 #include "GuiFixture.h"
+#include "PathLooks.h"
 #include "UnitMain/UnitMain.h"
 #include "UnitMain/WordLists.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
@@ -409,7 +410,7 @@ class TestDictionaries : public QObject {
         QTest::newRow("chosen") << "chosen"
                                 << "mine";
         QTest::newRow("chosen, then removed") << "removed"
-                                              << "Dict_deu.txt";
+                                              << "mine";
         QTest::newRow("the proposal") << "proposal"
                                       << "Dict_deu.txt";
         QTest::newRow("the proposal, language switched") << "switched"
@@ -449,6 +450,40 @@ class TestDictionaries : public QObject {
             QVERIFY(Field() != mine);
         }
         QVERIFY(Fx->Boxes.empty());
+        // A remembered file that is gone is found out by Go, as any path is.
+        if (how == QLatin1String("removed")) {
+            Search(QStringLiteral("ab"));
+            QCOMPARE(Fx->Boxes.size(), std::size_t{1});
+            QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Beta no such file\nBeta choose another"));
+            QCOMPARE(Field(), mine);
+        }
+    }
+
+    // The remembered dictionary may lie on a mount that no longer answers,
+    // where a look at it never comes back: the window comes up showing it
+    // without a look, and Go is the first to look (and finds it missing).
+    void rememberedDictionaryIsLookedAtOnlyByGo() {
+        Fx->InstallLanguages({Language(1, "Alpha", {{"Dictionary", "Dict_fra.txt"}})});
+        const QString mount = Fx->Path(QStringLiteral("mount"));
+        const QString remembered = mount + QStringLiteral("/words.txt");
+        QDir().mkpath(Fx->Path(QStringLiteral("config/Zembrava")));
+        Fx->WriteFile(
+            QStringLiteral("config/Zembrava/VORTELLO.reg"),
+            QByteArray::fromStdString(StoreFileText(
+                "\"InstallDir\"=\"" + QFile::encodeName(Fx->InstallDir()).toStdString() +
+                "\"\n\"LastDictionary\"=\"" + QFile::encodeName(remembered).toStdString() +
+                "\"\n\"LastDictionaryChosen\"=dword:00000001\n")));
+        WatchPathLooks(QFile::encodeName(mount).toStdString());
+        Form = Fx->Start();
+        QCoreApplication::processEvents();
+        QCOMPARE(PathLooks(), 0);
+        QCOMPARE(Field(), remembered);
+        QVERIFY(Fx->Boxes.empty());
+        Search(QStringLiteral("ab"));
+        QVERIFY(PathLooks() > 0);
+        QCOMPARE(Fx->Boxes.size(), std::size_t{1});
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
+        WatchPathLooks(std::string());
     }
 
     // Values of another type or empty in the store are as good as missing.
