@@ -127,6 +127,19 @@ bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
+// A dictionary a language may propose: a regular file whose real path lies
+// in the program's folder. A link placed there must not hand any other file
+// to a search the user never chose it for.
+bool IsProgramDictionary(const std::string& name) {
+    if (!IsPlainFileName(name)) {
+        return false;
+    }
+    const QFileInfo file(PathText(AppDir + name));
+    const QString real = file.canonicalFilePath();
+    return file.isFile() && !real.isEmpty() &&
+           QFileInfo(real).absolutePath() == QDir(PathText(AppDir)).canonicalPath();
+}
+
 // Menu texts show an ampersand as it is.
 QString MenuText(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -293,7 +306,7 @@ void TFormMain::ProposeDictionary() {
     const std::string languageFile = CurrentLanguageFile();
     const std::string own = LanguageOption(languageFile, "Dictionary");
     DictFileName = AppDir + DefaultDictionary;
-    if (IsPlainFileName(own) && QFileInfo(PathText(AppDir + own)).isFile()) {
+    if (IsProgramDictionary(own)) {
         DictFileName = AppDir + own;
     }
     ShowPath(PathText(DictFileName));

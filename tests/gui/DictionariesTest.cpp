@@ -186,28 +186,56 @@ class TestDictionaries : public QObject {
     }
 
     // What a language file names, and what the window proposes for it.
+    // "<link>" is a symbolic link made in the program's folder for the test,
+    // pointing to linkTo ("<outside>": a file of the test's own folder).
     void proposalAtStart_data() {
         QTest::addColumn<QString>("dictionary"); // "-": no such line
         QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("linkTo");
         QTest::newRow("its own") << "Dict_deu.txt"
-                                 << "Dict_deu.txt";
+                                 << "Dict_deu.txt"
+                                 << "";
         QTest::newRow("another shipped one") << "Dict_rus.txt"
-                                             << "Dict_rus.txt";
+                                             << "Dict_rus.txt"
+                                             << "";
         QTest::newRow("no such line") << "-"
-                                      << "Dict_eng.txt";
+                                      << "Dict_eng.txt"
+                                      << "";
         QTest::newRow("empty") << ""
-                               << "Dict_eng.txt";
+                               << "Dict_eng.txt"
+                               << "";
         QTest::newRow("missing") << "Dict_xyz.txt"
-                                 << "Dict_eng.txt";
+                                 << "Dict_eng.txt"
+                                 << "";
         QTest::newRow("a folder") << "."
-                                  << "Dict_eng.txt";
+                                  << "Dict_eng.txt"
+                                  << "";
         QTest::newRow("a path out of the program's folder") << "../bin/Dict_deu.txt"
-                                                            << "Dict_eng.txt";
+                                                            << "Dict_eng.txt"
+                                                            << "";
+        QTest::newRow("a link to a file out of the program's folder") << "<link>"
+                                                                      << "Dict_eng.txt"
+                                                                      << "<outside>";
+        QTest::newRow("a link to a shipped one") << "<link>"
+                                                 << "<link>"
+                                                 << "Dict_deu.txt";
     }
 
     void proposalAtStart() {
         QFETCH(QString, dictionary);
         QFETCH(QString, proposed);
+        QFETCH(QString, linkTo);
+        const QString link =
+            QStringLiteral("DictionariesTest-%1.txt").arg(QCoreApplication::applicationPid());
+        const auto removeLink = qScopeGuard([&] { QFile::remove(Shipped(qPrintable(link))); });
+        if (!linkTo.isEmpty()) {
+            const QString target = linkTo == QLatin1String("<outside>")
+                                       ? Fx->WriteFile(QStringLiteral("outside.txt"), "ab\n")
+                                       : linkTo;
+            QVERIFY(QFile::link(target, Shipped(qPrintable(link))));
+            dictionary.replace(QLatin1String("<link>"), link);
+            proposed.replace(QLatin1String("<link>"), link);
+        }
         std::map<std::string, std::string> options;
         if (dictionary != QLatin1String("-")) {
             options["Dictionary"] = dictionary.toStdString();
