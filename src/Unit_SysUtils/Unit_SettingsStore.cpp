@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -320,6 +323,53 @@ TReadResult ReadWholeFile(const std::string& path, std::string& out, int* error 
     return result == 0 ? TReadResult::Ok : TReadResult::Failed;
 }
 
+// The last parse of each store file, with the text it was made from. Every
+// read goes back to the file, so that a value another process wrote since is
+// seen; but a store near MaxStoreFileSize takes a good part of a second to
+// parse and only a millisecond to read and compare, and start-up reads a few
+// dozen values. A text equal to the last one reuses its parse: a store is
+// parsed once per start and once per change.
+class TParseCache {
+  public:
+    std::shared_ptr<const TRegFile> Parse(const std::string& path, std::string text) {
+        std::lock_guard<std::mutex> hold(Lock);
+        TEntry& entry = Entries[path];
+        if (!entry.File || entry.Text != text) {
+            entry.File = std::make_shared<const TRegFile>(text);
+            entry.Text = std::move(text);
+        }
+        return entry.File;
+    }
+    // What a write has just put in the file, parsed already.
+    void Keep(const std::string& path, std::string text, TRegFile file) {
+        std::lock_guard<std::mutex> hold(Lock);
+        Entries[path] = {std::move(text), std::make_shared<const TRegFile>(std::move(file))};
+    }
+
+  private:
+    struct TEntry {
+        std::string Text;
+        std::shared_ptr<const TRegFile> File;
+    };
+    std::mutex Lock;
+    std::map<std::string, TEntry> Entries;
+};
+
+TParseCache& ParseCache() {
+    static TParseCache cache;
+    return cache;
+}
+
+// The store at path as it is now, parsed; nullptr when it cannot be read
+// (error, when given, says why, as for ReadWholeFile).
+std::shared_ptr<const TRegFile> ReadStore(const std::string& path, int* error = nullptr) {
+    std::string text;
+    if (ReadWholeFile(path, text, error) != TReadResult::Ok) {
+        return nullptr;
+    }
+    return ParseCache().Parse(path, std::move(text));
+}
+
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -529,6 +579,7 @@ int UpdateStore(const std::string& path, F change, const TWriteRules& rules = {}
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    ParseCache().Keep(path, std::move(after), std::move(file));
     return 0;
 }
 
@@ -779,10 +830,9 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode)
     if (FilePath.empty()) {
         return;
     }
-    std::string text;
-    TReadResult read = ReadWholeFile(FilePath, text, &Error);
+    std::shared_ptr<const TRegFile> file = ReadStore(FilePath, &Error);
     if (mode == TMode::OpenOrCreate &&
-        (read == TReadResult::Missing || (read == TReadResult::Ok && !TRegFile(text).HasKey()))) {
+        ((!file && (Error == ENOENT || Error == ENOTDIR)) || (file && !file->HasKey()))) {
         if (!MakeFolders(DirName(WriteTarget(FilePath)), 0700)) {
             Error = errno;
             return;
@@ -794,12 +844,12 @@ TSettingsKey::TSettingsKey(std::string path, TMode mode)
         if (Error != 0) {
             return;
         }
-        read = ReadWholeFile(FilePath, text, &Error);
+        file = ReadStore(FilePath, &Error);
     }
-    if (read != TReadResult::Ok) {
+    if (!file) {
         return;
     }
-    if (!TRegFile(text).HasKey()) {
+    if (!file->HasKey()) {
         Error = ENOENT;
         return;
     }
@@ -811,11 +861,11 @@ std::optional<TRegValue> TSettingsKey::Find(std::string_view name) const {
     if (!Open) {
         return std::nullopt;
     }
-    std::string text;
-    if (ReadWholeFile(FilePath, text) != TReadResult::Ok) {
+    const std::shared_ptr<const TRegFile> file = ReadStore(FilePath);
+    if (!file) {
         return std::nullopt;
     }
-    return TRegFile(std::move(text)).Find(name);
+    return file->Find(name);
 }
 
 bool TSettingsKey::ValueExists(std::string_view name) const {

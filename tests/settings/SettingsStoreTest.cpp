@@ -736,6 +736,56 @@ TEST_F(StoreKeyTest, ReadsSeeChangesMadeAfterOpening) {
     EXPECT_EQ(key.ReadInteger("DefaultLangID"), 7);
 }
 
+// A read reuses the parse of an unchanged file; whatever changes the file
+// in between, through this program or behind its back, the next read (of a
+// key opened before or after) gives the file's value as it is then.
+TEST_F(StoreKeyTest, EveryReadSeesTheFileAsItIsThen) {
+    const auto value = [](int v) {
+        char line[40];
+        std::snprintf(line, sizeof line, "\"DefaultLangID\"=dword:%08x\n", v);
+        return TSandbox::Store(line);
+    };
+    WriteFileBytes(Sandbox.UserStore(), value(1));
+    TSettingsKey early(Path(), TSettingsKey::TMode::ReadOnly);
+    TSettingsKey writer(Path(), TSettingsKey::TMode::OpenExisting);
+    ASSERT_EQ(early.ReadInteger("DefaultLangID"), 1);
+    struct TStep {
+        const char* Change;
+        std::function<void()> Make;
+        int Expected;
+    };
+    const std::string replacement = (Sandbox.Root / "replacement").string();
+    const std::vector<TStep> steps = {
+        {"written by another key",
+         [&] {
+             TSettingsKey(Path(), TSettingsKey::TMode::OpenExisting)
+                 .WriteInteger("DefaultLangID", 2);
+         },
+         2},
+        {"rewritten in place, same size", [&] { WriteFileBytes(Sandbox.UserStore(), value(3)); },
+         3},
+        {"back to the text of an earlier read",
+         [&] { WriteFileBytes(Sandbox.UserStore(), value(1)); }, 1},
+        {"replaced by another file, same size",
+         [&] {
+             WriteFileBytes(replacement, value(4));
+             ASSERT_EQ(::rename(replacement.c_str(), Path().c_str()), 0);
+         },
+         4},
+        {"written by a key opened before", [&] { writer.WriteInteger("DefaultLangID", 5); }, 5},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Change);
+        step.Make();
+        EXPECT_EQ(early.ReadInteger("DefaultLangID"), step.Expected);
+        EXPECT_EQ(TSettingsKey(Path(), TSettingsKey::TMode::ReadOnly).ReadInteger("DefaultLangID"),
+                  step.Expected);
+    }
+    fs::remove(Sandbox.UserStore());
+    EXPECT_FALSE(early.ValueExists("DefaultLangID"));
+    EXPECT_FALSE(TSettingsKey(Path(), TSettingsKey::TMode::ReadOnly).IsOpen());
+}
+
 // ---- where the stores are -------------------------------------------------------
 
 TEST(StorePathsTest, UserStoreFollowsXdgConfigHomeElseHome) {
