@@ -134,8 +134,8 @@ TFormMain::TFormMain(QWidget* parent)
     } catch (const std::exception& error) {
         ShowException(error);
     }
-    // Start-up could not store the language: said once the window is up,
-    // where the user can see what it belongs to.
+    // Start-up could not read a language file or store the language: said
+    // once the window is up, where the user can see what it belongs to.
     QTimer::singleShot(0, this, &TFormMain::TellStoreNotice);
 }
 
@@ -720,15 +720,18 @@ void TFormMain::SetLanguagesClick(QAction* sender) {
     TellStoreNotice();
 }
 
-// The choice of language stays in force for this run; the user learns that
-// the next start will not know it, and why.
+// Language files that could not be read are named, with what is shown
+// instead. The choice of language stays in force for this run; the user
+// learns that the next start will not know it, and why.
 void TFormMain::TellStoreNotice() {
     if (!LanguageEngine) {
         return;
     }
-    const std::string notice = LanguageEngine->TakeStoreNotice();
-    if (!notice.empty()) {
-        ShowException(std::runtime_error(notice));
+    for (const std::string& notice :
+         {LanguageEngine->TakeReadNotice(), LanguageEngine->TakeStoreNotice()}) {
+        if (!notice.empty()) {
+            ShowException(std::runtime_error(notice));
+        }
     }
 }
 

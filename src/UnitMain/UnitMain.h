@@ -78,7 +78,8 @@ class TFormMain : public QWidget, public TSearchHost {
   private:
     void FormCreate();
     void RefreshLanguage();
-    // Shows, once, why the language choice could not be stored.
+    // Shows, once, which language files could not be read and why the
+    // language choice could not be stored.
     void TellStoreNotice();
     void LoadQtTexts();
     void CreateMenuBar();

@@ -1,12 +1,14 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_FileText.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +47,7 @@ void TLanguageEngine::LoadLanguageList() {
     const TIniValues files =
         TIniFile::Load(InBaseDir(BaseDir, LangSettingsName)).ReadSectionValues("Languages");
     LangList.clear();
+    UnreadFiles.clear();
     // A file listed more than once, under any spelling, is read once per
     // rebuild; nullopt marks one that could not be read.
     std::map<std::string, std::optional<TLang>> read;
@@ -57,14 +60,23 @@ void TLanguageEngine::LoadLanguageList() {
             // A language file that is too large or may not be read is left
             // out of the list: the other languages stay usable, and the
             // program still starts when it is one never chosen.
-            try {
-                const TIniFile file = TIniFile::Load(path);
-                lang.emplace();
-                lang->ID = StrToIntDef(file.ReadLast("LangOptions", "LanguageID").value_or(""), 0);
-                lang->Name = file.ReadLast("LangOptions", "LanguageName").value_or("");
-                lang->FileName = path;
-            } catch (const EFOpenError&) {
-                lang.reset();
+            // A FIFO, socket or device in a language file's place reads as
+            // nothing at all: as unreadable as a file without permission.
+            struct stat st;
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+                UnreadFiles.push_back("Cannot open file \"" + path + "\". " +
+                                      StoreErrorText(NotRegularFile));
+            } else {
+                try {
+                    const TIniFile file = TIniFile::Load(path);
+                    lang.emplace();
+                    lang->ID =
+                        StrToIntDef(file.ReadLast("LangOptions", "LanguageID").value_or(""), 0);
+                    lang->Name = file.ReadLast("LangOptions", "LanguageName").value_or("");
+                    lang->FileName = path;
+                } catch (const EFOpenError& error) {
+                    UnreadFiles.push_back(error.what());
+                }
             }
             known = read.emplace(canonical, std::move(lang)).first;
         }
@@ -84,11 +96,21 @@ TLang TLanguageEngine::FindLanguage(std::int32_t id) const {
 }
 
 void TLanguageEngine::SetLanguage(std::int32_t id) {
+    Apply(id);
+    Remember(id);
+}
+
+void TLanguageEngine::Apply(std::int32_t id) {
     LoadLanguageList();
     const TLang lang = FindLanguage(id);
-    ApplyMessages(TIniFile::Load(lang.FileName).ReadSectionValues("Messages"));
+    if (lang.ID == 0 && !UnreadFiles.empty()) {
+        // Rather than a window without captions, English.
+        ApplyMessages(TIniFile(BuiltInEnglish).ReadSectionValues("Messages"));
+        ReadNotice = UnreadText() + "\nThe built-in English texts are shown";
+    } else {
+        ApplyMessages(TIniFile::Load(lang.FileName).ReadSectionValues("Messages"));
+    }
     CurrentLangID = id;
-    Remember(id);
 }
 
 void TLanguageEngine::Remember(std::int32_t id) {
@@ -111,17 +133,43 @@ void TLanguageEngine::Remember(std::int32_t id) {
 
 void TLanguageEngine::LoadDefaultLanguage() {
     std::int32_t id = 1;
+    bool stored = false;
     {
         const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
         if (key.ValueExists(DefaultLangIDName)) {
             id = key.ReadInteger(DefaultLangIDName);
+            stored = true;
         }
+    }
+    if (FindLanguage(id).ID == 0 && stored && id != 1 && !UnreadFiles.empty()) {
+        // The chosen language may be in a file that cannot be read just
+        // now: the choice is kept for a start that can read it.
+        const std::string unread = UnreadText();
+        Apply(1);
+        if (ReadNotice.empty()) {
+            ReadNotice = unread + "\nThe language chosen last stays chosen for the next start";
+        }
+        return;
     }
     if (FindLanguage(id).ID == 0) {
         id = 1;
     }
     // Stores id too when it was missing or named no installed language.
     SetLanguage(id);
+}
+
+std::string TLanguageEngine::UnreadText() const {
+    std::string text;
+    for (const std::string& file : UnreadFiles) {
+        text += (text.empty() ? "" : "\n") + file;
+    }
+    return text;
+}
+
+std::string TLanguageEngine::TakeReadNotice() {
+    std::string notice;
+    notice.swap(ReadNotice);
+    return notice;
 }
 
 std::string TLanguageEngine::TakeStoreNotice() {

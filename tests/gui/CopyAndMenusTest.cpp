@@ -426,6 +426,27 @@ class TestCopyAndMenus : public QObject {
                      .arg(store, reason));
     }
 
+    // The language to apply has a file that cannot be read (a FIFO in its
+    // place): the window comes up in the built-in English, and one box names
+    // the file once the window is up.
+    void startWithTheLanguageFileUnreadable() {
+        Fx->InstallLanguages({FullTestLanguage(1, "Alpha"), FullTestLanguage(2, "Beta")});
+        const QString file = Fx->Path(QStringLiteral("install/lang1.ini"));
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        Fx->RegisterInstallDir(Fx->InstallDir());
+        Form = Fx->Start();
+        QTest::qWait(50);
+        QCOMPARE(Fx->Ui().FileMenu->title(), QStringLiteral("&File"));
+        QCOMPARE(Fx->Ui().StaticText1->text(), QStringLiteral("Choose Dictionary:"));
+        QCOMPARE(Fx->Boxes.size(), size_t(1));
+        QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QStringLiteral("Cannot open file \"%1\". Not a regular file\nThe built-in "
+                                "English texts are shown.")
+                     .arg(file));
+    }
+
     // The real boxes behind the seam: modal over the whole program, with the
     // icon and buttons of their kind, and the answer given back.
     void realMessageBoxes_data() {

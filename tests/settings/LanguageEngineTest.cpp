@@ -311,22 +311,35 @@ TEST_P(EngineErrorsTest, UnitStartRaisesAndLeavesNoEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Start, EngineErrorsTest, ::testing::ValuesIn(ErrorCases), TCaseNames());
 
+// The ways a language file can be there and yet not be read.
+struct TSpoilCase {
+    const char* Name;
+    std::function<void(const fs::path&)> Spoil;
+    bool RootDefeats;
+    const char* Reason;
+};
+const TSpoilCase SpoilCases[] = {
+    {"TooLarge", [](const fs::path& f) { WriteFileBytes(f, std::string(MaxIniFileSize + 1, ';')); },
+     false, "File too large"},
+    {"NotReadable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true,
+     "Permission denied"},
+    {"Fifo",
+     [](const fs::path& f) {
+         fs::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+     },
+     false, "Not a regular file"},
+};
+
 TEST_F(EngineTest, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
-    struct TCase {
-        const char* Name;
-        std::function<void(const fs::path&)> Spoil;
-        bool RootDefeats;
-    };
-    const TCase cases[] = {
-        {"TooLarge",
-         [](const fs::path& f) { WriteFileBytes(f, std::string(MaxIniFileSize + 1, ';')); }, false},
-        {"NotReadable", [](const fs::path& f) { fs::permissions(f, fs::perms::none); }, true},
-    };
-    for (const TCase& c : cases) {
+    for (const TSpoilCase& c : SpoilCases) {
         SCOPED_TRACE(c.Name);
         if (c.RootDefeats && ::geteuid() == 0) {
             continue; // permissions do not restrict root
         }
+        // A FIFO left by a failed case would hold the writes up for good.
+        fs::remove(fs::path(Install) / "de.lng");
+        fs::remove(fs::path(Install) / "en.lng");
         InstallTwo();
         WriteInstall("LangSettings.ini", "[Languages]\nde=de.lng\nen=en.lng\nx=missing.lng\n");
         c.Spoil(fs::path(Install) / "de.lng");
@@ -338,8 +351,51 @@ TEST_F(EngineTest, LanguageFileThatCannotBeReadIsLeftOutOfTheList) {
                                                        {0, "", InInstall("missing.lng")}}));
         EXPECT_EQ(LanguageEngine->CurrentLangID, 1);
         EXPECT_EQ(Msg(msgGo), "Go!");
+        // The user is told, and the choice waits for a start that can read it.
+        EXPECT_EQ(LanguageEngine->TakeReadNotice(),
+                  "Cannot open file \"" + InInstall("de.lng") + "\". " + c.Reason +
+                      "\nThe language chosen last stays chosen for the next start");
+        EXPECT_EQ(StoredLangID(), 7);
         Unit_TLanguageEngine_Stop();
-        fs::permissions(fs::path(Install) / "de.lng", fs::perms::owner_all);
+        fs::remove(fs::path(Install) / "de.lng");
+    }
+}
+
+// The language to apply is in a file that cannot be read, and others can:
+// the window gets the built-in English texts rather than empty captions,
+// and the user is told which file could not be read.
+TEST_F(EngineTest, UnreadableLanguageGivesTheBuiltInEnglishAndSaysWhichFile) {
+    for (const TSpoilCase& c : SpoilCases) {
+        SCOPED_TRACE(c.Name);
+        if (c.RootDefeats && ::geteuid() == 0) {
+            continue; // permissions do not restrict root
+        }
+        // A FIFO left by a failed case would hold the writes up for good.
+        fs::remove(fs::path(Install) / "de.lng");
+        fs::remove(fs::path(Install) / "en.lng");
+        InstallTwo();
+        c.Spoil(fs::path(Install) / "en.lng");
+        SetStore("\"InstallDir\"=\"" + Install + "\"\n\"DefaultLangID\"=dword:00000001\n");
+        Unit_TLanguageEngine_Start();
+        ASSERT_NE(LanguageEngine, nullptr);
+        EXPECT_EQ(LanguageEngine->LangList, (TLangList{{7, "Deutsch", InInstall("de.lng")}}));
+        EXPECT_EQ(LanguageEngine->CurrentLangID, 1);
+        EXPECT_EQ(Msg(msgFileMenuCaption), "&File");
+        EXPECT_EQ(Msg(msgOtherNameForDicFile), std::string("The dictionary file does not exist.") +
+                                                   JoinSeparator + "Please choose another file.");
+        EXPECT_EQ(Msg(amsgSearchOptionsCaption), "Search options");
+        const std::string notice = "Cannot open file \"" + InInstall("en.lng") + "\". " + c.Reason +
+                                   "\nThe built-in English texts are shown";
+        EXPECT_EQ(LanguageEngine->TakeReadNotice(), notice);
+        EXPECT_EQ(LanguageEngine->TakeReadNotice(), "") << "told once";
+        EXPECT_EQ(StoredLangID(), 1);
+        // Switching to it again from the menu: the same, told again.
+        LanguageEngine->SetLanguage(7);
+        LanguageEngine->SetLanguage(1);
+        EXPECT_EQ(Msg(msgFileMenuCaption), "&File");
+        EXPECT_EQ(LanguageEngine->TakeReadNotice(), notice);
+        Unit_TLanguageEngine_Stop();
+        fs::remove(fs::path(Install) / "en.lng");
     }
 }
 
