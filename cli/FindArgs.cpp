@@ -129,6 +129,11 @@ constexpr TOptionDecl Options[] = {
          args.AlphabetName = std::string(value);
          return "";
      }},
+    {"--meaning", TValueKind::None,
+     [](std::string_view, TFindArgs& args) -> std::string {
+         args.Meaning = true;
+         return "";
+     }},
     {"--help", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Action = TFindAction::Help;
@@ -283,6 +288,9 @@ std::string FindUsageText() {
            "ol, \xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9)\n"
            "                   or file: case and accents fold as that game has them, blanks,\n"
            "                   lengths and patterns count tiles; scores for --score\n"
+           "  --meaning        print the meanings of WORD instead, one a line, from\n"
+           "                   WordNet and dictd dictionaries in DICTIONARY's language:\n"
+           "                   HEADWORD (PART OF SPEECH, SOURCE): GLOSS\n"
            "  --help           show this help and exit\n"
            "  --version        show the version and exit\n"
            "\n"

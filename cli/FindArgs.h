@@ -28,6 +28,8 @@ struct TFindArgs {
     // whether the whole usage follows it rather than a hint at --help.
     std::string Error;
     bool ShowUsage = false;
+    // --meaning: print the meanings of the word instead of searching.
+    bool Meaning = false;
 };
 
 // What the arguments are read against: the letters when neither --bytes

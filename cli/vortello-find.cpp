@@ -13,6 +13,7 @@
 #include "Version.h"
 #include "cli/FindArgs.h"
 #include "cli/FindSearch.h"
+#include "cli/Meaning.h"
 #include "cli/Output.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/InOutError.h"
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const std::string dictionary =
         args.Dictionary.empty() ? ExecutableFolder() + "Dict_eng.txt" : args.Dictionary;
+    if (args.Meaning) {
+        return RunMeaning(args.Search.Word, dictionary);
+    }
     const TSearchOptions& search = args.Search;
     std::uint64_t found = 0;
     try {
