@@ -713,4 +713,24 @@ TEST_F(FinderTest, PhraseAsLongAsTheLongestWord) {
     });
 }
 
+// --meaning reads the installed WordNet and dictd data; without it, a
+// word has no meaning and the note names the package.
+TEST_F(FinderTest, MeaningOfAWord) {
+    const TFinderRun none = RunFinder({"--meaning", "xyzzyqq"});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Out, "");
+    const TFinderRun russian = RunFinder({"--meaning", "word", Folder.Write("Dict_rus.txt", "")});
+    EXPECT_EQ(russian.Status, 1);
+    EXPECT_EQ(russian.Err, "vortello-find: No Debian package provides meanings in Russian.\n");
+    if (!fs::exists("/usr/share/wordnet/index.noun")) {
+        GTEST_SKIP() << "wordnet-base is not installed";
+    }
+    const TFinderRun retinas = RunFinder({"--meaning", "retinas"});
+    EXPECT_EQ(retinas.Status, 0);
+    EXPECT_EQ(
+        retinas.Out.rfind("retina (noun, WordNet): the innermost light-sensitive membrane", 0), 0u)
+        << retinas.Out;
+    EXPECT_EQ(retinas.Err, "");
+}
+
 } // namespace

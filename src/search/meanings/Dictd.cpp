@@ -3,6 +3,7 @@
 #include "search/meanings/MeaningText.h"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -364,13 +365,21 @@ std::vector<TMeaning> TDictdDatabase::Lookup(std::string_view word) const {
     }
     std::vector<std::string> keys{std::string(word)};
     if (IndexOrder == TDictdOrder::Bytes) {
-        // The index keeps the case of its headwords: look for the word as
-        // typed and in lower case.
-        std::string lowered(word);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+        // Upper and lower case lie apart: look for the word as typed, in
+        // lower case, capitalised and in capitals.
+        std::string lower(word);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](char c) { return static_cast<char>(LowerByte(c)); });
-        if (lowered != keys[0]) {
-            keys.push_back(std::move(lowered));
+        std::string upper(word);
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        std::string capital = lower;
+        capital[0] = upper[0];
+        for (std::string& key : {std::ref(lower), std::ref(capital), std::ref(upper)}) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                keys.push_back(std::move(key));
+            }
         }
     }
     for (const std::string& key : keys) {

@@ -53,7 +53,8 @@ enum class TDictdOrder {
     Folded,
     // Case folded, every character compared.
     Lower,
-    // Byte by byte.
+    // Byte by byte: the word is found as typed, in lower case, capitalised
+    // and in capitals.
     Bytes,
     // None of these: every line is read.
     Unsorted,

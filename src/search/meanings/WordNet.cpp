@@ -213,7 +213,7 @@ std::vector<std::string> TWordNet::BaseForms(std::string_view word, int partOfSp
     }
     const std::string lemma = WordNetLemma(word);
     const auto add = [&](std::string form) {
-        if (std::find(forms.begin(), forms.end(), form) == forms.end() &&
+        if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end() &&
             !FindIndexLine(part.Index->Bytes(), form).empty()) {
             forms.push_back(std::move(form));
         }
@@ -229,7 +229,7 @@ std::vector<std::string> TWordNet::BaseForms(std::string_view word, int partOfSp
     }
     for (const auto& [ending, replacement] :
          PartDecl(static_cast<std::size_t>(partOfSpeech)).Rules) {
-        if (lemma.size() > ending.size() &&
+        if (lemma.size() >= ending.size() &&
             std::string_view(lemma).substr(lemma.size() - ending.size()) == ending) {
             add(lemma.substr(0, lemma.size() - ending.size()) + std::string(replacement));
         }
