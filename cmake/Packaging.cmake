@@ -41,9 +41,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n") # Qt's dialogs in the window's languages
 # The dictionaries are built into the package, so no word list is
 # needed to run; other word lists are what "Choose Dictionary" is for. The
-# desktop needs a way to open the help file.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wordlist, xchm")
+# desktop needs a way to open the help file. The meanings of words are read
+# from Debian's own data where it is installed, never shipped here (the
+# data keeps its packages' licences): WordNet for English, and the dictd
+# dictionaries of each language of the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wordnet-base")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "wordlist, xchm, dict-gcide, dict-freedict-deu-eng, dict-freedict-fra-eng, dict-freedict-spa-eng")
 
 configure_file(${VORTELLO_PACKAGING_DIR}/changelog.in ${VORTELLO_PACKAGING_BINARY_DIR}/changelog @ONLY)
 vortello_gzip(${VORTELLO_PACKAGING_BINARY_DIR}/changelog ${VORTELLO_PACKAGING_BINARY_DIR}/changelog.gz)

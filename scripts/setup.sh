@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     clang libclang-rt-14-dev clang-format clang-tidy
-    libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev libicu-dev zlib1g-dev
     qt6-base-dev qt6-base-dev-tools
     # the keyboard library Qt's CMake files look for: without it every
     # configure says "Could NOT find XKB" once for each use of Qt
@@ -18,6 +18,8 @@ packages=(
     wngerman wfrench wspanish hunspell-ru
     # the phrase anagram test compares with an on the large word list
     an wamerican-large
+    # the meanings' benchmark reads the installed WordNet and dictd data
+    wordnet-base dict-gcide
     fp-utils
     cups cups-bsd printer-driver-cups-pdf poppler-utils
     desktop-file-utils dpkg-dev file
