@@ -18,7 +18,7 @@ namespace {
 
 // 1,000 words of the dictionary, the same on every run.
 const std::vector<std::string>& Hits() {
-    static const std::vector<std::string> hits = [] {
+    static const std::vector<std::string> Chosen = [] {
         std::ifstream in(VORTELLO_DICT);
         std::vector<std::string> words;
         for (std::string line; std::getline(in, line);) {
@@ -36,7 +36,7 @@ const std::vector<std::string>& Hits() {
         }
         return chosen;
     }();
-    return hits;
+    return Chosen;
 }
 
 void TimeLookups(benchmark::State& state, const TMeaningFolders& folders) {

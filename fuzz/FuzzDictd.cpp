@@ -24,9 +24,8 @@ void Check(bool ok) {
 }
 
 bool Found(const std::vector<TMeaning>& meanings, const TDictdEntry& entry) {
-    return std::any_of(meanings.begin(), meanings.end(), [&](const TMeaning& m) {
-        return m.Gloss == OneLine(entry.Text);
-    });
+    return std::any_of(meanings.begin(), meanings.end(),
+                       [&](const TMeaning& m) { return m.Gloss == OneLine(entry.Text); });
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <string_view>
 
 inline const std::string& FuzzFolder() {
-    static const std::string folder = [] {
+    static const std::string Folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/vortello-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -17,7 +17,7 @@ inline const std::string& FuzzFolder() {
         }
         return pattern + "/";
     }();
-    return folder;
+    return Folder;
 }
 
 inline void WriteFuzzFile(const std::string& name, std::string_view bytes) {

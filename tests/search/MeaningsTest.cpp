@@ -134,12 +134,12 @@ struct TOrderCase {
     std::vector<std::size_t> Lines;
 };
 
-class DictdTest : public testing::TestWithParam<TOrderCase> {
+class DictdOrderTest : public testing::TestWithParam<TOrderCase> {
   protected:
     TSandbox Folder;
 };
 
-TEST_P(DictdTest, FindsEntriesInEveryChunk) {
+TEST_P(DictdOrderTest, FindsEntriesInEveryChunk) {
     const std::vector<TDictdEntry> entries = Entries();
     std::vector<TDictdEntry> ordered;
     for (const std::size_t line : GetParam().Lines) {
@@ -184,7 +184,7 @@ TEST_P(DictdTest, FindsEntriesInEveryChunk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orders, DictdTest,
+    Orders, DictdOrderTest,
     testing::Values(
         // dictd's own order: case and punctuation left out.
         TOrderCase{"Folded", TDictdOrder::Folded, {0, 1, 2, 3, 4, 5, 6, 7, 8}},

@@ -16,7 +16,7 @@ struct TPartDecl {
 };
 
 const TPartDecl& PartDecl(std::size_t index) {
-    static const TPartDecl decls[] = {
+    static const TPartDecl Decls[] = {
         {"noun",
          "noun",
          {{"s", ""},
@@ -40,7 +40,7 @@ const TPartDecl& PartDecl(std::size_t index) {
         {"adj", "adjective", {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}}},
         {"adv", "adverb", {}},
     };
-    return decls[index];
+    return Decls[index];
 }
 
 // A data line longer than this is malformed: real ones stay below 16 KiB.
