@@ -80,6 +80,14 @@ TEST_F(WordNetTest, BaseAndInflectedForms) {
     }
 }
 
+std::string ManyOffsets(int count) {
+    std::string offsets;
+    for (int i = 0; i < count; ++i) {
+        offsets += " 00000000";
+    }
+    return offsets;
+}
+
 TEST_F(WordNetTest, MalformedDataIsAnError) {
     const std::string longGloss(2 << 20, 'x');
     const struct {
@@ -93,6 +101,9 @@ TEST_F(WordNetTest, MalformedDataIsAnError) {
         // Cut short inside the offset: it names a line that is no synset's.
         {"index.noun", "retina n 1 0 1 0 0000", "data.noun: no synset at offset 0"},
         {"index.noun", "retina n 1 0 1 0 99999999  \n", "data.noun: offset 99999999 lies beyond"},
+        // More senses than any word has: refused before they are read.
+        {"index.noun", "retina n 1001 0 1001 0" + ManyOffsets(1001) + "\n",
+         "index.noun: malformed line"},
         {"data.noun", "  1 licence\n00000012 05 n 01 retina 0 000 | " + longGloss, "is too long"},
     };
     for (const auto& c : cases) {
@@ -219,6 +230,15 @@ TEST(DictdNumberTest, DecodesBase64Digits) {
     }
 }
 
+// count index lines for headword, each an empty entry of its own.
+std::string ManyEntries(const std::string& headword, int count) {
+    std::string index;
+    for (int i = 0; i < count; ++i) {
+        index += headword + "\t" + DictdNumber(static_cast<std::uint64_t>(i)) + "\tA\n";
+    }
+    return index;
+}
+
 TEST(DictdTest, MalformedDataIsAnError) {
     const TDictdFiles files = DictdFiles(Entries());
     const std::string dictzip = DictzipBytes(files.Text, 32);
@@ -242,6 +262,7 @@ TEST(DictdTest, MalformedDataIsAnError) {
         {"not gzip", files.Index, "dict text", "not a gzip file"},
         {"broken chunk", files.Index, shortTable, "is broken"},
         {"huge entry", "apple\tA\t" + DictdNumber(1ull << 40) + "\n", dictzip, "too long to show"},
+        {"too many entries", ManyEntries("apple", 10001), dictzip, "too many to show"},
         {"beyond the text", "apple\t" + DictdNumber(1 << 20) + "\tB\n", dictzip, "beyond the end"},
     };
     for (const auto& c : cases) {

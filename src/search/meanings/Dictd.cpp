@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
 
 constexpr std::size_t MaxHeadword = 4096;
+// A headword with more entries than this is malformed data.
+constexpr std::size_t MaxEntries = 10000;
 
 unsigned char LowerByte(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -265,7 +268,7 @@ std::string TDictzipFile::Read(std::uint64_t offset, std::uint64_t length) const
     return text;
 }
 
-TDictdDatabase::TDictdDatabase(const std::string& indexPath) : Index(indexPath) {
+TDictdDatabase::TDictdDatabase(const std::string& indexPath) : Index(indexPath, true) {
     const std::size_t slash = indexPath.find_last_of('/');
     std::string base = indexPath;
     if (base.size() > 6 && base.compare(base.size() - 6, 6, ".index") == 0) {
@@ -330,7 +333,8 @@ std::vector<TMeaning> TDictdDatabase::Lookup(std::string_view word) const {
         return meanings;
     }
     const std::string_view text = Index.Bytes();
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::uint64_t total = 0;
     const auto take = [&](std::string_view lineText) {
         TIndexLine line;
         if (!ParseIndexLine(lineText, line)) {
@@ -339,15 +343,18 @@ std::vector<TMeaning> TDictdDatabase::Lookup(std::string_view word) const {
         if (!SameIgnoringCase(line.Headword, word) || IsHeaderEntry(line.Headword)) {
             return;
         }
-        const std::pair<std::uint64_t, std::uint64_t> place{line.Offset, line.Length};
-        if (std::find(seen.begin(), seen.end(), place) != seen.end()) {
+        if (!seen.insert({line.Offset, line.Length}).second) {
             return;
         }
-        seen.push_back(place);
         if (line.Length > MaxEntry) {
             RaiseMeaningDataError(Index.Path(), "the entry for '" + std::string(line.Headword) +
                                                     "' is " + std::to_string(line.Length) +
                                                     " bytes long, too long to show");
+        }
+        total += line.Length;
+        if (total > MaxMeaningBytes || seen.size() > MaxEntries) {
+            RaiseMeaningDataError(Index.Path(), "the entries for '" + std::string(word) +
+                                                    "' are too many to show");
         }
         meanings.push_back({DatabaseName, std::string(line.Headword), "",
                             OneLine(Entry(line.Offset, line.Length))});

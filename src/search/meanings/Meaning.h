@@ -17,6 +17,10 @@ struct TMeaning {
     std::string Gloss;
 };
 
+// The meanings one source gives for one word take at most this much text;
+// more is malformed data, refused before it is read.
+constexpr std::size_t MaxMeaningBytes = 8 << 20;
+
 // A source's file that cannot be read or is not in its format: the text
 // names the file and the fault.
 class EMeaningDataError : public std::runtime_error {

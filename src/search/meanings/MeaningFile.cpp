@@ -13,7 +13,7 @@ void RaiseMeaningDataError(const std::string& path, const std::string& what) {
     throw EMeaningDataError(path + ": " + what);
 }
 
-TMeaningFile::TMeaningFile(std::string path) : FilePath(std::move(path)) {
+TMeaningFile::TMeaningFile(std::string path, bool mapWhole) : FilePath(std::move(path)) {
     Fd = ::open(FilePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) {
         RaiseMeaningDataError(FilePath, std::strerror(errno));
@@ -26,6 +26,15 @@ TMeaningFile::TMeaningFile(std::string path) : FilePath(std::move(path)) {
                               S_ISREG(status.st_mode) ? std::strerror(err) : "not a regular file");
     }
     FileSize = static_cast<std::uint64_t>(status.st_size);
+    if (mapWhole && FileSize > 0) {
+        void* map = ::mmap(nullptr, FileSize, PROT_READ, MAP_SHARED, Fd, 0);
+        if (map == MAP_FAILED) {
+            const int err = errno;
+            ::close(Fd);
+            RaiseMeaningDataError(FilePath, std::strerror(err));
+        }
+        Map = static_cast<const char*>(map);
+    }
 }
 
 TMeaningFile::~TMeaningFile() {
@@ -33,20 +42,6 @@ TMeaningFile::~TMeaningFile() {
         ::munmap(const_cast<char*>(Map), FileSize);
     }
     ::close(Fd);
-}
-
-std::string_view TMeaningFile::Bytes() const {
-    if (FileSize == 0) {
-        return {};
-    }
-    if (Map == nullptr) {
-        void* map = ::mmap(nullptr, FileSize, PROT_READ, MAP_SHARED, Fd, 0);
-        if (map == MAP_FAILED) {
-            RaiseMeaningDataError(FilePath, std::strerror(errno));
-        }
-        Map = static_cast<const char*>(map);
-    }
-    return {Map, static_cast<std::size_t>(FileSize)};
 }
 
 std::string TMeaningFile::Read(std::uint64_t offset, std::size_t length) const {

@@ -1,9 +1,11 @@
 #pragma once
 // The meanings of a word in one language, from every source installed for
 // it: WordNet for English, and each dictd database that explains words of
-// the language. Opened once per language; a lookup reads only the few lines
-// and chunks it needs, so it can run on any thread (Lookup is const and
-// keeps no state) and takes a few milliseconds.
+// the language. Opened once per language: opening reads each dictd index
+// through once (some 100 ms for a 13 MB one), so a window does it off its
+// thread. A lookup reads only the few lines and chunks it needs, in a few
+// milliseconds, and may run on any thread, several at once: Lookup is
+// const and changes nothing.
 
 #include "search/meanings/Meaning.h"
 

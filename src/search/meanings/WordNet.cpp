@@ -44,7 +44,9 @@ const TPartDecl& PartDecl(std::size_t index) {
 }
 
 // A data line longer than this is malformed: real ones stay below 16 KiB.
-constexpr std::size_t MaxDataLine = 1 << 20;
+constexpr std::size_t MaxDataLine = 256 << 10;
+// A lemma with more senses than this is malformed: real ones have up to 75.
+constexpr std::uint64_t MaxSenses = 1000;
 // An exception list is read whole; real ones are below 64 KiB.
 constexpr std::uint64_t MaxExceptionFile = 16 << 20;
 
@@ -122,7 +124,7 @@ TWordNet::TWordNet(const std::string& folder) {
         auto part = std::make_unique<TPart>();
         const std::string name = PartDecl(i).File;
         if (FileExists(dir + "index." + name) && FileExists(dir + "data." + name)) {
-            part->Index = std::make_unique<TMeaningFile>(dir + "index." + name);
+            part->Index = std::make_unique<TMeaningFile>(dir + "index." + name, true);
             part->Data = std::make_unique<TMeaningFile>(dir + "data." + name);
             any = true;
         }
@@ -187,7 +189,7 @@ std::vector<std::uint64_t> TWordNet::Synsets(const TPart& part, std::string_view
         malformed();
     }
     const std::uint64_t first = 4 + pointerCount + 2;
-    if (pointerCount > fields.size() || synsetCount > fields.size() ||
+    if (pointerCount > fields.size() || synsetCount > MaxSenses || synsetCount > fields.size() ||
         first + synsetCount != fields.size()) {
         malformed();
     }
@@ -239,6 +241,7 @@ std::vector<std::string> TWordNet::BaseForms(std::string_view word, int partOfSp
 
 std::vector<TMeaning> TWordNet::Lookup(std::string_view word) const {
     std::vector<TMeaning> meanings;
+    std::size_t total = 0;
     for (std::size_t p = 0; p < Parts.size(); ++p) {
         const TPart& part = *Parts[p];
         for (const std::string& form : BaseForms(word, static_cast<int>(p))) {
@@ -246,6 +249,12 @@ std::vector<TMeaning> TWordNet::Lookup(std::string_view word) const {
             std::replace(headword.begin(), headword.end(), '_', ' ');
             for (const std::uint64_t offset : Synsets(part, form)) {
                 const std::string line = ReadLineAt(*part.Data, offset, MaxDataLine);
+                total += line.size();
+                if (total > MaxMeaningBytes) {
+                    RaiseMeaningDataError(part.Data->Path(), "the meanings of '" +
+                                                                 std::string(word) +
+                                                                 "' are too long to show");
+                }
                 // synset_offset lex_filenum ss_type w_cnt word lex_id ... | gloss
                 const std::vector<std::string_view> fields =
                     SplitFields(std::string_view(line).substr(0, line.find('|')));
