@@ -405,6 +405,8 @@ TEST(InstalledMeaningsTest, WordNetAndGcide) {
         GTEST_SKIP() << "dict-gcide is not installed";
     }
     const TDictdDatabase database(gcide);
+    // dictd's own order, searched by halves rather than line by line.
+    EXPECT_EQ(database.Order(), TDictdOrder::Folded);
     // The first and last headwords after the database's own entries.
     const std::string index = ReadFileBytes(gcide);
     std::string first;

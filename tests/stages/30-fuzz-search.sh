@@ -17,8 +17,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # timeout guards against a hang that libFuzzer's own clock would not end.
 timeout 120 "$build/bin/fuzz_search" -max_total_time=30 -max_len=4096 -timeout=10 \
     -artifact_prefix="$build/" "$corpus" fuzz/corpus/search
+# Each input is written out as files: in memory (/dev/shm) they take a tenth
+# of the time they take on disk.
+files=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$files"' EXIT
 for reader in wordnet dictd; do
     mkdir -p "$build/corpus/$reader"
-    TMPDIR="$build" timeout 60 "$build/bin/fuzz_$reader" -max_total_time=10 -max_len=4096 -timeout=10 \
+    TMPDIR="$files" timeout 60 "$build/bin/fuzz_$reader" -max_total_time=10 -max_len=4096 -timeout=10 \
         -artifact_prefix="$build/" "$build/corpus/$reader"
 done
