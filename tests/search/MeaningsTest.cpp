@@ -136,6 +136,8 @@ std::vector<TDictdEntry> Entries() {
         {"Ice cream", "Ice cream\n  A frozen dessert.\n"},
         {"ice-cream", "ice-cream\n  The same, hyphened.\n"},
         {"zebra", "zebra\n  A striped horse.\n"},
+        {"\xC3\xA4pfel", "\xC3\xA4pfel\n  apples\n"},
+        {"\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0\n  fir tree\n"},
     };
 }
 
@@ -174,6 +176,9 @@ TEST_P(DictdOrderTest, FindsEntriesInEveryChunk) {
         {"ICE CREAM", {"Ice cream A frozen dessert."}},
         {"Ice-Cream", {"ice-cream The same, hyphened."}},
         {"apple", {"apple A fruit.", "Apple A company."}},
+        // Capitals of two UTF-8 bytes: \xC3\x84 (A with diaeresis) and \xD0\x81 (Cyrillic IO).
+        {"\xC3\x84pfel", {"\xC3\xA4pfel apples"}},
+        {"\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90", {"\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 fir tree"}},
         // The database's own entries, a prefix and a word it lacks.
         {"00-database-short", {}},
         {"app", {}},
@@ -198,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, DictdOrderTest,
     testing::Values(
         // dictd's own order: case and punctuation left out.
-        TOrderCase{"Folded", TDictdOrder::Folded, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        TOrderCase{"Folded", TDictdOrder::Folded, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         // Case folded, punctuation compared: '-' before letters.
-        TOrderCase{"Lower", TDictdOrder::Lower, {0, 2, 1, 3, 4, 5, 6, 7, 8}},
-        TOrderCase{"Bytes", TDictdOrder::Bytes, {0, 4, 6, 2, 1, 3, 5, 7, 8}},
-        TOrderCase{"Unsorted", TDictdOrder::Unsorted, {8, 3, 0, 5, 2, 7, 1, 6, 4}}),
+        TOrderCase{"Lower", TDictdOrder::Lower, {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10}},
+        TOrderCase{"Bytes", TDictdOrder::Bytes, {0, 4, 6, 2, 1, 3, 5, 7, 8, 9, 10}},
+        TOrderCase{"Unsorted", TDictdOrder::Unsorted, {8, 9, 3, 0, 5, 2, 7, 10, 1, 6, 4}}),
     [](const testing::TestParamInfo<TOrderCase>& info) { return std::string(info.param.Name); });
 
 TEST(DictdNumberTest, DecodesBase64Digits) {

@@ -14,13 +14,62 @@ constexpr std::size_t MaxHeadword = 4096;
 // A headword with more entries than this is malformed data.
 constexpr std::size_t MaxEntries = 10000;
 
-unsigned char LowerByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
+unsigned char LowerByte(unsigned char b) {
     return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
 }
 
-// Whether dictd's own order compares c: letters, digits, spaces and
-// every byte of a multibyte character.
+// A letter of two UTF-8 bytes in lower case, for the alphabets of the
+// program's languages: Latin-1 and Latin Extended-A, Greek and Cyrillic
+// capitals; any other code point as it is. The result takes two bytes too.
+std::uint32_t LowerCodePoint(std::uint32_t c) {
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    const bool evenCapitals =
+        (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenCapitals && c % 2 == 0) || (oddCapitals && c % 2 == 1)) {
+        return c + 1;
+    }
+    return c;
+}
+
+// The next unit of s from i: an ASCII byte, a two-byte UTF-8 character, or
+// any other byte alone, in lower case when fold. Units compare as the bytes
+// they stand for.
+std::uint32_t NextUnit(std::string_view s, std::size_t& i, bool fold) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) {
+        return fold ? LowerByte(b) : b;
+    }
+    if (b >= 0xC2 && b <= 0xDF && i < s.size() &&
+        (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
+        std::uint32_t c = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i++]) & 0x3Fu);
+        if (fold) {
+            c = LowerCodePoint(c);
+        }
+        return (0xC0 | c >> 6) << 8 | (0x80 | (c & 0x3F));
+    }
+    return std::uint32_t{b} << 8;
+}
+
+void AppendUnit(std::string& text, std::uint32_t unit) {
+    if (unit < 0x80) {
+        text += static_cast<char>(unit);
+        return;
+    }
+    text += static_cast<char>(unit >> 8);
+    if ((unit & 0xFF) != 0) {
+        text += static_cast<char>(unit & 0xFF);
+    }
+}
+
+// Whether dictd's own order compares the byte c: letters, digits, spaces
+// and every byte of a multibyte character.
 bool Compared(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 0x80 || b == ' ' || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') ||
@@ -28,6 +77,7 @@ bool Compared(char c) {
 }
 
 int Compare(TDictdOrder order, std::string_view a, std::string_view b) {
+    const bool fold = order != TDictdOrder::Bytes;
     std::size_t i = 0;
     std::size_t j = 0;
     while (true) {
@@ -42,20 +92,24 @@ int Compare(TDictdOrder order, std::string_view a, std::string_view b) {
         if (i == a.size() || j == b.size()) {
             return (i == a.size() ? 0 : 1) - (j == b.size() ? 0 : 1);
         }
-        const unsigned char x =
-            order == TDictdOrder::Bytes ? static_cast<unsigned char>(a[i]) : LowerByte(a[i]);
-        const unsigned char y =
-            order == TDictdOrder::Bytes ? static_cast<unsigned char>(b[j]) : LowerByte(b[j]);
+        const std::uint32_t x = NextUnit(a, i, fold);
+        const std::uint32_t y = NextUnit(b, j, fold);
         if (x != y) {
             return x < y ? -1 : 1;
         }
-        ++i;
-        ++j;
     }
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && Compare(TDictdOrder::Lower, a, b) == 0;
+    return Compare(TDictdOrder::Lower, a, b) == 0;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower;
+    for (std::size_t i = 0; i < text.size();) {
+        AppendUnit(lower, NextUnit(text, i, true));
+    }
+    return lower;
 }
 
 std::string_view Headword(std::string_view line) {
@@ -374,10 +428,8 @@ std::vector<TMeaning> TDictdDatabase::Lookup(std::string_view word) const {
     if (IndexOrder == TDictdOrder::Bytes) {
         // Upper and lower case lie apart: look for the word as typed, in
         // lower case, capitalised and in capitals.
-        std::string lower(word);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](char c) { return static_cast<char>(LowerByte(c)); });
-        std::string upper(word);
+        std::string lower = LowerCase(word);
+        std::string upper = lower;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
             return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         });

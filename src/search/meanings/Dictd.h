@@ -51,7 +51,7 @@ class TDictzipFile {
 enum class TDictdOrder {
     // dictd's own: case folded, only letters, digits and spaces compared.
     Folded,
-    // Case folded, every character compared.
+    // Case folded (as Lookup folds it), every character compared.
     Lower,
     // Byte by byte: the word is found as typed, in lower case, capitalised
     // and in capitals.
@@ -75,8 +75,9 @@ class TDictdDatabase {
     const std::string& Name() const { return DatabaseName; }
     TDictdOrder Order() const { return IndexOrder; }
 
-    // The entries whose headword is word, ignoring ASCII case, in the
-    // index's order; each entry's text is the gloss on one line. The
+    // The entries whose headword is word, ignoring case (of ASCII letters
+    // and of the Latin, Greek and Cyrillic letters UTF-8 writes in two
+    // bytes), in the index's order; each entry's text is the gloss on one line. The
     // database's own entries (00-database-short, ...) are never found.
     std::vector<TMeaning> Lookup(std::string_view word) const;
 
