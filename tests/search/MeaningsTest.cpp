@@ -147,6 +147,10 @@ struct TOrderCase {
     std::vector<std::size_t> Lines;
 };
 
+void PrintTo(const TOrderCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class DictdOrderTest : public testing::TestWithParam<TOrderCase> {
   protected:
     TSandbox Folder;
