@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -67,6 +69,17 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitKeyValue(std::
         return std::nullopt;
     }
     return std::make_pair(Strip(line.substr(0, eq)), Strip(line.substr(eq + 1)));
+}
+
+// The line ends in text[from, to): CR, LF and CR LF, which counts once.
+std::size_t LineEnds(std::string_view text, std::size_t from, std::size_t to) {
+    std::size_t ends = 0;
+    for (std::size_t i = from; i < to && i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++ends;
+        }
+    }
+    return ends;
 }
 
 std::string FullPath(const std::string& path) {
@@ -140,14 +153,28 @@ const TIniFile::TSection* TIniFile::FindSection(std::string_view name) const {
 
 TIniValues TIniFile::ReadSectionValues(std::string_view section) const {
     TIniValues values;
+    for (TIniEntry& entry : ReadSectionEntries(section)) {
+        values.emplace_back(std::move(entry.Key), std::move(entry.Value));
+    }
+    return values;
+}
+
+std::vector<TIniEntry> TIniFile::ReadSectionEntries(std::string_view section) const {
+    std::vector<TIniEntry> entries;
     if (const TSection* s = FindSection(section)) {
-        ForEachLine(Text, s->Begin, s->End, [&](std::string_view line, std::size_t) {
+        // Counted on from one line to the next, so the whole walk reads
+        // the text once.
+        std::size_t counted = 0;
+        std::size_t number = 1;
+        ForEachLine(Text, s->Begin, s->End, [&](std::string_view line, std::size_t at) {
             if (auto kv = SplitKeyValue(line)) {
-                values.emplace_back(kv->first, kv->second);
+                number += LineEnds(Text, counted, at);
+                counted = at;
+                entries.push_back({std::string(kv->first), std::string(kv->second), number});
             }
         });
     }
-    return values;
+    return entries;
 }
 
 std::optional<std::string> TIniFile::ReadLast(std::string_view section,
@@ -162,6 +189,15 @@ std::optional<std::string> TIniFile::ReadLast(std::string_view section,
         });
     }
     return found;
+}
+
+std::size_t IniLineAt(std::string_view text, std::size_t at) {
+    return 1 + LineEnds(text, 0, at);
+}
+
+std::string CanonicalPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 std::optional<std::string> FindFirstValue(const TIniValues& values, std::string_view key) {

@@ -14,6 +14,14 @@
 // key=value lines of one INI section, in file order.
 using TIniValues = std::vector<std::pair<std::string, std::string>>;
 
+// A key=value line with its line number, from 1 (CR, LF and CR LF each end
+// a line).
+struct TIniEntry {
+    std::string Key;
+    std::string Value;
+    std::size_t Line = 0;
+};
+
 // "Cannot open file "<full path>". <the system's reason>"
 class EFOpenError : public std::runtime_error {
   public:
@@ -38,6 +46,8 @@ class TIniFile {
     // Every key=value line of the section, keys and values stripped. When the
     // section occurs more than once, only its last occurrence counts.
     TIniValues ReadSectionValues(std::string_view section) const;
+    // The same lines, each with its line number.
+    std::vector<TIniEntry> ReadSectionEntries(std::string_view section) const;
     // The value of the key's last occurrence in the section.
     std::optional<std::string> ReadLast(std::string_view section, std::string_view key) const;
 
@@ -51,6 +61,14 @@ class TIniFile {
     std::string Text;
     std::vector<TSection> Sections;
 };
+
+// The number, from 1, of the line that holds text[at], with the line ends
+// TIniFile reads.
+std::size_t IniLineAt(std::string_view text, std::size_t at);
+
+// One spelling for every way of naming a file (./, .., links), so that a
+// file listed many times is read once; a missing file keeps its spelling.
+std::string CanonicalPath(const std::string& path);
 
 // The first value of key in values, compared as INI keys are.
 std::optional<std::string> FindFirstValue(const TIniValues& values, std::string_view key);

@@ -4,8 +4,6 @@
 #include "Unit_SysUtils/Unit_FileText.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
-#include <climits>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -18,13 +16,6 @@ const char* const DefaultLangIDName = "DefaultLangID";
 std::string InBaseDir(const std::string& baseDir, const std::string& name) {
     // Joined as they are: an InstallDir ending in '/' gives "//".
     return baseDir + "/" + name;
-}
-
-// One spelling for every way of naming a file (./, .., links), so that a
-// file listed many times is read once; a missing file keeps its spelling.
-std::string CanonicalPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 std::string CannotRememberText(const TSettingsKey& key) {

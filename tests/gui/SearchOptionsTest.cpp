@@ -748,13 +748,14 @@ class TestSearchOptions : public QObject {
     }
 
     // A malformed alphabet file is left out of the choice, and the user is
-    // told once which file and why; the others are offered.
+    // told once which file and why, however often it is listed; the others
+    // are offered.
     void malformedAlphabetIsLeftOutWithAMessageOnce() {
         Fx->InstallLanguages({FullTestLanguage(1, "Alpha")});
         Fx->RegisterInstallDir(Fx->InstallDir());
         QFile list(Fx->Path(QStringLiteral("install/LangSettings.ini")));
         QVERIFY(list.open(QIODevice::Append));
-        list.write("[Alphabets]\n1=Bad.ini\n2=Good.ini\n");
+        list.write("[Alphabets]\n1=Bad.ini\n2=Good.ini\n3=./Bad.ini\n4=Good.ini\n");
         list.close();
         Fx->WriteFile(QStringLiteral("install/Bad.ini"), "[Alphabet]\nName=Bad\n[Tiles]\nA=x\n");
         Fx->WriteFile(QStringLiteral("install/Good.ini"),
@@ -765,7 +766,9 @@ class TestSearchOptions : public QObject {
         QTRY_COMPARE(Fx->Boxes.size(), std::size_t(1));
         const QString text = Fx->Boxes[0].Text;
         QVERIFY2(text.startsWith(QStringLiteral("Alphabet files left out:\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Bad.ini: tile A has no value")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Bad.ini, line 4: tile A has no value")),
+                 qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Bad.ini")), 1);
         auto* letters = Control<QComboBox>("OptionLetters");
         QCOMPARE(letters->count(), 3);
         QCOMPARE(letters->itemText(0), QStringLiteral("Bytes"));

@@ -5,6 +5,7 @@
 #include "Unit_TLanguageEngine/Unit_Alphabets.h"
 #include "search/SearchOptions.h"
 #include "search/phrases/PhraseAnagrams.h"
+#include "search/words/Utf8.h"
 #include "search/words/WordModes.h"
 
 #include "support/PlainModel.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -133,22 +135,56 @@ TEST(AlphabetsTest, ScoreCountsOnlyTheTilesTheRackHolds) {
 struct TMalformedCase {
     const char* What;
     std::string Text;
-    std::string Error; // part of the message
+    std::string Error; // part of the message, after the file's name
 };
+
+// Tiles A to Z with value 1, from line 4 of a file (lines 1 to 3: head).
+std::string Letters() {
+    std::string tiles;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        tiles += std::string(1, c) + "=1\n";
+    }
+    return tiles;
+}
 
 TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
     const std::string head = "[Alphabet]\nName=Test\n";
+    const std::string tiles = head + "[Tiles]\n" + Letters(); // lines 1 to 29
+    std::string manyTiles = head + "[Tiles]\n";
+    for (int i = 0; i <= 256; ++i) {
+        manyTiles += "Q" + std::to_string(i) + "=1\n"; // the 257th on line 260
+    }
     const std::vector<TMalformedCase> cases = {
-        {"empty file", "", "missing or empty"},
-        {"no name", "[Tiles]\nA=1\n", "has no Name"},
-        {"no tiles", head, "no tiles"},
-        {"no value", head + "[Tiles]\nA=\n", "tile A has no value"},
-        {"a value below 0", head + "[Tiles]\nA=-1\n", "tile A has no value"},
-        {"a tile twice", head + "[Tiles]\nA=1\nb=2\na=3\n", "tile A is given twice"},
-        {"a fold onto no tile", head + "[Tiles]\nA=1\n[Folds]\nß=SS\n", "which is no tiles"},
+        {"empty file", "", ": is empty"},
+        {"no name", "[Tiles]\nA=1\n", ": [Alphabet] has no Name"},
+        {"no tiles", head, ": the alphabet has no tiles"},
+        {"no value", head + "[Tiles]\nA=1\nB=\n", ", line 5: tile B has no value"},
+        {"a value below 0", head + "[Tiles]\nA=-1\n", ", line 4: tile A has no value"},
+        {"a tile twice", head + "[Tiles]\nA=1\nb=2\na=3\n", ", line 6: tile A is given twice"},
+        {"a fold onto no tile", tiles + "[Folds]\nß=SS\nþ=Þ\n", ", line 32: \"þ\" folds to \"Þ\""},
         {"a fold of two characters", head + "[Tiles]\nA=1\n[Folds]\nab=A\n",
-         "not of one character"},
-        {"not UTF-8", head + "[Tiles]\n\xC3=1\n", "not UTF-8"},
+         ", line 6: the fold of \"ab\" is not of one character"},
+        {"not UTF-8 in a tile", head + "[Tiles]\n\xC3=1\n", ", line 4: not UTF-8 text"},
+        {"not UTF-8 in the name", "[Alphabet]\nName=X\xFF\n[Tiles]\nA=1\n",
+         ", line 2: not UTF-8 text"},
+        {"not UTF-8 in a comment", tiles + "; caf\xE9\n", ", line 30: not UTF-8 text"},
+        {"not UTF-8 in a line without =", head + "\xC0\x80\n[Tiles]\nA=1\n",
+         ", line 3: not UTF-8 text"},
+        {"a tile of 9 letters", tiles + "ABCDEFGHI=1\n",
+         ", line 30: tile ABCDEFGHI has more than 8 letters"},
+        {"a tile of a megabyte", tiles + std::string(1 << 20, 'Q') + "=1\n",
+         ", line 30: tile QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ... has more than 8 letters"},
+        {"257 tiles", manyTiles, ", line 260: more than 256 tiles"},
+        {"a fold onto 5 tiles", tiles + "[Folds]\nÆ=AE\n&=ABCDE\n",
+         ", line 32: \"&\" folds onto more than 4 tiles"},
+        {"a fold onto 5 tiles of 8 letters",
+         head + "[Tiles]\nABCDEFGH=1\n[Folds]\nÆ=abcdefghabcdefghabcdefghabcdefghabcdefgh\n",
+         ", line 6: \"Æ\" folds onto more than 4 tiles"},
+        {"a fold onto millions of tiles", tiles + "[Folds]\nO=" + std::string(3900000, 'A') + "\n",
+         ", line 31: \"O\" folds onto more than 4 tiles"},
+        {"a lone surrogate in UTF-16",
+         std::string("\xFF\xFE[\0A\0]\0\n\0N\0a\0m\0e\0=\0\x00\xD8\n\0", 24),
+         ", line 2: not UTF-16 text"},
     };
     TSandbox sandbox;
     const std::string path = sandbox.Path() + "/Alphabet_Test.ini";
@@ -159,8 +195,82 @@ TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
             ADD_FAILURE() << c.What << ": accepted";
         } catch (const EAlphabetError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(path), std::string::npos) << c.What << ": " << message;
-            EXPECT_NE(message.find(c.Error), std::string::npos) << c.What << ": " << message;
+            EXPECT_EQ(message.find("Alphabet file " + path + c.Error), 0u)
+                << c.What << ": " << message.substr(0, 200);
+            EXPECT_LT(message.size(), 200u) << c.What;
+        }
+    }
+}
+
+// Windows editors save with a byte order mark, or in UTF-16: the same
+// alphabet, line for line. The limits' edges are accepted.
+TEST(AlphabetsTest, EncodingsAndTheLimitsEdgesAreRead) {
+    const std::string text = "; ñ\r\n[Alphabet]\r\nName=Ñandú\r\n[Tiles]\r\nÑ=8\r\nABCDEFGH=2\r\n"
+                             "A=1\r\n[Folds]\r\nÆ=AAAA\r\nß=abcdefgh\r\n\xF0\x9F\x98\x80=ñ\r\n";
+    const auto utf16 = [&](bool little) {
+        std::u16string units = u"\uFEFF";
+        // The text above is UTF-8; its characters, one by one, as UTF-16.
+        for (std::size_t i = 0; i < text.size();) {
+            std::int32_t c = 0;
+            const std::size_t length = Utf8SequenceLength(text, i, c);
+            if (c >= 0x10000) {
+                units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                units += static_cast<char16_t>(c);
+            }
+            i += length;
+        }
+        std::string bytes;
+        for (char16_t u : units) {
+            const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        return bytes;
+    };
+    std::string manyTiles = "[Alphabet]\nName=Many\n[Tiles]\n";
+    for (int i = 0; i < 256; ++i) {
+        manyTiles += "Q" + std::to_string(i) + "=1\n";
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"UTF-8", text},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + text},
+        {"UTF-16LE", utf16(true)},
+        {"UTF-16BE", utf16(false)},
+    };
+    TSandbox sandbox;
+    const std::string path = sandbox.Path() + "/Alphabet_Test.ini";
+    for (const auto& [what, bytes] : cases) {
+        WriteFileBytes(path, bytes);
+        const TAlphabetDefinition definition = ReadAlphabetFile(path);
+        EXPECT_EQ(definition.Name, "Ñandú") << what;
+        const TAlphabet alphabet(definition);
+        ASSERT_EQ(alphabet.TileCount(), 3u) << what;
+        EXPECT_EQ(alphabet.TileText(1), "ABCDEFGH") << what;
+        EXPECT_EQ(Tiles(alphabet, "æß\xF0\x9F\x98\x80"), "A A A A ABCDEFGH Ñ") << what;
+    }
+    WriteFileBytes(path, manyTiles);
+    EXPECT_EQ(TAlphabet(ReadAlphabetFile(path)).TileCount(), 256u);
+}
+
+// What stands where a file should is named, not taken for an empty file.
+TEST(AlphabetsTest, WhatIsNoFileIsNamed) {
+    TSandbox sandbox;
+    const std::string dir = sandbox.Path() + "/";
+    fs::create_directories(dir + "folder.ini");
+    ASSERT_EQ(::mkfifo((dir + "fifo.ini").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir + "missing.ini", "does not exist"},
+        {dir + "folder.ini", "is a folder, not a file"},
+        {dir + "fifo.ini", "is a FIFO, not a file"},
+        {"/dev/zero", "is a device, not a file"},
+    };
+    for (const auto& [path, error] : cases) {
+        try {
+            ReadAlphabetFile(path);
+            ADD_FAILURE() << path << ": accepted";
+        } catch (const EAlphabetError& e) {
+            EXPECT_EQ(std::string(e.what()), "Alphabet file " + path + ": " + error);
         }
     }
 }
@@ -168,9 +278,14 @@ TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
 TEST(AlphabetsTest, AMalformedListedFileIsSkippedAndAnUnknownNameExplained) {
     TSandbox sandbox;
     const std::string dir = sandbox.Path() + "/";
-    WriteFileBytes(dir + "LangSettings.ini", "[Alphabets]\n1=Bad.ini\n2=Good.ini\n3=Missing.ini\n");
+    WriteFileBytes(dir + "LangSettings.ini", "[Alphabets]\n1=Bad.ini\n2=Good.ini\n3=Missing.ini\n"
+                                             "4=./Good.ini\n5=sub/../Bad.ini\n6=Link.ini\n");
     WriteFileBytes(dir + "Bad.ini", "[Alphabet]\nName=Bad\n");
     WriteFileBytes(dir + "Good.ini", "[Alphabet]\nName=Good\n[Tiles]\nA=1\nB=2\n");
+    fs::create_directories(dir + "sub");
+    fs::create_symlink(dir + "Good.ini", dir + "Link.ini");
+    // Each file is read once, however often and under whatever spelling it
+    // is listed.
     const TAlphabetList list = ListAlphabets(dir);
     ASSERT_EQ(list.Alphabets.size(), 1u);
     EXPECT_EQ(list.Alphabets[0].Name, "Good");

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <sys/stat.h>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,26 @@ TEST(IniFileTest, CopiesStayValid) {
     }();
     EXPECT_EQ(copy.ReadSectionValues("SECTION NAME LONGER THAN SIXTEEN BYTES"),
               (TIniValues{{"a", "1"}}));
+}
+
+// Line numbers count every line end as the reader sees it (CR, LF, CR LF;
+// LF CR is two), blank lines and lines before the section included, and
+// agree with IniLineAt for any byte of the line.
+TEST(IniFileTest, EntriesCarryTheirLineNumbers) {
+    const std::string text =
+        "; head\r\n\r\n[T]\nx=0\n[S]\ra=1\n\n b = 2 \n\rc=3\r\n;d=4\nno equals\ne=5";
+    const std::vector<std::tuple<std::string, std::string, std::size_t>> want = {
+        {"a", "1", 6}, {"b", "2", 8}, {"c", "3", 10}, {"e", "5", 13}};
+    std::vector<std::tuple<std::string, std::string, std::size_t>> got;
+    for (const TIniEntry& entry : TIniFile(text).ReadSectionEntries("s")) {
+        got.emplace_back(entry.Key, entry.Value, entry.Line);
+    }
+    EXPECT_EQ(got, want);
+    for (const auto& [key, value, line] : want) {
+        const std::size_t at = text.find(key + (key == "b" ? " =" : "="));
+        EXPECT_EQ(IniLineAt(text, at), line) << key;
+        EXPECT_EQ(IniLineAt(text, at + 2), line) << key;
+    }
 }
 
 // ---- LanguageID integers ---------------------------------------------------

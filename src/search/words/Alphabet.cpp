@@ -17,20 +17,41 @@ std::string ToUtf8(std::int32_t c) {
 }
 
 // The text in upper case, character by character (simple mappings, so that
-// ß stays one character and is left to the alphabet's folds).
-std::string Upper(std::string_view text) {
-    std::string upper;
+// ß stays one character and is left to the alphabet's folds); false when
+// the text is not UTF-8.
+bool Upper(std::string_view text, std::string& upper) {
+    upper.clear();
     std::size_t i = 0;
     while (i < text.size()) {
         std::int32_t c = 0;
         const std::size_t length = Utf8SequenceLength(text, i, c);
         if (length == 0) {
-            throw EAlphabetError("\"" + std::string(text) + "\" is not UTF-8 text");
+            return false;
         }
         upper += ToUtf8(u_toupper(c));
         i += length;
     }
-    return upper;
+    return true;
+}
+
+// The characters of UTF-8 text.
+std::size_t Characters(std::string_view text) {
+    std::size_t count = 0;
+    std::int32_t c = 0;
+    for (std::size_t i = 0; i < text.size();
+         i += std::max<std::size_t>(1, Utf8SequenceLength(text, i, c))) {
+        ++count;
+    }
+    return count;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + AlphabetText(text) + "\"";
+}
+
+std::string FoldsOntoTooMany(std::string_view from) {
+    return Quoted(from) + " folds onto more than " + std::to_string(TAlphabet::MaxFoldTiles) +
+           " tiles";
 }
 
 } // namespace
@@ -40,16 +61,31 @@ TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
     if (definition.Tiles.empty()) {
         throw EAlphabetError("the alphabet has no tiles");
     }
-    for (const auto& [text, value] : definition.Tiles) {
-        const std::string tile = Upper(text);
+    if (definition.Tiles.size() > MaxTiles) {
+        throw EAlphabetError("more than " + std::to_string(MaxTiles) + " tiles",
+                             TAlphabetPart::Tiles, MaxTiles);
+    }
+    std::string tile;
+    for (std::size_t i = 0; i < definition.Tiles.size(); ++i) {
+        const auto& [text, value] = definition.Tiles[i];
+        const auto fail = [i](const std::string& why) {
+            return EAlphabetError(why, TAlphabetPart::Tiles, i);
+        };
+        if (!Upper(text, tile)) {
+            throw fail(Quoted(text) + " is not UTF-8 text");
+        }
         if (tile.empty()) {
-            throw EAlphabetError("a tile has no letters");
+            throw fail("a tile has no letters");
+        }
+        if (Characters(tile) > MaxTileLetters) {
+            throw fail("tile " + AlphabetText(tile) + " has more than " +
+                       std::to_string(MaxTileLetters) + " letters");
         }
         if (value < 0) {
-            throw EAlphabetError("tile " + tile + " has a value below 0");
+            throw fail("tile " + tile + " has a value below 0");
         }
         if (!TileOf.emplace(tile, static_cast<TTile>(TileTexts.size())).second) {
-            throw EAlphabetError("tile " + tile + " is given twice");
+            throw fail("tile " + tile + " is given twice");
         }
         TileTexts.push_back(tile);
         TileValues.push_back(value);
@@ -60,12 +96,25 @@ TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
         LongestTile = std::max(LongestTile, tile.size());
     }
     std::vector<TTile> scratch;
-    for (const auto& [from, to] : definition.Folds) {
+    std::string text;
+    for (std::size_t i = 0; i < definition.Folds.size(); ++i) {
+        const auto& [from, to] = definition.Folds[i];
+        const auto fail = [i](const std::string& why) {
+            return EAlphabetError(why, TAlphabetPart::Folds, i);
+        };
         std::int32_t c = 0;
         if (from.empty() || Utf8SequenceLength(from, 0, c) != from.size()) {
-            throw EAlphabetError("the fold of \"" + from + "\" is not of one character");
+            throw fail("the fold of " + Quoted(from) + " is not of one character");
         }
-        Folds[u_toupper(c)] = Upper(to);
+        if (!Upper(to, text)) {
+            throw fail(Quoted(to) + " is not UTF-8 text");
+        }
+        // A longer text cannot be so few tiles; it is refused before it
+        // is copied into the table below, once for each of its accents.
+        if (Characters(text) > MaxFoldTiles * MaxTileLetters) {
+            throw fail(FoldsOntoTooMany(from));
+        }
+        Folds[u_toupper(c)] = text;
     }
     FoldTable.resize(TableSize);
     DirectTile.assign(TableSize, -1);
@@ -88,11 +137,29 @@ TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
         }
     }
     // Only now can the folds be tried: each must end in tiles.
-    for (const auto& [from, to] : definition.Folds) {
+    for (std::size_t i = 0; i < definition.Folds.size(); ++i) {
+        const auto& [from, to] = definition.Folds[i];
         if (!Cut(from, scratch)) {
-            throw EAlphabetError("\"" + from + "\" folds to \"" + to + "\", which is no tiles");
+            throw EAlphabetError(Quoted(from) + " folds to " + Quoted(to) + ", which is no tiles",
+                                 TAlphabetPart::Folds, i);
+        }
+        if (scratch.size() > MaxFoldTiles) {
+            throw EAlphabetError(FoldsOntoTooMany(from), TAlphabetPart::Folds, i);
         }
     }
+}
+
+std::string AlphabetText(std::string_view text) {
+    // A tile's worth of bytes, at most, cut on a character's first byte.
+    constexpr std::size_t Shown = TAlphabet::MaxTileLetters * 4;
+    if (text.size() <= Shown) {
+        return std::string(text);
+    }
+    std::size_t cut = Shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 std::string TAlphabet::FoldDirect(std::int32_t c) const {

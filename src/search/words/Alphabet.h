@@ -23,10 +23,22 @@
 #include <utility>
 #include <vector>
 
-// An alphabet that cannot be built; the text says why.
+// Where in a definition an alphabet's fault lies.
+enum class TAlphabetPart {
+    Whole, // the alphabet as a whole
+    Tiles, // a tile, at Entry in Tiles
+    Folds, // a fold, at Entry in Folds
+};
+
+// An alphabet that cannot be built; the text says why, Part and Entry where.
 class EAlphabetError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    EAlphabetError(const std::string& what, TAlphabetPart part, std::size_t entry)
+        : std::runtime_error(what), Part(part), Entry(entry) {}
+
+    TAlphabetPart Part = TAlphabetPart::Whole;
+    std::size_t Entry = 0;
 };
 
 // An alphabet as its file gives it: the tiles in order, with their values
@@ -38,13 +50,26 @@ struct TAlphabetDefinition {
     bool FoldAccents = false;
 };
 
+// A text of a definition as a message shows it: a long one is cut after a
+// tile's worth of bytes, "..." marking the cut.
+std::string AlphabetText(std::string_view text);
+
 // A tile's number: its place in the alphabet, from 0.
 using TTile = std::int32_t;
 
 class TAlphabet {
   public:
-    // Raises EAlphabetError when the definition has no tiles, a tile twice, a value
-    // below 0, or a fold whose text is no tiles.
+    // What an alphabet may hold: far more than any word game has (33 tiles,
+    // tiles of two letters, folds onto two tiles), and little enough that
+    // building one and cutting words stay cheap whatever a file asks for.
+    static constexpr std::size_t MaxTiles = 256;
+    static constexpr std::size_t MaxTileLetters = 8; // characters of one tile
+    static constexpr std::size_t MaxFoldTiles = 4;   // tiles one character folds onto
+
+    // Raises EAlphabetError when the definition has no tiles or more than
+    // MaxTiles, a tile twice or of more than MaxTileLetters characters, a
+    // value below 0, text that is not UTF-8, or a fold whose text is no
+    // tiles or more than MaxFoldTiles.
     explicit TAlphabet(const TAlphabetDefinition& definition);
 
     const std::string& Name() const { return AlphabetName; }
