@@ -82,10 +82,11 @@ constexpr TOptionDecl Options[] = {
      [](std::string_view value, TFindArgs& args) -> std::string {
          // The range is the options' check too; here the text shows the
          // value as typed.
-         if (!ParseNumber(value, args.Search.Blanks) ||
-             args.Search.Blanks > TSearchOptions::MaxBlanks) {
+         unsigned blanks = 0;
+         if (!ParseNumber(value, blanks) || blanks > TSearchOptions::MaxBlanks) {
              return "--blanks takes a number from 0 to 255, not " + Quoted(value);
          }
+         args.Search.Blanks = blanks;
          return "";
      }},
     {"--min", TValueKind::Required,

@@ -10,7 +10,7 @@ namespace {
 
 // The first option phrase mode cannot take, or null.
 const char* NotWithPhrases(const TSearchOptions& options) {
-    if (options.Blanks > 0) {
+    if (options.Blanks) {
         return "--blanks";
     }
     if (options.Pattern) {
@@ -39,8 +39,8 @@ bool IsAscii(std::string_view text) {
 // (the Kelvin sign folds onto k), and the pattern is ASCII too. The scan
 // then decides alone, as for bytes, with no second test of each hit.
 bool CharsAreBytes(const TSearchOptions& options) {
-    return options.Letters == TLetterMode::Chars && options.Blanks == 0 && !options.IgnoreCase &&
-           !options.Alphabet && IsAscii(options.Word) &&
+    return options.Letters == TLetterMode::Chars && options.Blanks.value_or(0) == 0 &&
+           !options.IgnoreCase && !options.Alphabet && IsAscii(options.Word) &&
            (!options.Pattern || IsAscii(*options.Pattern));
 }
 
@@ -60,7 +60,7 @@ TLetterMode LocaleLetterMode() {
 
 std::string SearchOptionsError(const TSearchOptions& options) {
     if (options.Blanks > TSearchOptions::MaxBlanks) {
-        return "--blanks takes a number from 0 to 255, not '" + std::to_string(options.Blanks) +
+        return "--blanks takes a number from 0 to 255, not '" + std::to_string(*options.Blanks) +
                "'";
     }
     if (options.MaxWords &&
@@ -107,14 +107,15 @@ std::string SearchOptionsError(const TSearchOptions& options) {
 }
 
 bool HasWordMode(const TSearchOptions& options) {
-    return options.Blanks > 0 || options.MinLetters || options.MaxLetters || options.Exact ||
-           options.Pattern || (options.Letters != TLetterMode::Bytes && !CharsAreBytes(options)) ||
+    return options.Blanks.value_or(0) > 0 || options.MinLetters || options.MaxLetters ||
+           options.Exact || options.Pattern ||
+           (options.Letters != TLetterMode::Bytes && !CharsAreBytes(options)) ||
            options.IgnoreCase || options.Alphabet;
 }
 
 TWordModes WordModesOf(const TSearchOptions& options) {
     TWordModes modes;
-    modes.Blanks = options.Blanks;
+    modes.Blanks = options.Blanks.value_or(0);
     modes.MinLetters = options.MinLetters.value_or(modes.MinLetters);
     modes.MaxLetters = options.MaxLetters.value_or(modes.MaxLetters);
     modes.Exact = options.Exact;

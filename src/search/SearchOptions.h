@@ -39,8 +39,9 @@ struct TSearchOptions {
     // Upper and lower case are one letter (ASCII letters in byte mode;
     // Unicode simple case folding with characters).
     bool IgnoreCase = false;
-    // Letters of a hit that may be blank tiles, 0 to MaxBlanks.
-    unsigned Blanks = 0;
+    // Letters of a hit that may be blank tiles, 0 to MaxBlanks; unset:
+    // none, and not given (phrase mode takes no blanks, not even 0).
+    std::optional<unsigned> Blanks;
     // Letters of a hit (in phrase mode, of each word); unset: no bound.
     std::optional<std::size_t> MinLetters;
     std::optional<std::size_t> MaxLetters;

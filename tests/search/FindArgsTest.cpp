@@ -155,6 +155,12 @@ TEST(FindArgsTest, UsageErrors) {
         // The options' own check, before a missing word.
         {{"--min", "5", "--max", "4"}, "--min is more than --max", false},
         {{"--exact", "--phrases", "listen"}, "--exact cannot be used with --phrases", false},
+        // A word-only option is refused in phrase mode at any value, and a
+        // phrase-only one outside it.
+        {{"--phrases", "--blanks", "0", "listen"}, "--blanks cannot be used with --phrases", false},
+        {{"--blanks=0", "--phrases", "listen"}, "--blanks cannot be used with --phrases", false},
+        {{"--phrases", "--pattern=", "listen"}, "--pattern cannot be used with --phrases", false},
+        {{"--max-words", "1", "listen"}, "--max-words needs --phrases", false},
         {{"--pattern", "[", "listen"}, "pattern has a [ without its ]", false},
     };
     for (const auto& c : cases) {

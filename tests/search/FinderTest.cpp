@@ -441,6 +441,7 @@ TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {
 TEST_F(FinderTest, PhrasesUsageErrors) {
     ExpectUsageErrors({
         {{"--phrases", "--blanks", "1", "listen", Dict}, "--blanks cannot be used with --phrases"},
+        {{"--phrases", "--blanks", "0", "listen", Dict}, "--blanks cannot be used with --phrases"},
         {{"--phrases", "--pattern", "?a*", "listen", Dict},
          "--pattern cannot be used with --phrases"},
         {{"--exact", "--phrases", "listen", Dict}, "--exact cannot be used with --phrases"},

@@ -60,6 +60,13 @@ TEST(SearchOptionsTest, ErrorTexts) {
              o.Blanks = 1;
          },
          "--blanks cannot be used with --phrases"},
+        // Given is given, whatever the value.
+        {"phrases and 0 blanks",
+         [](TSearchOptions& o) {
+             o.Phrases = true;
+             o.Blanks = 0;
+         },
+         "--blanks cannot be used with --phrases"},
         {"phrases and pattern",
          [](TSearchOptions& o) {
              o.Phrases = true;
@@ -105,6 +112,10 @@ TEST(SearchOptionsTest, CoreOptionsFollowTheSearch) {
     EXPECT_EQ(none.MinLetters, 0u);
     EXPECT_EQ(none.MaxLetters, ~std::size_t{0});
     EXPECT_FALSE(none.HasPattern);
+    // No blank is no word mode: the plain scan decides alone.
+    options.Blanks = 0;
+    EXPECT_FALSE(HasWordMode(options));
+    EXPECT_EQ(WordModesOf(options).Blanks, 0u);
     // An empty pattern is still a pattern: it matches only the empty line.
     options.Pattern = "";
     EXPECT_TRUE(HasWordMode(options));
