@@ -138,7 +138,8 @@ TAlphabetDefinition ReadDefinition(const std::string& path) {
     }
     definition.FoldAccents =
         StrToIntDef(ini.ReadLast("Alphabet", "FoldAccents").value_or("0"), 0) != 0;
-    const std::vector<TIniEntry> tiles = ini.ReadSectionEntries("Tiles");
+    // One entry past a limit is enough for the alphabet to refuse them.
+    const std::vector<TIniEntry> tiles = ini.ReadSectionEntries("Tiles", TAlphabet::MaxTiles + 1);
     for (const TIniEntry& tile : tiles) {
         const std::int32_t points = StrToIntDef(tile.Value, -1);
         if (points < 0) {
@@ -147,7 +148,7 @@ TAlphabetDefinition ReadDefinition(const std::string& path) {
         }
         definition.Tiles.emplace_back(tile.Key, points);
     }
-    const std::vector<TIniEntry> folds = ini.ReadSectionEntries("Folds");
+    const std::vector<TIniEntry> folds = ini.ReadSectionEntries("Folds", TAlphabet::MaxFolds + 1);
     for (const TIniEntry& fold : folds) {
         definition.Folds.emplace_back(fold.Key, fold.Value);
     }

@@ -159,7 +159,8 @@ TIniValues TIniFile::ReadSectionValues(std::string_view section) const {
     return values;
 }
 
-std::vector<TIniEntry> TIniFile::ReadSectionEntries(std::string_view section) const {
+std::vector<TIniEntry> TIniFile::ReadSectionEntries(std::string_view section,
+                                                    std::size_t most) const {
     std::vector<TIniEntry> entries;
     if (const TSection* s = FindSection(section)) {
         // Counted on from one line to the next, so the whole walk reads
@@ -167,6 +168,9 @@ std::vector<TIniEntry> TIniFile::ReadSectionEntries(std::string_view section) co
         std::size_t counted = 0;
         std::size_t number = 1;
         ForEachLine(Text, s->Begin, s->End, [&](std::string_view line, std::size_t at) {
+            if (entries.size() == most) {
+                return;
+            }
             if (auto kv = SplitKeyValue(line)) {
                 number += LineEnds(Text, counted, at);
                 counted = at;

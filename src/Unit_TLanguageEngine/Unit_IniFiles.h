@@ -46,8 +46,10 @@ class TIniFile {
     // Every key=value line of the section, keys and values stripped. When the
     // section occurs more than once, only its last occurrence counts.
     TIniValues ReadSectionValues(std::string_view section) const;
-    // The same lines, each with its line number.
-    std::vector<TIniEntry> ReadSectionEntries(std::string_view section) const;
+    // The same lines, each with its line number; only the first most of
+    // them.
+    std::vector<TIniEntry> ReadSectionEntries(std::string_view section,
+                                              std::size_t most = SIZE_MAX) const;
     // The value of the key's last occurrence in the section.
     std::optional<std::string> ReadLast(std::string_view section, std::string_view key) const;
 

@@ -147,6 +147,16 @@ std::string Letters() {
     return tiles;
 }
 
+// n folds of characters from U+4E00 on, each onto tile A.
+std::string Folds(int n) {
+    std::string folds;
+    for (int i = 0; i < n; ++i) {
+        AppendUtf8(0x4E00 + i, folds);
+        folds += "=A\n";
+    }
+    return folds;
+}
+
 TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
     const std::string head = "[Alphabet]\nName=Test\n";
     const std::string tiles = head + "[Tiles]\n" + Letters(); // lines 1 to 29
@@ -182,6 +192,7 @@ TEST(AlphabetsTest, MalformedFilesAreRefusedWithTheirReason) {
          ", line 6: \"Æ\" folds onto more than 4 tiles"},
         {"a fold onto millions of tiles", tiles + "[Folds]\nO=" + std::string(3900000, 'A') + "\n",
          ", line 31: \"O\" folds onto more than 4 tiles"},
+        {"4097 folds", tiles + "[Folds]\n" + Folds(4097), ", line 4127: more than 4096 folds"},
         {"a lone surrogate in UTF-16",
          std::string("\xFF\xFE[\0A\0]\0\n\0N\0a\0m\0e\0=\0\x00\xD8\n\0", 24),
          ", line 2: not UTF-16 text"},
@@ -229,7 +240,7 @@ TEST(AlphabetsTest, EncodingsAndTheLimitsEdgesAreRead) {
         return bytes;
     };
     std::string manyTiles = "[Alphabet]\nName=Many\n[Tiles]\n";
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 255; ++i) {
         manyTiles += "Q" + std::to_string(i) + "=1\n";
     }
     const std::vector<std::pair<const char*, std::string>> cases = {
@@ -249,8 +260,10 @@ TEST(AlphabetsTest, EncodingsAndTheLimitsEdgesAreRead) {
         EXPECT_EQ(alphabet.TileText(1), "ABCDEFGH") << what;
         EXPECT_EQ(Tiles(alphabet, "æß\xF0\x9F\x98\x80"), "A A A A ABCDEFGH Ñ") << what;
     }
-    WriteFileBytes(path, manyTiles);
-    EXPECT_EQ(TAlphabet(ReadAlphabetFile(path)).TileCount(), 256u);
+    WriteFileBytes(path, manyTiles + "A=1\n[Folds]\n" + Folds(4096));
+    const TAlphabet many(ReadAlphabetFile(path));
+    EXPECT_EQ(many.TileCount(), 256u);
+    EXPECT_EQ(Tiles(many, "\xE4\xB8\x80\xE4\xBF\xBF"), "A A"); // U+4E00, U+4FFF
 }
 
 // What stands where a file should is named, not taken for an empty file.

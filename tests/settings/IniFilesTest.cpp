@@ -90,6 +90,10 @@ TEST(IniFileTest, EntriesCarryTheirLineNumbers) {
         got.emplace_back(entry.Key, entry.Value, entry.Line);
     }
     EXPECT_EQ(got, want);
+    const std::vector<TIniEntry> firstTwo = TIniFile(text).ReadSectionEntries("S", 2);
+    ASSERT_EQ(firstTwo.size(), 2u);
+    EXPECT_EQ(firstTwo[1].Key, "b");
+    EXPECT_EQ(firstTwo[1].Line, 8u);
     for (const auto& [key, value, line] : want) {
         const std::size_t at = text.find(key + (key == "b" ? " =" : "="));
         EXPECT_EQ(IniLineAt(text, at), line) << key;

@@ -95,6 +95,10 @@ TAlphabet::TAlphabet(const TAlphabetDefinition& definition)
         }
         LongestTile = std::max(LongestTile, tile.size());
     }
+    if (definition.Folds.size() > MaxFolds) {
+        throw EAlphabetError("more than " + std::to_string(MaxFolds) + " folds",
+                             TAlphabetPart::Folds, MaxFolds);
+    }
     std::vector<TTile> scratch;
     std::string text;
     for (std::size_t i = 0; i < definition.Folds.size(); ++i) {

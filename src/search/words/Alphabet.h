@@ -60,16 +60,18 @@ using TTile = std::int32_t;
 class TAlphabet {
   public:
     // What an alphabet may hold: far more than any word game has (33 tiles,
-    // tiles of two letters, folds onto two tiles), and little enough that
-    // building one and cutting words stay cheap whatever a file asks for.
+    // tiles of two letters, folds onto two tiles, a few folds besides the
+    // accents'), and little enough that building one and cutting words
+    // stay cheap whatever a file asks for.
     static constexpr std::size_t MaxTiles = 256;
     static constexpr std::size_t MaxTileLetters = 8; // characters of one tile
-    static constexpr std::size_t MaxFoldTiles = 4;   // tiles one character folds onto
+    static constexpr std::size_t MaxFolds = 4096;
+    static constexpr std::size_t MaxFoldTiles = 4; // tiles one character folds onto
 
     // Raises EAlphabetError when the definition has no tiles or more than
     // MaxTiles, a tile twice or of more than MaxTileLetters characters, a
-    // value below 0, text that is not UTF-8, or a fold whose text is no
-    // tiles or more than MaxFoldTiles.
+    // value below 0, text that is not UTF-8, more than MaxFolds folds, or a
+    // fold whose text is no tiles or more than MaxFoldTiles.
     explicit TAlphabet(const TAlphabetDefinition& definition);
 
     const std::string& Name() const { return AlphabetName; }
