@@ -301,6 +301,9 @@ void TSearchOptionsPanel::RefreshLanguage() {
     OptionIgnoreCase->setText(Text(amsgIgnoreCaseCaption));
     OptionPhrases->setText(Text(amsgPhrasesCaption));
     PhraseWordsLabel->setText(Text(amsgPhraseWordsCaption));
+    // The count stands between the two captions, which name it together.
+    OptionMaxWords->setAccessibleName(Text(amsgPhrasesCaption) + QLatin1Char(' ') +
+                                      Text(amsgPhraseWordsCaption));
 }
 
 // Phrases take neither blanks, a pattern nor every letter (the finder refuses

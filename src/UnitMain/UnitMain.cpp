@@ -123,8 +123,12 @@ TFormMain::TFormMain(QWidget* parent)
     CreateResultsPopup();
     CreateSearchOptions();
     CreateDictionariesMenu();
+    // Tab follows the reading order: the left column, the right one, then
+    // the search options below them.
     setTabOrder(WordInput, Results);
     setTabOrder(Results, EditDicFileName);
+    setTabOrder(EditDicFileName, SpeedButton1);
+    setTabOrder(SpeedButton1, GS);
     WordInput->setFocus();
 
     // As with any window of the platform, an error while the window is being
@@ -284,13 +288,15 @@ void TFormMain::CreateDictionaryArea() {
     EditDicFileName->setFrame(false);
     EditDicFileName->setLayoutDirection(Qt::LeftToRight);
     EditDicFileName->setToolTipDuration(HintDisplayMs);
+    // The caption names the field for screen readers.
+    StaticText1->setBuddy(EditDicFileName);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setGeometry(464, 48, 21, 21);
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setFocusPolicy(Qt::TabFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormMain::SpeedButton1Click);
 
     SDResults.DefaultSuffix = QStringLiteral("txt");
@@ -315,7 +321,13 @@ void TFormMain::CreateResultsPopup() {
     connect(FindWordsItem, &QAction::triggered, this, &TFormMain::FindWordsItemClick);
     connect(Results, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FindWordsItem->setEnabled(SelectedWord().has_value());
+        PopupRow = Results->currentIndex();
         PMResults->popup(Results->viewport()->mapToGlobal(at));
+    });
+    // The menu closes before its command runs: the row it was opened on is
+    // kept until then.
+    connect(PMResults, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { PopupRow = QPersistentModelIndex(); });
     });
 }
 
@@ -354,9 +366,12 @@ void TFormMain::RefreshLanguage() {
     FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
     Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
     DictionariesMenu->menuAction()->setText(DisplayText(Msg(amsgDictionariesCaption)));
+    Results->setAccessibleName(DisplayText(Msg(amsgResultsName)));
     SearchOptionsPanel->RefreshLanguage();
     ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
+    // Screen readers hear what a click does now.
+    GS->setAccessibleName(DisplayText(Msg(Searching == 1 ? msgStop : msgGo)));
     LoadQtTexts();
 }
 
@@ -545,6 +560,7 @@ void TFormMain::ShowLook(bool searching) {
     GS->setPixmap(
         TransparentPicture(searching ? QStringLiteral(":/Stop.png") : QStringLiteral(":/Go.png")));
     GS->setToolTip(DisplayText(Msg(searching ? msgStop : msgGo)));
+    GS->setAccessibleName(DisplayText(Msg(searching ? msgStop : msgGo)));
 }
 
 // The path field shows the start of a path set into it, as a native edit
@@ -618,6 +634,21 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
         GSClick();
         return;
     }
+    // Enter in a field (which passes it on) starts the search, as in the
+    // word field; on "..." it opens the chooser.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget* focused = QApplication::focusWidget();
+    if (enter && focused == SpeedButton1) {
+        event->accept();
+        SpeedButton1->click();
+        return;
+    }
+    if (enter && Searching != 1 &&
+        (focused == EditDicFileName || SearchOptionsPanel->isAncestorOf(focused))) {
+        event->accept();
+        GSClick();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -657,11 +688,16 @@ std::optional<QString> TFormMain::SelectedWord() const {
     return selected.constFirst().siblingAtColumn(0).data(Qt::DisplayRole).toString();
 }
 
+// From the list's pop-up menu it copies the row the menu was opened on,
+// wherever the focus went meanwhile; else (Ctrl+C) the selected row of the
+// focused list.
 void TFormMain::CopyItemClick() {
-    if (!Results->hasFocus()) {
-        return;
+    std::optional<QString> word;
+    if (PopupRow.isValid()) {
+        word = QModelIndex(PopupRow).siblingAtColumn(0).data(Qt::DisplayRole).toString();
+    } else if (Results->hasFocus()) {
+        word = SelectedWord();
     }
-    const std::optional<QString> word = SelectedWord();
     if (!word) {
         return;
     }

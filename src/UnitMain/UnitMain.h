@@ -8,6 +8,7 @@
 #include "search/SearchWords.h"
 
 #include <QLabel>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <cstdint>
@@ -188,6 +189,8 @@ class TFormMain : public QWidget, public TSearchHost {
     // The dictionary in the path field is the user's choice, not the
     // language's proposal.
     bool DictionaryByUser = false;
+    // The row the list's pop-up menu was opened on, while it is open.
+    QPersistentModelIndex PopupRow;
 };
 
 // The program's main window, between its creation and destruction.

@@ -30,7 +30,7 @@ std::string MessageTable[msgCount];
 // Listed in TAddedMessage order.
 const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"FindWordsCaption", "Find words in this word"},
-    {"SearchOptionsCaption", "Search options"},
+    {"SearchOptionsCaption", "Search &options"},
     {"BlanksCaption", "Blank tiles:"},
     {"MinLettersCaption", "Min. letters:"},
     {"MaxLettersCaption", "Max. letters:"},
@@ -49,10 +49,11 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"LettersColumn", "Letters"},
     {"ScoreColumn", "Score"},
     {"AlphabetsLeftOut", "Alphabet files left out:"},
-    {"DictionariesCaption", "Dictionaries"},
+    {"DictionariesCaption", "&Dictionaries"},
     {"ShippedDictionariesCaption", "Shipped with the program"},
     {"WordListsCaption", "Word lists of the system"},
     {"RecentDictionariesCaption", "Last chosen"},
+    {"ResultsName", "Words found"},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -78,6 +78,7 @@ enum TAddedMessage : int {
     amsgShippedDictionariesCaption,
     amsgWordListsCaption,
     amsgRecentDictionariesCaption,
+    amsgResultsName,
     amsgCount
 };
 

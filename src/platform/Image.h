@@ -1,6 +1,7 @@
 #pragma once
-// A picture that reacts to a click of the left mouse button: pressed and
-// released on the picture.
+// A picture that works as a button: a click of the left mouse button
+// (pressed and released on the picture), or Space or Enter while it holds
+// the focus, which Tab gives it.
 
 #include <QLabel>
 
@@ -14,6 +15,8 @@ class TImage : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool Pressed = false;

@@ -184,6 +184,44 @@ class TestCopyAndMenus : public QObject {
         Fx->Ui().PMResults->hide();
     }
 
+    // The pop-up menu's Copy Item copies the row the menu was opened on, also
+    // when the focus stayed in the word field (as it may where the window
+    // system's menu request comes without a click on the list).
+    void copyItemFromThePopupWithTheFocusInTheWordField_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("third row") << 2 << "b";
+        QTest::newRow("no row") << -1 << "before";
+    }
+
+    void copyItemFromThePopupWithTheFocusInTheWordField() {
+        QFETCH(int, row);
+        QFETCH(QString, clipboard);
+        StartWith({FullTestLanguage(1, "Alpha")});
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\na\n"),
+                        QStringLiteral("ab"));
+        QTableView* results = Fx->Ui().Results;
+        QVERIFY(Fx->Ui().WordInput->hasFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (row >= 0) {
+            results->selectionModel()->setCurrentIndex(results->model()->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect);
+        }
+        const QPoint at(5, 5);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at,
+                                  results->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(results->viewport(), &request);
+        QVERIFY(QTest::qWaitFor([&] { return Fx->Ui().PMResults->isVisible(); }));
+        QVERIFY(Fx->Ui().WordInput->hasFocus());
+        ChooseFromPopup(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        // Afterwards Copy Item needs the focused list again.
+        QGuiApplication::clipboard()->setText(QStringLiteral("after"));
+        QTest::qWait(0);
+        TriggerCommand(Form, "CopyItem");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("after"));
+    }
+
     // "Find words in this word", after Copy Item: the row becomes the source
     // word and the search runs; with no row selected the command is greyed.
     void findWordsInThisWordSearchesTheRow() {

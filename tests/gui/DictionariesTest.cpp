@@ -394,7 +394,7 @@ class TestDictionaries : public QObject {
         const QList<QAction*> file = Fx->Ui().FileMenu->actions();
         const qsizetype print = file.indexOf(Fx->Ui().Action_PrintList);
         QCOMPARE(file.value(print + 1), menu->menuAction());
-        QCOMPARE(menu->menuAction()->text(), QStringLiteral("Dictionaries"));
+        QCOMPARE(menu->menuAction()->text(), QStringLiteral("&Dictionaries"));
     }
 
     // Choosing an entry sets the field; the last five chosen, newest first,

@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "search/SearchWords.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -176,12 +177,12 @@ class TestFormMain : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(Form));
         QCOMPARE(QApplication::focusWidget(), Fx->Ui().WordInput);
         QList<QWidget*> order;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget();
         }
-        QCOMPARE(order,
-                 (QList<QWidget*>{Fx->Ui().Results, Fx->Ui().EditDicFileName, Fx->Ui().WordInput}));
+        QCOMPARE(order, (QList<QWidget*>{Fx->Ui().Results, Fx->Ui().EditDicFileName,
+                                         Fx->Ui().SpeedButton1, Fx->Ui().GS, Fx->Ui().WordInput}));
     }
 
     // Every caption of every shipped language shows whole: the dictionary
@@ -209,6 +210,20 @@ class TestFormMain : public QObject {
             }
             QCOMPARE(Fx->Ui().StaticText1->pos(), QPoint(260, 28));
             QCOMPARE(Fx->Ui().StaticText1->height(), 20);
+            // File > Dictionaries and View > Search options have their keys,
+            // none of them shared within its menu.
+            for (const char* command : {"Action_Dictionaries", "Action_SearchOptions"}) {
+                QVERIFY2(!QKeySequence::mnemonic(Find<QAction>(Form, command)->text()).isEmpty(),
+                         command);
+            }
+            for (const QMenu* menu : {Fx->Ui().FileMenu, Fx->Ui().ViewMenu}) {
+                QList<QKeySequence> keys;
+                for (const QAction* action : menu->actions()) {
+                    const QKeySequence key = QKeySequence::mnemonic(action->text());
+                    QVERIFY2(key.isEmpty() || !keys.contains(key), qPrintable(action->text()));
+                    keys << key;
+                }
+            }
         }
     }
 
@@ -338,22 +353,37 @@ class TestFormMain : public QObject {
     }
 
     void searchStartsFromEnterOrPicture_data() {
-        QTest::addColumn<bool>("click");
-        QTest::newRow("Enter") << false;
-        QTest::newRow("click on the picture") << true;
+        QTest::addColumn<int>("key"); // pressed on the picture, reached with Tab; 0: a click
+        QTest::addColumn<bool>("enterInWord");
+        QTest::newRow("Enter") << 0 << true;
+        QTest::newRow("click on the picture") << 0 << false;
+        QTest::newRow("Space on the picture") << int(Qt::Key_Space) << false;
+        QTest::newRow("Return on the picture") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter on the picture") << int(Qt::Key_Enter) << false;
     }
 
     void searchStartsFromEnterOrPicture() {
-        QFETCH(bool, click);
+        QFETCH(int, key);
+        QFETCH(bool, enterInWord);
         StartWithAlpha();
         QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
         const QString dictionary = SmallDictionary();
-        if (click) {
+        if (enterInWord) {
+            SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
+        } else {
             Fx->Ui().EditDicFileName->setText(dictionary);
             QTest::keyClicks(Fx->Ui().WordInput, QStringLiteral("aab"));
-            QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
-        } else {
-            SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
+            if (key == 0) {
+                QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
+            } else {
+                for (int i = 0; i < 8 && QApplication::focusWidget() != Fx->Ui().GS; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                QCOMPARE(QApplication::focusWidget(), Fx->Ui().GS);
+                QTest::keyClick(Fx->Ui().GS, Qt::Key(key),
+                                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            }
         }
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "ab", "ba"}));
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
@@ -681,24 +711,77 @@ class TestFormMain : public QObject {
         QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), shown);
     }
 
+    // Screen readers name every control Tab reaches in the interface's
+    // language; the picture by what a click on it does now.
+    void controlsHaveAccessibleNames() {
+        StartWithAlpha();
+        TriggerCommand(Form, "Action_SearchOptions");
+        const auto name = [](QWidget* control) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            return accessible ? accessible->text(QAccessible::Name) : QString();
+        };
+        for (QWidget* control : Form->findChildren<QWidget*>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(Form) &&
+                !control->focusProxy()) {
+                QVERIFY2(!name(control).isEmpty(), qPrintable(control->objectName()));
+            }
+        }
+        QCOMPARE(name(Fx->Ui().EditDicFileName), QStringLiteral("Alpha DicCaption"));
+        QCOMPARE(name(Find<QWidget>(Form, "OptionMaxWords")),
+                 QStringLiteral("Phrases of up to words"));
+        QCOMPARE(name(Fx->Ui().GS), QStringLiteral("Alpha Go"));
+        QString duringScan;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, Form, [&] {
+            if (Searching == 1) {
+                duringScan = name(Fx->Ui().GS);
+            }
+        });
+        poll.start();
+        const QByteArrayList words = ThreeLetterWords(2500);
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("big.txt"), words.join('\n')),
+                        QStringLiteral("abcdefghij"));
+        QCOMPARE(duringScan, QStringLiteral("Alpha Stop"));
+        QCOMPARE(name(Fx->Ui().GS), QStringLiteral("Alpha Go"));
+    }
+
     void chooserButtonSetsThePathUnchecked_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("changes");
-        QTest::newRow("chosen, even if missing") << "/no/such/dictionary.txt" << true;
-        QTest::newRow("cancelled") << "" << false;
+        QTest::addColumn<int>("key"); // pressed on "...", reached with Tab; 0: a click
+        QTest::newRow("chosen, even if missing") << "/no/such/dictionary.txt" << true << 0;
+        QTest::newRow("cancelled") << "" << false << 0;
+        QTest::newRow("chosen with Space")
+            << "/no/such/dictionary.txt" << true << int(Qt::Key_Space);
+        QTest::newRow("chosen with Enter")
+            << "/no/such/dictionary.txt" << true << int(Qt::Key_Return);
     }
 
     void chooserButtonSetsThePathUnchecked() {
         QFETCH(QString, answer);
         QFETCH(bool, changes);
+        QFETCH(int, key);
         StartWithAlpha();
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
         const QString before = Fx->Ui().EditDicFileName->text();
         QList<Seams::TFileDialogRequest> asked;
         Seams::Hooks().OpenFileName = [&](const Seams::TFileDialogRequest& request) {
             asked << request;
             return answer;
         };
-        QTest::mouseClick(Fx->Ui().SpeedButton1, Qt::LeftButton);
+        if (key == 0) {
+            QTest::mouseClick(Fx->Ui().SpeedButton1, Qt::LeftButton);
+        } else {
+            for (int i = 0; i < 8 && QApplication::focusWidget() != Fx->Ui().SpeedButton1; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QCOMPARE(QApplication::focusWidget(), Fx->Ui().SpeedButton1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            // A button clicks when Space is released.
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key));
+        }
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].Directory, QCoreApplication::applicationDirPath());
         QCOMPARE(asked[0].Filter, QString());

@@ -148,7 +148,7 @@ class TestSearchOptions : public QObject {
         QVERIFY(!OptionsCommand()->isChecked());
         QCOMPARE(Fx->Ui().ViewMenu->actions(),
                  (QList<QAction*>{Fx->Ui().LanguagesMenu->menuAction(), OptionsCommand()}));
-        QCOMPARE(OptionsCommand()->text(), QStringLiteral("Search options"));
+        QCOMPARE(OptionsCommand()->text(), QStringLiteral("Search &options"));
         QCOMPARE(Fx->Ui().Model->columnCount(), 1);
         QVERIFY(Fx->Ui().Results->horizontalHeader()->isHidden());
         // Options set but hidden count for nothing.
@@ -290,6 +290,46 @@ class TestSearchOptions : public QObject {
             QCOMPARE(model->index(row, 1).data().toInt(),
                      int(panel.Letters == 1 ? text.size() : text.toUtf8().size()));
         }
+    }
+
+    // Enter in the dictionary field or in any field of the options starts
+    // the search, as in the word field, and the new list replaces the old.
+    void enterInAnyFieldSearches_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("phrases");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList words{"ab", "b", "ba"};
+        QTest::newRow("dictionary") << "EditDicFileName" << false << words;
+        QTest::newRow("blanks") << "OptionBlanks" << false << words;
+        QTest::newRow("min. letters") << "OptionMinLetters" << false << words;
+        QTest::newRow("max. letters") << "OptionMaxLetters" << false << words;
+        QTest::newRow("pattern") << "OptionPattern" << false << words;
+        QTest::newRow("letters") << "OptionLetters" << false << words;
+        QTest::newRow("each word once") << "OptionUnique" << false << words;
+        QTest::newRow("words of a phrase") << "OptionMaxWords" << true << QStringList{"ba", "ab"};
+    }
+
+    void enterInAnyFieldSearches() {
+        QFETCH(QString, field);
+        QFETCH(bool, phrases);
+        QFETCH(QStringList, rows);
+        StartAlpha();
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        OptionsCommand()->trigger();
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\nc\n");
+        SearchWithEnter(*Form, dictionary, QStringLiteral("c"));
+        QCOMPARE(ShownResults(*Form), QStringList{"c"});
+        TPanelValues v;
+        v.Phrases = phrases;
+        SetPanel(v);
+        Fx->Ui().WordInput->setText(QStringLiteral("ab"));
+        auto* control = Find<QWidget>(Form, field.toLatin1().constData());
+        control->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return control->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(ShownResults(*Form), rows);
+        QVERIFY(Fx->Boxes.empty());
     }
 
     // "Each word once" lists a repeated dictionary line once, as
