@@ -42,6 +42,9 @@ const char* const StoredPattern = "OptionPattern";
 // The name of the alphabet chosen; none (or one not installed): letters as
 // written.
 const char* const StoredAlphabet = "OptionAlphabet";
+// The user chose what a letter is: the language's alphabet no longer
+// replaces the choice.
+const TStoredOption StoredLettersChosen{"OptionLettersChosen", 0, 0, 1};
 // The entries of the choice of letters before the alphabets.
 constexpr int BytesChoice = 0;
 constexpr int CharsChoice = 1;
@@ -206,6 +209,10 @@ void TSearchOptionsPanel::CreateControls() {
                 [this, stored = stored](bool on) { Store(stored->Name, on ? 1 : 0); });
     }
     connect(OptionPhrases, &QCheckBox::toggled, this, &TSearchOptionsPanel::ShowApplicable);
+    connect(OptionLetters, &QComboBox::activated, this, [this] {
+        LettersByUser = true;
+        Store(StoredLettersChosen.Name, 1);
+    });
     connect(OptionLetters, &QComboBox::currentIndexChanged, this, [this](int choice) {
         StoreLetters(choice);
         ShowApplicable();
@@ -274,6 +281,7 @@ void TSearchOptionsPanel::LoadSettings() {
     if (!alphabet.empty()) {
         SelectAlphabet(QString::fromStdString(alphabet));
     }
+    LettersByUser = ReadStoredOption(StoredLettersChosen) != 0;
     OptionBlanks->setValue(ReadStoredOption(StoredBlanks));
     OptionMinLetters->setText(BoundText(ReadStoredOption(StoredMinLetters)));
     OptionMaxLetters->setText(BoundText(ReadStoredOption(StoredMaxLetters)));

@@ -38,6 +38,9 @@ class TSearchOptionsPanel : public QWidget {
     // to case) as the user would, remembered for the next start; false, and
     // the choice unchanged, when none has that name.
     bool SelectAlphabet(const QString& name);
+    // True once the user chose what a letter is (also in an earlier run):
+    // a proposal of the language then leaves the choice alone.
+    bool LettersChosen() const { return LettersByUser; }
     // The name of the alphabet chosen; empty while letters are as written.
     QString AlphabetName() const;
     // Why alphabet files were left out of the choice, once: empty
@@ -74,6 +77,7 @@ class TSearchOptionsPanel : public QWidget {
     QComboBox* OptionLetters = nullptr;
     std::vector<std::shared_ptr<const TAlphabet>> Alphabets;
     std::vector<std::string> AlphabetErrors;
+    bool LettersByUser = false;
     QCheckBox* OptionIgnoreCase = nullptr;
     QCheckBox* OptionPhrases = nullptr;
     QSpinBox* OptionMaxWords = nullptr;

@@ -42,7 +42,7 @@ class TFormMain : public QWidget, public TSearchHost {
 
     // Picks the game alphabet of that name in the search options, as the
     // interface's language proposes it; does nothing when the options offer
-    // no such choice.
+    // no such choice or the user chose what a letter is.
     void ProposeAlphabet(const std::string& name);
 
     // TSearchHost

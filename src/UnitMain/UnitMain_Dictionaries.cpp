@@ -319,7 +319,11 @@ void TFormMain::ProposeDictionary() {
 }
 
 void TFormMain::ProposeAlphabet(const std::string& name) {
-    // An alphabet that is not installed leaves the letters as they are.
+    // An alphabet that is not installed, or a choice of the user, leaves the
+    // letters as they are.
+    if (SearchOptionsPanel->LettersChosen()) {
+        return;
+    }
     SearchOptionsPanel->SelectAlphabet(QString::fromUtf8(name));
 }
 

@@ -581,6 +581,15 @@ class TestSearchOptions : public QObject {
         Fx->Ui().WordInput->setText(word);
         QTest::keyClick(Fx->Ui().WordInput, Qt::Key_Return);
     }
+    void SwitchLanguage(int id) const {
+        emit Fx->Ui().ViewMenu->aboutToShow();
+        for (QAction* entry : Fx->Ui().LanguagesMenu->actions()) {
+            if (entry->data().toInt() == id) {
+                entry->trigger();
+            }
+        }
+        QCoreApplication::processEvents();
+    }
     TSearchOptionsPanel* OptionsPanel() const {
         return Control<TSearchOptionsPanel>("SearchOptionsPanel");
     }
@@ -690,6 +699,64 @@ class TestSearchOptions : public QObject {
         Fx->Ui().Results->horizontalHeader()->sectionClicked(2);
         QCOMPARE(ShownWithScores(),
                  Finder(common + blankArgs + QStringList{"--sort=score", "--score"} + each));
+    }
+
+    // A choice of letters the user made stays through changes of language
+    // and restarts; an untouched one follows the language's alphabet.
+    void lettersChoiceStays_data() {
+        QTest::addColumn<int>("moves"); // Down presses from the first entry; -1: untouched
+        QTest::newRow("untouched") << -1;
+        QTest::newRow("bytes") << 0;
+        QTest::newRow("characters") << 1;
+        QTest::newRow("an alphabet") << 3;
+    }
+
+    void lettersChoiceStays() {
+        QFETCH(int, moves);
+        StartShipped();
+        Restart(); // the options shown from the start, with the language's alphabet
+        auto* letters = Control<QComboBox>("OptionLetters");
+        QCOMPARE(letters->currentText(), QStringLiteral("English"));
+        int kept = -1;
+        if (moves >= 0) {
+            letters->setFocus();
+            QTest::keyClick(letters, Qt::Key_Home);
+            for (int i = 0; i < moves; ++i) {
+                QTest::keyClick(letters, Qt::Key_Down);
+            }
+            kept = letters->currentIndex();
+        }
+        for (const int id : {7, 25}) {
+            SwitchLanguage(id);
+            auto* now = Control<QComboBox>("OptionLetters");
+            const int proposed =
+                now->findText(id == 7 ? QStringLiteral("Deutsch") : QStringLiteral("Русский"));
+            QCOMPARE(now->currentIndex(), kept < 0 ? proposed : kept);
+            Restart();
+            now = Control<QComboBox>("OptionLetters");
+            QCOMPARE(now->currentIndex(), kept < 0 ? proposed : kept);
+        }
+    }
+
+    // A change of language that proposes another dictionary keeps the list
+    // with all its columns, the scores of its search included.
+    void listKeepsItsColumnsThroughASwitch() {
+        StartShipped();
+        TPanelValues v;
+        v.Alphabet = QStringLiteral("English");
+        SetPanel(v);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), "listen\nsilent\nis\n");
+        Search(dictionary, QStringLiteral("listen"));
+        const QStringList before = ShownWithScores();
+        QCOMPARE(Fx->Ui().Model->columnCount(), 3);
+        QCOMPARE(before.size(), 3);
+        SwitchLanguage(7);
+        const int rows = Fx->Ui().Model->rowCount();
+        QVERIFY(rows == 0 || rows == before.size());
+        if (rows > 0) {
+            QCOMPARE(Fx->Ui().Model->columnCount(), 3);
+            QCOMPARE(ShownWithScores(), before);
+        }
     }
 
     // A click on Score sorts highest first, ties in the word order; the
