@@ -300,7 +300,6 @@ void TFormMain::CreateDictionaryArea() {
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormMain::SpeedButton1Click);
 
     SDResults.DefaultSuffix = QStringLiteral("txt");
-    SDResults.Filter = QStringLiteral("Text TXT (*.txt) (*.txt);;Any File(*.*) (*)");
 }
 
 void TFormMain::CreateResultsPopup() {
@@ -367,6 +366,8 @@ void TFormMain::RefreshLanguage() {
     Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
     DictionariesMenu->menuAction()->setText(DisplayText(Msg(amsgDictionariesCaption)));
     Results->setAccessibleName(DisplayText(Msg(amsgResultsName)));
+    SDResults.Filter = DisplayText(Msg(amsgTextFilesFilter)) + QStringLiteral(" (*.txt);;") +
+                       DisplayText(Msg(amsgAnyFileFilter)) + QStringLiteral(" (*)");
     SearchOptionsPanel->RefreshLanguage();
     ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));

@@ -10,6 +10,9 @@
 #include "platform/Seams.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <memory>
 #include <string>
@@ -33,9 +36,18 @@ std::vector<std::string> ListEntries(const TResultsModel& model) {
 
 } // namespace
 
+// Save list opens in the folder of the last save, else the user's documents
+// folder (or home, while that does not exist): never wherever the program
+// happened to be started.
 void TFormMain::mmFileSaveClick() {
     Seams::TFileDialogRequest request;
     request.Directory = SDResults.Directory;
+    if (request.Directory.isEmpty()) {
+        request.Directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(request.Directory).isDir()) {
+            request.Directory = QDir::homePath();
+        }
+    }
     request.Filter = SDResults.Filter;
     request.DefaultSuffix = SDResults.DefaultSuffix;
     const QString fileName = Seams::GetSaveFileName(this, request);
@@ -43,6 +55,7 @@ void TFormMain::mmFileSaveClick() {
         return;
     }
     SaveListToFile(fileName, ListEntries(*Model));
+    SDResults.Directory = QFileInfo(fileName).absolutePath();
 }
 
 void TFormMain::mmPrintListClick() {

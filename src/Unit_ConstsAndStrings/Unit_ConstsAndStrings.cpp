@@ -54,6 +54,8 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"WordListsCaption", "Word lists of the system"},
     {"RecentDictionariesCaption", "Last chosen"},
     {"ResultsName", "Words found"},
+    {"TextFilesFilter", "Text TXT (*.txt)"},
+    {"AnyFileFilter", "Any File(*.*)"},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -79,6 +79,8 @@ enum TAddedMessage : int {
     amsgWordListsCaption,
     amsgRecentDictionariesCaption,
     amsgResultsName,
+    amsgTextFilesFilter,
+    amsgAnyFileFilter,
     amsgCount
 };
 

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,6 +174,41 @@ class TestResultList : public QObject {
         QCOMPARE(SaveDialogs[0].DefaultSuffix, QStringLiteral("txt"));
         QCOMPARE(SaveDialogs[0].Filter,
                  QStringLiteral("Text TXT (*.txt) (*.txt);;Any File(*.*) (*)"));
+    }
+
+    // Save list opens in the user's documents folder (home while there is
+    // none), then in the folder of the last save; the file types are named
+    // in the interface's language.
+    void saveOpensInTheLastSavesFolder_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("documents folder") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void saveOpensInTheLastSavesFolder() {
+        QFETCH(bool, documents);
+        Fx->Stop();
+        TTestLanguage language = FullTestLanguage(1, "Alpha");
+        language.Messages["TextFilesFilter"] = "Alpha text";
+        language.Messages["AnyFileFilter"] = "Alpha any";
+        const QString documentsFolder =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(documentsFolder.startsWith(QDir::homePath() + QLatin1Char('/')));
+        if (documents) {
+            QVERIFY(QDir().mkpath(documentsFolder));
+        }
+        Form = Fx->StartWith({language});
+        Fill({"ab"});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.txt"));
+        SaveAs(path);
+        TriggerCommand(Form, "Action_SaveList");
+        TriggerCommand(Form, "Action_SaveList");
+        QCOMPARE(SaveDialogs.size(), std::size_t{2});
+        QCOMPARE(SaveDialogs[0].Directory, documents ? documentsFolder : QDir::homePath());
+        QCOMPARE(SaveDialogs[1].Directory, dir.path());
+        QCOMPARE(SaveDialogs[0].Filter, QStringLiteral("Alpha text (*.txt);;Alpha any (*)"));
+        QCOMPARE(ErrorBoxes(), std::vector<QString>{});
     }
 
     void cancelledSaveWritesNothing() {
