@@ -242,7 +242,18 @@ void TFormMain::DictionariesMenuPopup() {
         entry(QStringLiteral("%1 (%2)").arg(list.Name, QFileInfo(list.Path).fileName()), list.Path);
     }
 
-    const std::vector<QString> recent = ReadRecentDictionaries();
+    // The last chosen, less those listed above already.
+    std::vector<QString> recent = ReadRecentDictionaries();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [this](const QString& path) {
+                                    for (const QAction* action : DictionariesMenu->actions()) {
+                                        if (action->data().toString() == path) {
+                                            return true;
+                                        }
+                                    }
+                                    return false;
+                                }),
+                 recent.end());
     if (!recent.empty()) {
         heading(amsgRecentDictionariesCaption);
     }

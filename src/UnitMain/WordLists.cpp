@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -24,14 +25,26 @@ QString DescriptionText(const QByteArray& text) {
 }
 
 // "deutsch (New German)" names the language in English, which the menu
-// shows; a name without a description stands as it is.
+// shows; a name without a description stands as it is. A variant follows
+// the language after "--" ("American English -- large"), and shows as
+// "American English (large)".
 QString LanguageName(const QString& value) {
+    QString name = value.trimmed();
     const qsizetype open = value.indexOf(QLatin1Char('('));
     const qsizetype close = value.lastIndexOf(QLatin1Char(')'));
     if (open >= 0 && close > open + 1) {
-        return value.mid(open + 1, close - open - 1).trimmed();
+        name = value.mid(open + 1, close - open - 1).trimmed();
     }
-    return value.trimmed();
+    QStringList parts = name.split(QStringLiteral("--"));
+    for (QString& part : parts) {
+        part = part.trimmed();
+    }
+    parts.removeAll(QString());
+    if (parts.size() < 2) {
+        return parts.value(0, name);
+    }
+    const QString language = parts.takeFirst();
+    return QStringLiteral("%1 (%2)").arg(language, parts.join(QStringLiteral(", ")));
 }
 
 } // namespace

@@ -342,6 +342,7 @@ class TestDictionaries : public QObject {
         Fx->WriteFile(QStringLiteral("dict/ngerman"), "Tag\n");
         Fx->WriteFile(QStringLiteral("dict/spanish"), "casa\n");
         Fx->WriteFile(QStringLiteral("dict/american-english"), "cat\n");
+        Fx->WriteFile(QStringLiteral("dict/british-english-huge"), "colour\n");
         Fx->WriteFile(QStringLiteral("wordlist/wngerman"),
                       "Language: deutsch (New German)\nHash-Name: ngerman\n"
                       "Emacsen-Name: german-new8\nCoding-System: utf-8\n");
@@ -354,6 +355,10 @@ class TestDictionaries : public QObject {
                       "Language: american (American English)\nHash-Name: american-english\n\n"
                       "Language: american-large (American English -- large)\n"
                       "Hash-Name: american-english-large\n");
+        // A variant after "--" shows in parentheses, the separator left out.
+        Fx->WriteFile(QStringLiteral("wordlist/wbritish-huge"),
+                      "Language: british-huge (British English -- huge -- 2024)\n"
+                      "Hash-Name: british-english-huge\n");
         // A name that is no file name of the folder is no list.
         Fx->WriteFile(QStringLiteral("wordlist/wevil"),
                       "Language: evil (Evil)\nHash-Name: ../mine.txt\n");
@@ -372,6 +377,8 @@ class TestDictionaries : public QObject {
             QStringLiteral("#Word lists of the system"),
             QStringLiteral("American English (american-english)|") + dict +
                 QStringLiteral("american-english"),
+            QStringLiteral("British English (huge, 2024) (british-english-huge)|") + dict +
+                QStringLiteral("british-english-huge"),
             QStringLiteral("New German (ngerman)|") + dict + QStringLiteral("ngerman"),
             QStringLiteral("Spanish (spanish)|") + dict + QStringLiteral("spanish"),
         };
@@ -414,12 +421,10 @@ class TestDictionaries : public QObject {
         TypePath(chosen[5]);
         ChooseFromMenu(Shipped("Dict_deu.txt"));
         QCOMPARE(Field(), Shipped("Dict_deu.txt"));
+        // The shipped one chosen last is listed above, not again below.
         const QStringList recent = {
-            QStringLiteral("#Last chosen"),
-            Shipped("Dict_deu.txt") + QLatin1Char('|') + Shipped("Dict_deu.txt"),
-            chosen[5] + QLatin1Char('|') + chosen[5],
-            chosen[1] + QLatin1Char('|') + chosen[1],
-            chosen[4] + QLatin1Char('|') + chosen[4],
+            QStringLiteral("#Last chosen"),           chosen[5] + QLatin1Char('|') + chosen[5],
+            chosen[1] + QLatin1Char('|') + chosen[1], chosen[4] + QLatin1Char('|') + chosen[4],
             chosen[3] + QLatin1Char('|') + chosen[3],
         };
         QStringList shown = MenuEntries();
