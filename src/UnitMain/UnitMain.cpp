@@ -11,6 +11,7 @@
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
+#include "search/scan/InOutError.h"
 
 #include <QActionGroup>
 #include <QBitmap>
@@ -540,11 +541,16 @@ void TFormMain::RunScan() {
         }
     });
     RememberSearchedDictionary();
-    if (OptionsShown()) {
-        SearchWithOptions();
-    } else {
-        ListedSearch = TSearchOptions(); // the designed search: bytes
-        SearchWords(DictFileName, *this);
+    try {
+        if (OptionsShown()) {
+            SearchWithOptions();
+        } else {
+            ListedSearch = TSearchOptions(); // the designed search: bytes
+            SearchWords(DictFileName, *this);
+        }
+    } catch (const EInOutError& error) {
+        // The error box names the file it is about.
+        throw EInOutError(error.ErrorCode, std::string(error.what()) + ": \"" + DictFileName + '"');
     }
 }
 
@@ -582,8 +588,12 @@ bool TFormMain::EditDicFileNameExit() {
     }
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Information;
+    box.Owner = this;
     box.Caption = DisplayText(ApplicationTitle());
     box.Text = DisplayText(Msg(msgOtherNameForDicFile));
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        box.Text = DisplayText(Msg(amsgDictionaryIsFolder)) + QLatin1Char('\n') + path;
+    }
     Seams::ShowMessageBox(box);
     EditDicFileName->setText(PathText(DictFileName));
     EditDicFileName->setCursorPosition(0);

@@ -56,6 +56,7 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"ResultsName", "Words found"},
     {"TextFilesFilter", "Text TXT (*.txt)"},
     {"AnyFileFilter", "Any File(*.*)"},
+    {"DictionaryIsFolder", "The dictionary must be a file, not a folder:"},
 };
 
 std::string AddedMessageTable[amsgCount];

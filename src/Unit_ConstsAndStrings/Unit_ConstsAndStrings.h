@@ -81,6 +81,7 @@ enum TAddedMessage : int {
     amsgResultsName,
     amsgTextFilesFilter,
     amsgAnyFileFilter,
+    amsgDictionaryIsFolder,
     amsgCount
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Seams.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <csignal>
 #include <stdexcept>
@@ -59,9 +60,18 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+// The box is centred on the program's window (the active one, else the first
+// shown), not on the screen.
 void ShowException(const std::exception& error) {
     Seams::TMessageBoxRequest box;
     box.Kind = Seams::TBoxKind::Critical;
+    box.Owner = QApplication::activeWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto window = windows.begin(); !box.Owner && window != windows.end(); ++window) {
+        if ((*window)->isVisible() && (*window)->windowType() == Qt::Window) {
+            box.Owner = *window;
+        }
+    }
     box.Caption = DisplayText(Title);
     box.Text = DisplayText(ErrorBoxText(error.what()));
     Seams::ShowMessageBox(box);

@@ -613,29 +613,38 @@ class TestFormMain : public QObject {
     void invalidPathShowsMessageAndRestoresField_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text"); // <path>: the path typed
+        const QString missing = QStringLiteral("Alpha no such file\nAlpha choose another");
+        const QString folder =
+            QStringLiteral("The dictionary must be a file, not a folder:\n<path>");
         QTest::newRow("missing file") << "missing.txt"
-                                      << "aab";
+                                      << "aab" << missing;
         QTest::newRow("folder") << ""
-                                << "aab";
+                                << "aab" << folder;
         QTest::newRow("empty field") << "<empty>"
-                                     << "aab";
+                                     << "aab" << missing;
         QTest::newRow("missing file, empty word") << "missing.txt"
-                                                  << "";
+                                                  << "" << missing;
+        QTest::newRow("folder, empty word") << ""
+                                            << "" << folder;
     }
 
     void invalidPathShowsMessageAndRestoresField() {
         QFETCH(QString, path);
         QFETCH(QString, word);
+        QFETCH(QString, text);
         StartWithAlpha();
         const QString dictionary = SmallDictionary();
         SearchWithEnter(*Form, dictionary, QStringLiteral("aab"));
         const QStringList before = ShownResults(*Form);
 
-        SearchWithEnter(*Form, path == QLatin1String("<empty>") ? QString() : Fx->Path(path), word);
+        const QString typed = path == QLatin1String("<empty>") ? QString() : Fx->Path(path);
+        SearchWithEnter(*Form, typed, word);
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Information));
         QCOMPARE(Fx->Boxes[0].Caption, Title);
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("Alpha no such file\nAlpha choose another"));
+        QCOMPARE(Fx->Boxes[0].Text, QString(text).replace(QStringLiteral("<path>"), typed));
+        QCOMPARE(Fx->Boxes[0].Owner, Form); // centred on the window
         QCOMPARE(Fx->Ui().EditDicFileName->text(), dictionary);
         QCOMPARE(Fx->Ui().EditDicFileName->cursorPosition(), 0);
         QCOMPARE(QString::fromStdString(DictFileName), dictionary);
@@ -673,7 +682,8 @@ class TestFormMain : public QObject {
         QCOMPARE(Fx->Boxes.size(), size_t(1));
         QCOMPARE(int(Fx->Boxes[0].Kind), int(Seams::TBoxKind::Critical));
         QCOMPARE(Fx->Boxes[0].Caption, Title);
-        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("File access denied."));
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("File access denied: \"%1\"").arg(locked));
+        QCOMPARE(Fx->Boxes[0].Owner, Form); // centred on the window
         // The window stays in its searching look; list and count untouched.
         QCOMPARE(Searching, 1);
         QVERIFY(!Fx->Ui().WordInput->isEnabled());
