@@ -346,6 +346,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::RefreshLanguage() {
     // A new language changes the words of the count line, not its number.
+    LoadCountTexts();
     ShowCountLine(static_cast<std::int64_t>(Model->Count()));
     WordInputLabel->setText(DisplayText(Msg(msgWordInputCaption)));
     StaticText1->setText(DisplayText(Msg(msgDicCaption)));
@@ -392,6 +393,29 @@ void TFormMain::LoadQtTexts() {
         QtTexts->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qt"),
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(QtTexts);
+    }
+}
+
+void TFormMain::LoadCountTexts() {
+    CountLocale = QLocale::c();
+    for (std::optional<std::string>& text : CountSingular) {
+        text.reset();
+    }
+    if (!LanguageEngine) {
+        return;
+    }
+    try {
+        const TIniFile file =
+            TIniFile::Load(LanguageEngine->FindLanguage(LanguageEngine->CurrentLangID).FileName);
+        const std::string locale = file.ReadLast("LangOptions", "Locale").value_or("");
+        if (!locale.empty()) {
+            CountLocale = QLocale(QString::fromStdString(locale));
+        }
+        for (int i = 0; i < smsgCount; ++i) {
+            CountSingular[i] = file.ReadLast("Messages", SingularMessageKeys[i]);
+        }
+    } catch (const std::exception&) {
+        // An unreadable file was reported by the language engine already.
     }
 }
 
@@ -450,9 +474,20 @@ void TFormMain::ShowWordCount(std::int64_t n) {
     }
 }
 
+// "There are 12,345 words in list": phrases are counted as phrases, and one
+// takes the singular where the language gives it.
 void TFormMain::ShowCountLine(std::int64_t n) {
-    NumberWords->setText(
-        DisplayText(Msg(msgWords1) + ' ' + std::to_string(n) + ' ' + Msg(msgWords2)));
+    const bool phrases = Model->PhraseRows();
+    const auto half = [this, n, phrases](TSingularMessage one, const std::string& many) {
+        const std::optional<std::string>& singular = CountSingular[one];
+        return DisplayText(n == 1 && singular ? *singular : many);
+    };
+    const QString first =
+        phrases ? half(smsgPhrases1One, Msg(amsgPhrases1)) : half(smsgWords1One, Msg(msgWords1));
+    const QString second =
+        phrases ? half(smsgPhrases2One, Msg(amsgPhrases2)) : half(smsgWords2One, Msg(msgWords2));
+    NumberWords->setText(first + QLatin1Char(' ') + CountLocale.toString(qlonglong(n)) +
+                         QLatin1Char(' ') + second);
 }
 
 // The count line changes every 1000 lines (or 4 MiB) and the list's rows with

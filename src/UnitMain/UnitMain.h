@@ -4,10 +4,12 @@
 // talks to it through TSearchHost.
 
 #include "UnitMain/ScanPacing.h"
+#include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "platform/Image.h"
 #include "search/SearchWords.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPersistentModelIndex>
 #include <QWidget>
 
@@ -83,6 +85,8 @@ class TFormMain : public QWidget, public TSearchHost {
     // language choice could not be stored.
     void TellStoreNotice();
     void LoadQtTexts();
+    // The count line's locale and singular texts from the language file.
+    void LoadCountTexts();
     void CreateMenuBar();
     void CreateSearchArea();
     void CreateDictionaryArea();
@@ -189,6 +193,11 @@ class TFormMain : public QWidget, public TSearchHost {
     // The dictionary in the path field is the user's choice, not the
     // language's proposal.
     bool DictionaryByUser = false;
+    // The count line's number takes this locale's digit grouping (none
+    // without a Locale in the language file); the singular halves are the
+    // language file's, where it gives them.
+    QLocale CountLocale = QLocale::c();
+    std::optional<std::string> CountSingular[smsgCount];
     // The row the list's pop-up menu was opened on, while it is open.
     QPersistentModelIndex PopupRow;
 };

@@ -57,9 +57,14 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"TextFilesFilter", "Text TXT (*.txt)"},
     {"AnyFileFilter", "Any File(*.*)"},
     {"DictionaryIsFolder", "The dictionary must be a file, not a folder:"},
+    {"Phrases1", "There are"},
+    {"Phrases2", "phrases in list"},
 };
 
 std::string AddedMessageTable[amsgCount];
+
+const char* const SingularMessageKeys[smsgCount] = {"Words1One", "Words2One", "Phrases1One",
+                                                    "Phrases2One"};
 
 void Unit_ConstsAndStrings_Start() {
     for (int i = 0; i < msgCount; ++i) {

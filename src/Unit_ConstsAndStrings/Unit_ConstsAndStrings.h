@@ -82,6 +82,8 @@ enum TAddedMessage : int {
     amsgTextFilesFilter,
     amsgAnyFileFilter,
     amsgDictionaryIsFolder,
+    amsgPhrases1,
+    amsgPhrases2,
     amsgCount
 };
 
@@ -91,6 +93,18 @@ extern std::string AddedMessageTable[amsgCount];
 inline const std::string& Msg(TAddedMessage m) {
     return AddedMessageTable[m];
 }
+
+// Keys a language file may give or leave out: the count line's halves for
+// exactly one word or phrase. Where a file has none, the plural halves
+// (Words1/Words2, Phrases1/Phrases2) stand, as they always did.
+enum TSingularMessage : int {
+    smsgWords1One,
+    smsgWords2One,
+    smsgPhrases1One,
+    smsgPhrases2One,
+    smsgCount
+};
+extern const char* const SingularMessageKeys[smsgCount];
 
 // Unit start: every entry of both tables holds its built-in text. Unit
 // stop: all cleared.

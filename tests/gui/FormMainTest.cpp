@@ -2,6 +2,7 @@
 // shows, answered through the seams.
 
 #include "GuiFixture.h"
+#include "UnitMain/ResultsModel.h"
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
@@ -327,26 +328,65 @@ class TestFormMain : public QObject {
                  Fx->Ui().WordInputLabel);
     }
 
+    // The language file gives the locale of the number's digit grouping
+    // (none without one), the phrases' texts, and may give singular texts
+    // for one word or phrase.
     void countSentence_data() {
         QTest::addColumn<bool>("builtIn");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("singular");
+        QTest::addColumn<bool>("phrases");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("built-in texts") << true << qint64(0) << "There are  0  words in list";
-        QTest::newRow("trimmed texts") << false << qint64(12) << "There are 12 words in list";
-        QTest::newRow("no separators")
-            << false << qint64(1234567) << "There are 1234567 words in list";
+        QTest::newRow("built-in texts")
+            << true << "" << false << false << qint64(0) << "There are  0  words in list";
+        QTest::newRow("trimmed texts")
+            << false << "" << false << false << qint64(12) << "There are 12 words in list";
+        QTest::newRow("no separators") << false << "" << false << false << qint64(1234567)
+                                       << "There are 1234567 words in list";
+        QTest::newRow("English grouping") << false << "en" << false << false << qint64(1234567)
+                                          << "There are 1,234,567 words in list";
+        QTest::newRow("German grouping") << false << "de" << false << false << qint64(1234567)
+                                         << "There are 1.234.567 words in list";
+        QTest::newRow("one, no singular texts")
+            << false << "" << false << false << qint64(1) << "There are 1 words in list";
+        QTest::newRow("one, singular texts")
+            << false << "" << true << false << qint64(1) << "There is 1 word in list";
+        QTest::newRow("two, singular texts")
+            << false << "" << true << false << qint64(2) << "There are 2 words in list";
+        QTest::newRow("phrases") << false << "en" << true << true << qint64(12345)
+                                 << "We have 12,345 phrases found";
+        QTest::newRow("one phrase")
+            << false << "" << true << true << qint64(1) << "We have 1 phrase found";
+        QTest::newRow("one phrase, no singular texts")
+            << false << "" << false << true << qint64(1) << "We have 1 phrases found";
     }
-
     void countSentence() {
         QFETCH(bool, builtIn);
+        QFETCH(QString, locale);
+        QFETCH(bool, singular);
+        QFETCH(bool, phrases);
         QFETCH(qint64, count);
         QFETCH(QString, sentence);
         TTestLanguage language = FullTestLanguage(1, "Alpha");
         language.Messages["Words1"] = "There are";
         language.Messages["Words2"] = "words in list";
+        language.Messages["Phrases1"] = "We have";
+        language.Messages["Phrases2"] = "phrases found";
+        if (singular) {
+            language.Messages["Words1One"] = "There is";
+            language.Messages["Words2One"] = "word in list";
+            language.Messages["Phrases2One"] = "phrase found";
+        }
+        if (!locale.isEmpty()) {
+            language.Options["Locale"] = locale.toStdString();
+        }
         StartWith({language});
         if (builtIn) {
             Unit_ConstsAndStrings_Start();
+        }
+        if (phrases) {
+            Fx->Ui().Model->ClearForPhrases();
         }
         Form->ShowWordCount(count);
         QCOMPARE(Fx->Ui().NumberWords->text(), sentence);

@@ -277,8 +277,12 @@ class TestSearchOptions : public QObject {
         const QStringList want = Finder(finder + QStringList{word, dictionary});
         QVERIFY(!want.isEmpty());
         QCOMPARE(ShownResults(*Form), want);
+        // Phrases are counted as phrases: a later text, English in a
+        // language file without it.
         QCOMPARE(Fx->Ui().NumberWords->text(),
-                 QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(want.size()));
+                 (panel.Phrases ? QStringLiteral("There are %1 phrases in list")
+                                : QStringLiteral("Alpha Words1 %1 Alpha Words2"))
+                     .arg(want.size()));
         QCOMPARE(Fx->Ui().Model->headerData(0, Qt::Horizontal).toString(),
                  panel.Phrases ? QStringLiteral("Phrase") : QStringLiteral("Word"));
         // The letters column counts as the search does: characters, and no
@@ -560,7 +564,7 @@ class TestSearchOptions : public QObject {
         QCOMPARE(ShownResults(*Form).constFirst(),
                  QStringLiteral("a a b b c c d d e e f f g g h h i i j j k k l l m m n n o o p p"));
         QCOMPARE(Fx->Ui().NumberWords->text(),
-                 QStringLiteral("Alpha Words1 %1 Alpha Words2").arg(shown));
+                 QStringLiteral("There are %1 phrases in list").arg(shown));
         QCOMPARE(Searching, 0);
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
@@ -930,7 +934,7 @@ class TestSearchOptions : public QObject {
         SearchWithEnter(*Form, dictionary, word);
         QVERIFY(searchingLook);
         QVERIFY(ShownResults(*Form).isEmpty());
-        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 0 Alpha Words2"));
+        QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("There are 0 phrases in list"));
         QCOMPARE(Searching, 0);
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }

@@ -4,6 +4,8 @@
 
 #include "support/Sandbox.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -68,11 +70,18 @@ TEST_F(ShippedLanguagesTest, EveryFileDefinesEveryKeyOnceWithText) {
         const TIniFile ini(text);
         const TIniValues messages = ini.ReadSectionValues("Messages");
         std::multiset<std::string> present;
+        std::multiset<std::string> optional; // the singular texts, where given
         for (const auto& [key, value] : messages) {
-            present.insert(key);
+            const bool singular =
+                std::find(std::begin(SingularMessageKeys), std::end(SingularMessageKeys), key) !=
+                std::end(SingularMessageKeys);
+            (singular ? optional : present).insert(key);
             EXPECT_FALSE(value.empty()) << key;
         }
         EXPECT_EQ(present, std::multiset<std::string>(keys.begin(), keys.end()));
+        for (const std::string& key : optional) {
+            EXPECT_EQ(optional.count(key), 1u) << key;
+        }
         EXPECT_NE(StrToIntDef(ini.ReadLast("LangOptions", "LanguageID").value_or(""), 0), 0);
         EXPECT_FALSE(ini.ReadLast("LangOptions", "LanguageName").value_or("").empty());
     }
