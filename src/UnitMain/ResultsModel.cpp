@@ -66,6 +66,9 @@ std::size_t TResultsModel::PlaceOfRow(std::size_t row) const {
 }
 
 std::string_view TResultsModel::Text(std::size_t row) const {
+    if (Reversed) {
+        row = Shown - 1 - row;
+    }
     if (Phrases) {
         const std::size_t begin = row == 0 ? 0 : PhraseEnds[row - 1];
         return std::string_view(PhraseBytes).substr(begin, PhraseEnds[row] - begin);
@@ -243,7 +246,7 @@ void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     std::vector<std::pair<std::size_t, std::size_t>> held;
     held.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before) {
-        const std::size_t row = static_cast<std::size_t>(index.row());
+        const std::size_t row = InternalRow(static_cast<std::size_t>(index.row()));
         const std::size_t place = PlaceOfRow(row);
         held.emplace_back(GroupAt(place), row - FirstRowOf(place));
     }
@@ -264,8 +267,26 @@ void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     for (qsizetype i = 0; i < before.size(); ++i) {
         const auto [group, hit] = held[static_cast<std::size_t>(i)];
         const std::size_t place = group < placeOf.size() ? placeOf[group] : group;
-        after.append(createIndex(static_cast<int>(FirstRowOf(place) + hit), before[i].column()));
+        after.append(createIndex(static_cast<int>(InternalRow(FirstRowOf(place) + hit)),
+                                 before[i].column()));
     }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TResultsModel::SetReversed(bool reversed) {
+    if (reversed == Reversed) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        after.append(createIndex(
+            static_cast<int>(Shown - 1 - static_cast<std::size_t>(index.row())), index.column()));
+    }
+    Reversed = reversed;
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -336,6 +357,25 @@ void TResultsModel::SortByRank() {
 void TResultsModel::Publish() {
     const std::size_t pending = PendingCount();
     if (pending == 0) {
+        return;
+    }
+    if (Reversed) {
+        // New rows land anywhere from the top: the view starts afresh.
+        beginResetModel();
+        if (Phrases) {
+            Shown = PhraseEnds.size();
+        } else {
+            std::vector<std::size_t> newGroups;
+            Found.Merge(&newGroups);
+            if (Ranked()) {
+                MergeRanks(newGroups);
+                SortByRank();
+                RankedRows = true;
+            }
+            CountRows();
+            Shown = static_cast<std::size_t>(Found.MergedCount());
+        }
+        endResetModel();
         return;
     }
     if (Phrases) {

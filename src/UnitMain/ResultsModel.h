@@ -74,6 +74,9 @@ class TResultsModel : public QAbstractTableModel {
     // them is the result order); persistent indexes follow their words.
     // Phrases keep the order they were found in.
     void SetOrder(TRowOrder order, TLetterCount letters);
+    // Shows the rows of the order set last to first (false: first to last);
+    // persistent indexes follow their words.
+    void SetReversed(bool reversed);
     bool PhraseRows() const { return Phrases; }
     bool HasScores() const { return static_cast<bool>(ScoreOf); }
 
@@ -98,6 +101,8 @@ class TResultsModel : public QAbstractTableModel {
     void MergeRanks(const std::vector<std::size_t>& newGroups);
     void SortByRank();
     int ColumnsShown() const { return Table ? (ScoreOf ? 3 : 2) : 1; }
+    // The row of the order set for a row shown, and back.
+    std::size_t InternalRow(std::size_t row) const { return Reversed ? Shown - 1 - row : row; }
 
     // Groups are shown in places (the result order, or by rank), each as
     // many rows as it holds hits.
@@ -127,6 +132,7 @@ class TResultsModel : public QAbstractTableModel {
     // Whether ByRank gives the places' groups, as it does from the last
     // sort in a ranked order on.
     bool RankedRows = false;
+    bool Reversed = false;
     std::vector<std::uint32_t> ByRank;
     // Each group's rank, in the result order; empty until a ranked order
     // needs them, and after what ranks the words changed.

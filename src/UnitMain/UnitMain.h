@@ -187,6 +187,8 @@ class TFormMain : public QWidget, public TSearchHost {
     // The table's order: 0 by word, 1 by letters, 2 by score (with an
     // alphabet; by word without one).
     int SortColumn = 0;
+    // The table's order reversed, by a second click on its column.
+    bool SortReversed = false;
     // The search that filled the list, its word included: the table's
     // letters and scores count as it did. None before the first search.
     std::optional<TSearchOptions> ListedSearch;

@@ -158,6 +158,7 @@ void TFormMain::ShowResultsTable() {
                             : column == 2     ? TRowOrder::HighestScore
                                               : TRowOrder::Words;
     Model->SetOrder(order, LetterCounter(listed));
+    Model->SetReversed(table && !phrases && SortReversed);
     QHeaderView* header = Results->horizontalHeader();
     header->setVisible(table);
     // The designed list's one column fills the list; in the table the words
@@ -175,13 +176,17 @@ void TFormMain::ShowResultsTable() {
     }
     header->setSortIndicatorShown(!phrases);
     header->setSectionsClickable(!phrases);
-    header->setSortIndicator(column, column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Each column's own order (words as listed, most letters, highest score
+    // first) shows the same arrow; a second click reverses it and the arrow.
+    header->setSortIndicator(column, SortReversed ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TFormMain::ResultsHeaderClick(int section) {
     if (Model->PhraseRows() || section < 0 || section > (Model->HasScores() ? 2 : 1)) {
         return;
     }
+    const int shown = SortColumn == 2 && !Model->HasScores() ? 0 : SortColumn;
+    SortReversed = section == shown && !SortReversed;
     SortColumn = section;
     WriteStoredOption(StoredSortColumn, section);
     ShowResultsTable();

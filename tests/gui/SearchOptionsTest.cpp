@@ -532,6 +532,42 @@ class TestSearchOptions : public QObject {
         header->sectionClicked(0);
         QCOMPARE(ShownResults(*Form), byWord);
         QCOMPARE(Fx->Ui().Results->currentIndex().row(), 3);
+
+        // A second click on the sorted column reverses its order and its
+        // arrow; every column's own order shows the same arrow.
+        const auto reversed = [](QStringList rows) {
+            std::reverse(rows.begin(), rows.end());
+            return rows;
+        };
+        const struct {
+            int Column;
+            QStringList Rows;
+            Qt::SortOrder Arrow;
+        } clicks[] = {
+            {0, reversed(byWord), Qt::DescendingOrder},
+            {0, byWord, Qt::AscendingOrder},
+            {1, byLetters, Qt::AscendingOrder},
+            {1, reversed(byLetters), Qt::DescendingOrder},
+            {0, byWord, Qt::AscendingOrder},
+        };
+        for (const auto& click : clicks) {
+            header->sectionClicked(click.Column);
+            QCOMPARE(ShownResults(*Form), click.Rows);
+            QCOMPARE(header->sortIndicatorSection(), click.Column);
+            QCOMPARE(header->sortIndicatorOrder(), click.Arrow);
+            QCOMPARE(Fx->Ui().Model->data(Fx->Ui().Results->currentIndex()).toString(),
+                     QStringLiteral("lens"));
+        }
+        header->sectionClicked(1);
+        header->sectionClicked(1);
+        TriggerCommand(Form, "Action_SaveList");
+        QFile again(saved);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(),
+                 reversed(byLetters).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        // A new search keeps the reversed order.
+        SearchWithEnter(*Form, dictionary, QStringLiteral("listen"));
+        QCOMPARE(ShownResults(*Form), reversed(byLetters));
     }
 
     // Phrases stream in while the search runs, the count line counts them,
@@ -782,7 +818,7 @@ class TestSearchOptions : public QObject {
                                   "strange\t6", "anisé\t5",   "zest\t3"};
         QCOMPARE(ShownWithScores(), byScore);
         QCOMPARE(header->sortIndicatorSection(), 2);
-        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder); // the column's own order
         const QString saved = Fx->Path(QStringLiteral("saved.txt"));
         Seams::Hooks().SaveFileName = [&](const Seams::TFileDialogRequest&) { return saved; };
         TriggerCommand(Form, "Action_SaveList");
