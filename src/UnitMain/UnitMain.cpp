@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include "UnitAbout/UnitAbout.h"
+#include "UnitMain/PathEdit.h"
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
@@ -283,7 +284,7 @@ void TFormMain::CreateDictionaryArea() {
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setGeometry(260, 28, 114, 20);
 
-    EditDicFileName = new QLineEdit(this);
+    EditDicFileName = new TPathEdit(this);
     EditDicFileName->setObjectName(QStringLiteral("EditDicFileName"));
     EditDicFileName->setGeometry(260, 48, 201, 21);
     EditDicFileName->setFrame(false);
@@ -605,8 +606,9 @@ void TFormMain::ShowLook(bool searching) {
     GS->setAccessibleName(DisplayText(Msg(searching ? msgStop : msgGo)));
 }
 
-// The path field shows the start of a path set into it, as a native edit
-// does, and repeats it in full in its hint.
+// The path field holds a path set into it from its start, as a native edit
+// does (too long for the field, it shows with its middle left out while it
+// is not being edited), and repeats it in full in its hint.
 void TFormMain::ShowPath(const QString& path) {
     EditDicFileName->setText(path);
     EditDicFileName->setCursorPosition(0);

@@ -2,6 +2,7 @@
 // shows, answered through the seams.
 
 #include "GuiFixture.h"
+#include "UnitMain/PathEdit.h"
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/UnitMain.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
@@ -794,6 +795,40 @@ class TestFormMain : public QObject {
                         QStringLiteral("abcdefghij"));
         QCOMPARE(duringScan, QStringLiteral("Alpha Stop"));
         QCOMPARE(name(Fx->Ui().GS), QStringLiteral("Alpha Go"));
+    }
+
+    // A path longer than the field shows its file name, the middle left
+    // out, and whole in the hint and while it is edited.
+    void longPathShowsTheFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "/d/Dict_eng.txt" << false;
+        QTest::newRow("long") << "/home/someone/.local/lib/vortello/some/deeper/folder/Dict_deu.txt"
+                              << true;
+    }
+
+    void longPathShowsTheFileName() {
+        QFETCH(QString, path);
+        QFETCH(bool, elided);
+        StartWithAlpha();
+        QApplication::setActiveWindow(Form);
+        QVERIFY(QTest::qWaitForWindowActive(Form));
+        Seams::Hooks().OpenFileName = [&](const Seams::TFileDialogRequest&) { return path; };
+        QTest::mouseClick(Fx->Ui().SpeedButton1, Qt::LeftButton);
+        auto* field = static_cast<TPathEdit*>(Fx->Ui().EditDicFileName);
+        QCOMPARE(field->text(), path);
+        QCOMPARE(field->toolTip(), path);
+        const QString shown = field->ShownText();
+        if (elided) {
+            QVERIFY2(shown.endsWith(QStringLiteral("Dict_deu.txt")), qPrintable(shown));
+            QVERIFY2(shown.startsWith(QStringLiteral("/home")), qPrintable(shown));
+            QVERIFY(shown.contains(QChar(0x2026)));
+        } else {
+            QCOMPARE(shown, path);
+        }
+        field->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        QCOMPARE(field->ShownText(), path);
     }
 
     void chooserButtonSetsThePathUnchecked_data() {
