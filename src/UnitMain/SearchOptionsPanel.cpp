@@ -24,6 +24,8 @@
 // range; a length bound of 0 stands for none.
 const TStoredOption StoredOptionsShown{"SearchOptionsShown", 0, 0, 1};
 const TStoredOption StoredSortColumn{"ResultsSortColumn", 0, 0, 2};
+const TStoredOption StoredOptionsWidth{"OptionsWindowWidth", 0, 0, 100000};
+const TStoredOption StoredOptionsHeight{"OptionsWindowHeight", 0, 0, 100000};
 
 namespace {
 

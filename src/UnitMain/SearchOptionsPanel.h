@@ -94,6 +94,9 @@ struct TStoredOption {
 };
 extern const TStoredOption StoredOptionsShown; // the options are shown
 extern const TStoredOption StoredSortColumn;   // 0: by word, 1: by letters, 2: by score
+// The window's size while the options are shown; 0: the smallest.
+extern const TStoredOption StoredOptionsWidth;
+extern const TStoredOption StoredOptionsHeight;
 // The value stored under that name, or its default when it is missing, not
 // a number or out of range.
 int ReadStoredOption(const TStoredOption& option);

@@ -119,9 +119,22 @@ TFormMain::TFormMain(QWidget* parent)
 
     Model = new TResultsModel(this);
     QtTexts = new QTranslator(this);
+    StoreSizeTimer = new QTimer(this);
+    StoreSizeTimer->setSingleShot(true);
+    StoreSizeTimer->setInterval(500);
+    connect(StoreSizeTimer, &QTimer::timeout, this, &TFormMain::StoreOptionsSize);
     CreateMenuBar();
     CreateSearchArea();
     CreateDictionaryArea();
+    Places = {
+        {WordInput, WordInput->geometry(), true, false},
+        {Results, Results->geometry(), true, false},
+        {NumberWords, NumberWords->geometry(), true, false},
+        {StaticText1, StaticText1->geometry(), false, true},
+        {EditDicFileName, EditDicFileName->geometry(), false, true},
+        {SpeedButton1, SpeedButton1->geometry(), false, true},
+        {GS, GS->geometry(), false, true},
+    };
     CreateResultsPopup();
     CreateSearchOptions();
     CreateDictionariesMenu();
@@ -146,6 +159,9 @@ TFormMain::TFormMain(QWidget* parent)
 }
 
 TFormMain::~TFormMain() {
+    if (StoreSizeTimer->isActive()) {
+        StoreOptionsSize();
+    }
     if (FormMain == this) {
         FormMain = nullptr;
     }

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPersistentModelIndex>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -58,6 +60,7 @@ class TFormMain : public QWidget, public TSearchHost {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +100,13 @@ class TFormMain : public QWidget, public TSearchHost {
     // every search runs with them and the list is a table.
     void CreateSearchOptions();
     void ShowSearchOptions(bool shown);
+    // Places the controls for the window's size: at the designed size the
+    // designed places; a window grown with the options shown gives the
+    // list the room, the right column keeping to the right edge.
+    void LayOutControls();
+    // Keeps the size of the window with the options shown for the next
+    // start.
+    void StoreOptionsSize();
     bool OptionsShown() const;
     // False, after telling the user why, when the options cannot search.
     bool OptionsAccepted();
@@ -187,6 +197,16 @@ class TFormMain : public QWidget, public TSearchHost {
     // The table's order: 0 by word, 1 by letters, 2 by score (with an
     // alphabet; by word without one).
     int SortColumn = 0;
+    // The controls' designed places, which LayOutControls moves and grows.
+    struct TPlace {
+        QWidget* Control;
+        QRect Designed;
+        bool Grows;   // wider with the window (and the list taller)
+        bool Follows; // to the right with the window's right edge
+    };
+    std::vector<TPlace> Places;
+    // A size to store once the user has stopped resizing.
+    QTimer* StoreSizeTimer = nullptr;
     // The table's order reversed, by a second click on its column.
     bool SortReversed = false;
     // The search that filled the list, its word included: the table's

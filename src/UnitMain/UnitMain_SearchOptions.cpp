@@ -15,10 +15,12 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -102,15 +104,84 @@ bool TFormMain::OptionsShown() const {
     return Action_SearchOptions->isChecked();
 }
 
+// With the options shown the window can be resized and maximised, and
+// comes back at the size it had; hidden, it is the designed fixed window.
 void TFormMain::ShowSearchOptions(bool shown) {
     const int height = SearchOptionsPanel->sizeHint().height();
-    SearchOptionsPanel->setGeometry(0, DesignedHeight, DesignedWidth, height);
+    const bool wasVisible = isVisible();
+    const bool wasActive = isActiveWindow();
     SearchOptionsPanel->setVisible(shown);
-    setFixedSize(DesignedWidth, DesignedHeight + (shown ? height : 0));
+    if (shown) {
+        const QSize smallest(DesignedWidth, DesignedHeight + height);
+        setMinimumSize(smallest);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+        resize(QSize(ReadStoredOption(StoredOptionsWidth), ReadStoredOption(StoredOptionsHeight))
+                   .expandedTo(smallest));
+    } else {
+        if (isMaximized()) {
+            showNormal();
+        }
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        setFixedSize(DesignedWidth, DesignedHeight);
+    }
+    // A change of the window's flags hides it.
+    if (wasVisible && !isVisible()) {
+        show();
+        if (wasActive) {
+            activateWindow();
+        }
+    }
+    LayOutControls();
     ShowResultsTable();
     if (shown) {
         QTimer::singleShot(0, this, &TFormMain::TellAlphabetErrors);
     }
+}
+
+void TFormMain::LayOutControls() {
+    if (!Action_SearchOptions || Places.empty()) {
+        return; // still being made
+    }
+    const bool shown = OptionsShown();
+    const int panelHeight = shown ? SearchOptionsPanel->sizeHint().height() : 0;
+    const int wider = std::max(0, width() - DesignedWidth);
+    const int taller = std::max(0, height() - DesignedHeight - panelHeight);
+    ActionMainMenuBar1->setGeometry(0, 0, width(), ActionMainMenuBar1->height());
+    for (const TPlace& place : Places) {
+        QRect area = place.Designed;
+        if (place.Grows) {
+            area.setWidth(area.width() + wider);
+        }
+        if (place.Control == Results) {
+            area.setHeight(area.height() + taller);
+        } else if (place.Control == NumberWords) {
+            area.translate(0, taller);
+        }
+        if (place.Follows) {
+            area.translate(wider, 0);
+            // The caption keeps the width its text gave it.
+            area.setWidth(place.Control->width());
+        }
+        place.Control->setGeometry(area);
+    }
+    if (shown) {
+        SearchOptionsPanel->setGeometry(0, DesignedHeight + taller, width(), panelHeight);
+    }
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutControls();
+    if (OptionsShown() && !isMaximized() && !isFullScreen()) {
+        StoreSizeTimer->start();
+    }
+}
+
+void TFormMain::StoreOptionsSize() {
+    StoreSizeTimer->stop();
+    WriteStoredOption(StoredOptionsWidth, width());
+    WriteStoredOption(StoredOptionsHeight, height());
 }
 
 // Said once the window is up, where the user sees the choice it concerns.

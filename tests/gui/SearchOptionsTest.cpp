@@ -180,10 +180,27 @@ class TestSearchOptions : public QObject {
         QVERIFY(Panel()->isVisible());
         QCOMPARE(Form->width(), 491);
         QVERIFY(Form->height() > 337 + 100);
-        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        QCOMPARE(Form->minimumSize(), Form->size());
+        QCOMPARE(Form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(Form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(Panel()->geometry(), QRect(0, 337, 491, Form->height() - 337));
         QCOMPARE(Fx->Ui().Results->geometry(), results);
         QCOMPARE(Fx->Ui().GS->geometry(), picture);
+        // Resized, the list takes the room; the right column keeps to the
+        // right edge and the options to the bottom.
+        const QSize smallest = Form->size();
+        Form->resize(smallest + QSize(100, 200));
+        QTRY_COMPARE(Form->size(), smallest + QSize(100, 200));
+        QCOMPARE(Fx->Ui().Results->geometry(), results.adjusted(0, 0, 100, 200));
+        QCOMPARE(Fx->Ui().GS->geometry(), picture.translated(100, 0));
+        QCOMPARE(Fx->Ui().NumberWords->geometry().top(), 312 + 200);
+        QCOMPARE(Panel()->geometry(), QRect(0, 337 + 200, 591, smallest.height() - 337));
+        Restart();
+        QVERIFY(OptionsCommand()->isChecked());
+        QCOMPARE(Form->size(), smallest + QSize(100, 200));
+        QCOMPARE(Fx->Ui().Results->geometry(), results.adjusted(0, 0, 100, 200));
+        Form->resize(smallest);
+        QTRY_COMPARE(Form->size(), smallest);
         QCOMPARE(Fx->Ui().Model->columnCount(), 2);
         QVERIFY(!Fx->Ui().Results->horizontalHeader()->isHidden());
         for (QWidget* control :
@@ -197,6 +214,9 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Form->height(), height);
         OptionsCommand()->trigger();
         QCOMPARE(Form->size(), QSize(491, 337));
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        QVERIFY(!(Form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(Fx->Ui().Results->geometry(), results);
         Restart();
         QVERIFY(!OptionsCommand()->isChecked());
         QCOMPARE(Form->size(), QSize(491, 337));
@@ -318,9 +338,9 @@ class TestSearchOptions : public QObject {
         QFETCH(bool, phrases);
         QFETCH(QStringList, rows);
         StartAlpha();
+        OptionsCommand()->trigger();
         QApplication::setActiveWindow(Form);
         QVERIFY(QTest::qWaitForWindowActive(Form));
-        OptionsCommand()->trigger();
         const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\nb\nc\n");
         SearchWithEnter(*Form, dictionary, QStringLiteral("c"));
         QCOMPARE(ShownResults(*Form), QStringList{"c"});
