@@ -136,6 +136,8 @@ void TSearchOptionsPanel::CreateControls() {
         field->setFixedWidth(48);
         return field;
     };
+    DictionaryHint = label("DictionaryHint");
+    DictionaryHint->hide();
     BlanksLabel = label("BlanksLabel");
     OptionBlanks = new QSpinBox(this);
     OptionBlanks->setObjectName(QStringLiteral("OptionBlanks"));
@@ -182,6 +184,7 @@ void TSearchOptionsPanel::CreateControls() {
         }
         rows->addLayout(line);
     };
+    rows->addWidget(DictionaryHint);
     row({BlanksLabel, OptionBlanks, MinLettersLabel, OptionMinLetters, MaxLettersLabel,
          OptionMaxLetters});
     row({OptionExact, OptionUnique});
@@ -267,6 +270,13 @@ QString TSearchOptionsPanel::AlphabetName() const {
                                                                 : QString();
 }
 
+void TSearchOptionsPanel::ShowNotUtf8Hint(bool shown) {
+    if (DictionaryHint->isVisibleTo(this) != shown) {
+        DictionaryHint->setVisible(shown);
+        emit HeightChanged();
+    }
+}
+
 std::vector<std::string> TSearchOptionsPanel::TakeAlphabetErrors() {
     return std::exchange(AlphabetErrors, {});
 }
@@ -297,6 +307,7 @@ void TSearchOptionsPanel::LoadSettings() {
 }
 
 void TSearchOptionsPanel::RefreshLanguage() {
+    DictionaryHint->setText(Text(amsgNotUtf8Hint));
     BlanksLabel->setText(Text(amsgBlanksCaption));
     MinLettersLabel->setText(Text(amsgMinLettersCaption));
     MaxLettersLabel->setText(Text(amsgMaxLettersCaption));

@@ -43,6 +43,8 @@ class TSearchOptionsPanel : public QWidget {
     bool LettersChosen() const { return LettersByUser; }
     // The name of the alphabet chosen; empty while letters are as written.
     QString AlphabetName() const;
+    // A line above the options: the dictionary just searched is not UTF-8.
+    void ShowNotUtf8Hint(bool shown);
     // Why alphabet files were left out of the choice, once: empty
     // afterwards.
     std::vector<std::string> TakeAlphabetErrors();
@@ -50,6 +52,8 @@ class TSearchOptionsPanel : public QWidget {
   signals:
     // What a letter is changed.
     void LettersChanged();
+    // A line came or went: the panel's height changed.
+    void HeightChanged();
 
   private:
     void CreateControls();
@@ -61,6 +65,7 @@ class TSearchOptionsPanel : public QWidget {
     void ListAlphabetChoices();
     void StoreLetters(int choice) const;
 
+    QLabel* DictionaryHint = nullptr;
     QLabel* BlanksLabel = nullptr;
     QSpinBox* OptionBlanks = nullptr;
     QLabel* MinLettersLabel = nullptr;

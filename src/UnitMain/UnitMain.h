@@ -111,6 +111,12 @@ class TFormMain : public QWidget, public TSearchHost {
     // False, after telling the user why, when the options cannot search.
     bool OptionsAccepted();
     void SearchWithOptions();
+    // After a search that took letters as characters or tiles: says once
+    // per dictionary, under the count, when the dictionary is not UTF-8.
+    void HintAtEncoding(const TSearchOptions& options);
+    // The window's smallest size while the options are shown, the window
+    // grown to it where smaller.
+    void FitOptions();
     void ShowResultsTable();
     // Tells the user, once, which alphabet files were left out and why.
     void TellAlphabetErrors();
@@ -207,6 +213,8 @@ class TFormMain : public QWidget, public TSearchHost {
     std::vector<TPlace> Places;
     // A size to store once the user has stopped resizing.
     QTimer* StoreSizeTimer = nullptr;
+    // The dictionaries already hinted at as not UTF-8.
+    std::vector<std::string> NotUtf8Told;
     // The table's order reversed, by a second click on its column.
     bool SortReversed = false;
     // The search that filled the list, its word included: the table's

@@ -13,6 +13,7 @@
 #include "search/SearchOptions.h"
 #include "search/words/WordModes.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,6 +86,11 @@ void TFormMain::CreateSearchOptions() {
     header->setHighlightSections(false);
     connect(header, &QHeaderView::sectionClicked, this, &TFormMain::ResultsHeaderClick);
     // Before a search has filled the list, the table follows the choice.
+    connect(SearchOptionsPanel, &TSearchOptionsPanel::HeightChanged, this, [this] {
+        if (OptionsShown()) {
+            FitOptions();
+        }
+    });
     connect(SearchOptionsPanel, &TSearchOptionsPanel::LettersChanged, this, [this] {
         if (Model->Count() == 0 && !ScanRunning()) {
             ListedSearch.reset();
@@ -107,17 +113,14 @@ bool TFormMain::OptionsShown() const {
 // With the options shown the window can be resized and maximised, and
 // comes back at the size it had; hidden, it is the designed fixed window.
 void TFormMain::ShowSearchOptions(bool shown) {
-    const int height = SearchOptionsPanel->sizeHint().height();
     const bool wasVisible = isVisible();
     const bool wasActive = isActiveWindow();
     SearchOptionsPanel->setVisible(shown);
     if (shown) {
-        const QSize smallest(DesignedWidth, DesignedHeight + height);
-        setMinimumSize(smallest);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-        resize(QSize(ReadStoredOption(StoredOptionsWidth), ReadStoredOption(StoredOptionsHeight))
-                   .expandedTo(smallest));
+        resize(ReadStoredOption(StoredOptionsWidth), ReadStoredOption(StoredOptionsHeight));
+        FitOptions();
     } else {
         if (isMaximized()) {
             showNormal();
@@ -137,6 +140,13 @@ void TFormMain::ShowSearchOptions(bool shown) {
     if (shown) {
         QTimer::singleShot(0, this, &TFormMain::TellAlphabetErrors);
     }
+}
+
+void TFormMain::FitOptions() {
+    const QSize smallest(DesignedWidth, DesignedHeight + SearchOptionsPanel->sizeHint().height());
+    setMinimumSize(smallest);
+    resize(size().expandedTo(smallest));
+    LayOutControls();
 }
 
 void TFormMain::LayOutControls() {
@@ -285,9 +295,43 @@ void TFormMain::SearchWithOptions() {
     ListedSearch = options;
     PhraseScan = options.Phrases;
     const auto ended = qScopeGuard([this] { PhraseScan = false; });
+    SearchOptionsPanel->ShowNotUtf8Hint(false);
     if (options.Phrases) {
         SearchPhrases(DictFileName, options, *this);
     } else {
         SearchWords(DictFileName, options, *this);
     }
+    HintAtEncoding(options);
+}
+
+// The first 4 MiB stand for the file: a dictionary in another encoding
+// shows it early, and a large one is not read twice.
+void TFormMain::HintAtEncoding(const TSearchOptions& options) {
+    if ((options.Letters != TLetterMode::Chars && !options.Alphabet) ||
+        std::find(NotUtf8Told.begin(), NotUtf8Told.end(), DictFileName) != NotUtf8Told.end()) {
+        return;
+    }
+    constexpr qint64 Sample = qint64(4) << 20;
+    QFile file(QFile::decodeName(QByteArray::fromStdString(DictFileName)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QByteArray start = file.read(Sample);
+    // A character cut off at the end of the sample is no fault of the file:
+    // the sample ends before the last character's lead byte.
+    if (start.size() == Sample) {
+        qsizetype end = start.size();
+        while (end > start.size() - 4 && (static_cast<uchar>(start[end - 1]) & 0xC0) == 0x80) {
+            --end;
+        }
+        if (end > 0 && static_cast<uchar>(start[end - 1]) >= 0xC0) {
+            --end;
+        }
+        start.truncate(end);
+    }
+    if (QUtf8StringView(start).isValidUtf8()) {
+        return;
+    }
+    NotUtf8Told.push_back(DictFileName);
+    SearchOptionsPanel->ShowNotUtf8Hint(true);
 }

@@ -59,6 +59,7 @@ const TMessageEntry AddedMessageEntries[amsgCount] = {
     {"DictionaryIsFolder", "The dictionary must be a file, not a folder:"},
     {"Phrases1", "There are"},
     {"Phrases2", "phrases in list"},
+    {"NotUtf8Hint", "This dictionary is not UTF-8: words in other encodings may be missed."},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -84,6 +84,7 @@ enum TAddedMessage : int {
     amsgDictionaryIsFolder,
     amsgPhrases1,
     amsgPhrases2,
+    amsgNotUtf8Hint,
     amsgCount
 };
 

@@ -466,6 +466,7 @@ class TestSearchOptions : public QObject {
         auto* letters = Control<QComboBox>("OptionLetters");
         letters->setCurrentIndex(letters->findText(QStringLiteral("Français")));
         QCOMPARE(Fx->Ui().Model->columnCount(), 3);
+        OptionsPanel()->ShowNotUtf8Hint(true); // the line about a dictionary not in UTF-8
         QStringList seen;
         for (const int id : {1, 7, 12, 10, 25}) {
             emit Fx->Ui().ViewMenu->aboutToShow();
@@ -759,6 +760,52 @@ class TestSearchOptions : public QObject {
         Fx->Ui().Results->horizontalHeader()->sectionClicked(2);
         QCOMPARE(ShownWithScores(),
                  Finder(common + blankArgs + QStringList{"--sort=score", "--score"} + each));
+    }
+
+    // A dictionary that is not UTF-8, searched with letters as characters or
+    // tiles, gets a line under the count once; bytes need no such line.
+    void notUtf8DictionaryGetsAHintOnce_data() {
+        QTest::addColumn<int>("letters"); // 0 bytes, 1 characters, 2 an alphabet
+        QTest::addColumn<QByteArray>("dictionary");
+        QTest::addColumn<bool>("hint");
+        const QByteArray latin1("caf\xe9\nface\n");
+        QTest::newRow("characters, Latin-1") << 1 << latin1 << true;
+        QTest::newRow("an alphabet, Latin-1") << 2 << latin1 << true;
+        QTest::newRow("bytes, Latin-1") << 0 << latin1 << false;
+        QTest::newRow("characters, UTF-8") << 1 << QByteArray("caf\xc3\xa9\nface\n") << false;
+    }
+
+    void notUtf8DictionaryGetsAHintOnce() {
+        QFETCH(int, letters);
+        QFETCH(QByteArray, dictionary);
+        QFETCH(bool, hint);
+        StartShipped();
+        TPanelValues v;
+        v.Letters = letters;
+        if (letters == 2) {
+            v.Alphabet = QStringLiteral("English");
+        }
+        SetPanel(v);
+        const QString file = Fx->WriteFile(QStringLiteral("d.txt"), dictionary);
+        auto* line = Control<QLabel>("DictionaryHint");
+        const int smallest = Form->minimumHeight();
+        Search(file, QStringLiteral("face"));
+        QVERIFY(!ShownResults(*Form).isEmpty());
+        QCOMPARE(line->isVisible(), hint);
+        if (hint) {
+            QCOMPARE(line->text(),
+                     QStringLiteral(
+                         "This dictionary is not UTF-8: words in other encodings may be missed."));
+            // It sits under the count, the options below it all in the window.
+            QVERIFY(line->mapTo(Form, QPoint(0, 0)).y() >
+                    Fx->Ui().NumberWords->geometry().bottom());
+            QVERIFY(Form->minimumHeight() > smallest);
+            QVERIFY(Form->rect().contains(Panel()->geometry()));
+        }
+        Search(file, QStringLiteral("face"));
+        QVERIFY(!line->isVisible());
+        QCOMPARE(Form->minimumHeight(), smallest);
+        QVERIFY(Fx->Boxes.empty());
     }
 
     // A choice of letters the user made stays through changes of language
