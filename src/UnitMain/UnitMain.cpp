@@ -495,7 +495,7 @@ void TFormMain::ShowWordCount(std::int64_t n) {
 // takes the singular where the language gives it.
 void TFormMain::ShowCountLine(std::int64_t n) {
     const bool phrases = Model->PhraseRows();
-    const auto half = [this, n, phrases](TSingularMessage one, const std::string& many) {
+    const auto half = [this, n](TSingularMessage one, const std::string& many) {
         const std::optional<std::string>& singular = CountSingular[one];
         return DisplayText(n == 1 && singular ? *singular : many);
     };
