@@ -383,7 +383,7 @@ TEST_F(EngineTest, UnreadableLanguageGivesTheBuiltInEnglishAndSaysWhichFile) {
         EXPECT_EQ(Msg(msgFileMenuCaption), "&File");
         EXPECT_EQ(Msg(msgOtherNameForDicFile), std::string("The dictionary file does not exist.") +
                                                    JoinSeparator + "Please choose another file.");
-        EXPECT_EQ(Msg(amsgSearchOptionsCaption), "Search options");
+        EXPECT_EQ(Msg(amsgSearchOptionsCaption), "Search &options");
         const std::string notice = "Cannot open file \"" + InInstall("en.lng") + "\". " + c.Reason +
                                    "\nThe built-in English texts are shown";
         EXPECT_EQ(LanguageEngine->TakeReadNotice(), notice);
