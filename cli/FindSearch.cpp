@@ -82,8 +82,8 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         }
         if (filtered) {
             // Each segment tests its hits on its own thread, with a copy of
-            // the query of its own.
-            scan.SetFilter([&query] { return query.FilterOnCopy(); });
+            // the query of its own, while this thread may score hits.
+            scan.SetFilter(query.FilterMaker());
         }
         TProgress progress(file.Size());
         hits = scan.Run(

@@ -34,7 +34,7 @@ QVariant TResultsModel::data(const QModelIndex& index, int role) const {
         return static_cast<qulonglong>(Letters(row));
     }
     if (index.column() == 2) {
-        return Score(row);
+        return static_cast<qlonglong>(Score(row));
     }
     std::string_view bytes = Text(row);
     bytes = bytes.substr(0, bytes.find('\0'));
@@ -108,7 +108,7 @@ std::size_t TResultsModel::Letters(std::size_t row) const {
     return letters;
 }
 
-int TResultsModel::Score(std::size_t row) const {
+std::int64_t TResultsModel::Score(std::size_t row) const {
     return ScoreOf && !Phrases ? ScoreOf(Text(row)) : 0;
 }
 
@@ -119,7 +119,7 @@ void TResultsModel::Clear() {
     std::string().swap(PhraseBytes);
     std::vector<std::size_t>().swap(PhraseEnds);
     std::vector<std::uint32_t>().swap(ByRank);
-    std::vector<std::uint32_t>().swap(Ranks);
+    std::vector<std::uint64_t>().swap(Ranks);
     std::vector<std::uint64_t>().swap(RowStarts);
     Shown = 0;
     endResetModel();
@@ -172,7 +172,7 @@ void TResultsModel::SetTable(bool table, const QString& wordCaption,
 void TResultsModel::SetScores(TScoreOf scores, const QString& scoreCaption) {
     ScoreCaption = scoreCaption;
     if (Order == TRowOrder::HighestScore) {
-        std::vector<std::uint32_t>().swap(Ranks);
+        std::vector<std::uint64_t>().swap(Ranks);
     }
     const bool had = static_cast<bool>(ScoreOf);
     const bool has = static_cast<bool>(scores);
@@ -202,21 +202,20 @@ bool TResultsModel::Ranked() const {
     return Order == TRowOrder::Longest || (Order == TRowOrder::HighestScore && ScoreOf);
 }
 
-std::uint32_t TResultsModel::RankOf(std::string_view word) const {
+std::uint64_t TResultsModel::RankOf(std::string_view word) const {
     if (Order == TRowOrder::HighestScore) {
-        return static_cast<std::uint32_t>(std::max(ScoreOf(word), 0));
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(ScoreOf(word), 0));
     }
-    const std::size_t letters = LetterCount ? LetterCount(word) : word.size();
-    return static_cast<std::uint32_t>(std::min<std::size_t>(letters, UINT32_MAX));
+    return LetterCount ? LetterCount(word) : word.size();
 }
 
 void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
     const std::size_t groups = Found.GroupCount();
     if (Ranks.size() + newGroups.size() != groups) {
-        std::vector<std::uint32_t>().swap(Ranks); // SortByRank ranks them all
+        std::vector<std::uint64_t>().swap(Ranks); // SortByRank ranks them all
         return;
     }
-    std::vector<std::uint32_t> merged(groups);
+    std::vector<std::uint64_t> merged(groups);
     std::size_t old = 0;
     std::size_t k = 0;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -232,7 +231,7 @@ void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
 
 void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     LetterCount = std::move(letters);
-    std::vector<std::uint32_t>().swap(Ranks);
+    std::vector<std::uint64_t>().swap(Ranks);
     const TRowOrder was = Order;
     const bool wasRanked = RankedRows;
     Order = order;
@@ -304,9 +303,9 @@ void TResultsModel::SortByRank() {
             Ranks[i] = RankOf(Found.Word(i));
         }
     }
-    const std::vector<std::uint32_t>& letters = Ranks;
+    const std::vector<std::uint64_t>& letters = Ranks;
     std::size_t longest = 0;
-    for (const std::uint32_t rank : letters) {
+    for (const std::uint64_t rank : letters) {
         longest = std::max<std::size_t>(longest, rank);
     }
     // Bucket b holds the words of the b-th longest length present.

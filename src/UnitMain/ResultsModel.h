@@ -29,7 +29,7 @@ class TResultsModel : public QAbstractTableModel {
     // The number of letters of a word, as the search counts them.
     using TLetterCount = std::function<std::size_t(std::string_view)>;
     // The score of a word (0 or more), as the search scores it.
-    using TScoreOf = std::function<int(std::string_view)>;
+    using TScoreOf = std::function<std::int64_t(std::string_view)>;
     // The order of the words: the result order, longest first, or highest
     // score first, ties in the result order.
     enum class TRowOrder { Words, Longest, HighestScore };
@@ -90,13 +90,13 @@ class TResultsModel : public QAbstractTableModel {
     // The letters of the hit in that row.
     std::size_t Letters(std::size_t row) const;
     // The score of the hit in that row; 0 without scores.
-    int Score(std::size_t row) const;
+    std::int64_t Score(std::size_t row) const;
 
   private:
     // Whether the rows are ranked, and what ranks a word: its letters or
     // its score, the highest first.
     bool Ranked() const;
-    std::uint32_t RankOf(std::string_view word) const;
+    std::uint64_t RankOf(std::string_view word) const;
     // Ranks after a merge: the new groups' computed, the others' kept.
     void MergeRanks(const std::vector<std::size_t>& newGroups);
     void SortByRank();
@@ -136,7 +136,7 @@ class TResultsModel : public QAbstractTableModel {
     std::vector<std::uint32_t> ByRank;
     // Each group's rank, in the result order; empty until a ranked order
     // needs them, and after what ranks the words changed.
-    std::vector<std::uint32_t> Ranks;
+    std::vector<std::uint64_t> Ranks;
     // Phrases: their bytes one after another, and where each ends.
     bool Phrases = false;
     std::string PhraseBytes;

@@ -75,7 +75,7 @@ void TWordSearch::ScanSplit(unsigned workers,
     if (Judged) {
         // Each share tests its hits on its own thread, with a copy of the
         // query of its own.
-        scan.SetFilter([this] { return Query.FilterOnCopy(); });
+        scan.SetFilter(Query.FilterMaker());
     }
     // Repeats are told apart here, in dictionary order: the first of
     // them may lie in any share.

@@ -241,6 +241,25 @@ void TestResultsModel::ScoreColumnRanksHighestFirstAndComesAndGoes() {
     QCOMPARE(Shown(*model), (QStringList{"za", "zb", "zz", "ba", "bb", "bc", "aa", "ab"}));
     model->SetTable(false, QStringLiteral("W"), QStringLiteral("L"));
     QCOMPARE(model->columnCount(), 1);
+
+    // Scores past 32 bits rank and show whole.
+    auto large = NewModel("C");
+    for (const char* w : {"ba", "ab", "zz", "aa"}) {
+        large->Add(w);
+    }
+    large->Publish();
+    large->SetTable(true, QStringLiteral("W"), QStringLiteral("L"));
+    large->SetScores(
+        [](std::string_view word) -> std::int64_t {
+            return word == "ab"   ? (std::int64_t{1} << 32) + 3
+                   : word == "zz" ? std::int64_t{1} << 31
+                                  : 7;
+        },
+        QStringLiteral("S"));
+    large->SetOrder(TResultsModel::TRowOrder::HighestScore, nullptr);
+    QCOMPARE(Shown(*large), (QStringList{"ab", "zz", "aa", "ba"}));
+    QCOMPARE(large->data(large->index(0, 2)).toLongLong(), (qlonglong{1} << 32) + 3);
+    QCOMPARE(large->data(large->index(1, 2)).toLongLong(), qlonglong{1} << 31);
 }
 
 // The model counts repeated words rather than keeping each copy, until too

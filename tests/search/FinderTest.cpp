@@ -351,11 +351,49 @@ TEST_F(FinderTest, LettersFollowTheLocale) {
     }
 }
 
+// Scoring runs on the thread that prints while the file's segments are
+// tested on others: every run gives the hits and scores of one thread.
+TEST_F(FinderTest, ScoresOfASplitScanAreThoseOfOneThread) {
+    // Lines that need decoding (é, ï, Ö) among plain ones, most of them hits.
+    std::string one;
+    for (const char* w : {"stainer", "anisé", "zebra", "it's", "quiz", "éclair", "Retinas", "jumps",
+                          "committee", "fox", "naïve", "Ölkanne"}) {
+        one += w;
+        one += '\n';
+    }
+    std::string big;
+    const std::size_t repeats = (17u << 20) / one.size() + 1;
+    big.reserve(repeats * one.size());
+    for (std::size_t i = 0; i < repeats; ++i) {
+        big += one;
+    }
+    const std::string path = Folder.Write("big.txt", big);
+    const std::string word = "abcdefghijklmnopqrstuvwxyz";
+    const TFinderRun piped = RunFinder({"--alphabet", "English", "--score", word, "-"}, big);
+    ASSERT_EQ(piped.Status, 0) << piped.Err;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(piped.Out.begin(), piped.Out.end(), '\n'));
+    EXPECT_EQ(lines, 9 * repeats);
+    const TFinderRun counted = RunFinder({"--alphabet", "English", "--count", word, path});
+    EXPECT_EQ(counted.Out, std::to_string(lines) + "\n");
+    const std::vector<std::string> args = {"--alphabet", "English", "--score", word, path};
+    for (int run = 0; run < 10; ++run) {
+        const TFinderRun split = RunFinder(args);
+        ASSERT_EQ(split.Status, 0) << "run " << run << ": " << split.Err;
+        ASSERT_TRUE(split.Out == piped.Out)
+            << "run " << run << ": " << std::count(split.Out.begin(), split.Out.end(), '\n')
+            << " lines, not " << lines;
+    }
+}
+
 // An alphabet's search in tiles, its scores and their order, as printed.
 TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
     const std::string words =
         Folder.Write("en.txt", "stainer\nstrange\nRetinas\nzest\nnastier\nit's\nanisé\nstainer\n");
     const std::string spanish = Folder.Write("es.txt", "pero\nperro\nkilo\nropa\n");
+    const std::string huge = Folder.Write(
+        "huge.ini", "[Alphabet]\nName=Huge\n[Tiles]\nA=2147483647\nB=5\nC=1073741824\n");
+    const std::string hugeWords = Folder.Write("huge.txt", "b\nab\ncc\nabcc\n");
     ExpectFinderRuns({
         {{"--alphabet", "english", "aeinrst", words},
          "",
@@ -375,6 +413,12 @@ TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
          "Retinas\t7\nnastier\t7\nstainer\t7\nstainer\t7\n"},
         {{"--alphabet", "english", "--count", "--min", "7", "aeinrst", words}, "", 0, "4\n"},
         {{"--alphabet", "español", "--score", "perro", spanish}, "", 0, "perro\t13\n"},
+        // Sums past 32 bits, in order.
+        {{"--alphabet", huge, "--score", "abcc", hugeWords},
+         "",
+         0,
+         "b\t5\nab\t2147483652\ncc\t2147483648\nabcc\t4294967300\n"},
+        {{"--alphabet", huge, "--sort=score", "abcc", hugeWords}, "", 0, "abcc\nab\ncc\nb\n"},
         {{"--alphabet", "español", "--score", "--blanks", "2", "perro", spanish},
          "",
          0,

@@ -303,7 +303,7 @@ void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string
         split.LimitOutside(*limit);
     }
     if (!decides) {
-        split.SetFilter([&query] { return query.FilterOnCopy(); });
+        split.SetFilter(query.FilterMaker());
     }
     std::string splitHits;
     const std::uint64_t splitCount =

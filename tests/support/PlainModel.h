@@ -370,7 +370,8 @@ inline bool TileMatches(std::string_view source, std::string_view line, const TM
 
 // What the rack's tiles score of a hit: each of its tiles the rack still
 // holds counts the tile's value; the others come from blanks.
-inline int TileScore(std::string_view source, std::string_view hit, const TAlphabet& alphabet) {
+inline std::int64_t TileScore(std::string_view source, std::string_view hit,
+                              const TAlphabet& alphabet) {
     std::vector<TTile> word, tiles;
     if (!alphabet.Cut(source, word) || !alphabet.Cut(hit, tiles)) {
         return 0;
@@ -379,7 +380,7 @@ inline int TileScore(std::string_view source, std::string_view hit, const TAlpha
     for (TTile t : word) {
         ++rack[t];
     }
-    int score = 0;
+    std::int64_t score = 0;
     for (TTile t : tiles) {
         if (rack[t]-- > 0) {
             score += alphabet.TileValue(t);

@@ -320,12 +320,13 @@ void TAlphabet::BytesOfTiles(const std::vector<TTile>& tiles, bool (&bytes)[256]
     }
 }
 
-int TAlphabet::Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const {
+std::int64_t TAlphabet::Score(const std::vector<TTile>& rack,
+                              const std::vector<TTile>& word) const {
     std::vector<int> left(TileCount(), 0);
     for (TTile t : rack) {
         ++left[t];
     }
-    int score = 0;
+    std::int64_t score = 0;
     for (TTile t : word) {
         if (left[t] > 0) {
             --left[t];

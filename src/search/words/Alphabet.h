@@ -100,8 +100,9 @@ class TAlphabet {
 
     // What the rack's tiles score of a word's tiles: each tile the rack
     // holds counts its value, as often as the rack holds it; the tiles left
-    // over come from blanks and score nothing.
-    int Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const;
+    // over come from blanks and score nothing. The sum is 64 bits wide: a
+    // few tiles of the largest values already pass an int.
+    std::int64_t Score(const std::vector<TTile>& rack, const std::vector<TTile>& word) const;
 
   private:
     // The upper-case text a character folds to, empty when none.

@@ -260,13 +260,15 @@ THitFilter TWordQuery::Filter() const {
     };
 }
 
-THitFilter TWordQuery::FilterOnCopy() const {
-    return [own = *this](const std::string_view* lines, std::size_t count, std::string_view* kept) {
-        return own.Keep(lines, count, kept);
+std::function<THitFilter()> TWordQuery::FilterMaker() const {
+    auto unused = std::make_shared<const TWordQuery>(*this);
+    return [unused]() -> THitFilter {
+        return [own = *unused](const std::string_view* lines, std::size_t count,
+                               std::string_view* kept) { return own.Keep(lines, count, kept); };
     };
 }
 
-int TWordQuery::Score(std::string_view hit) const {
+std::int64_t TWordQuery::Score(std::string_view hit) const {
     if (!Options.Alphabet || !Decode(hit, Scratch)) {
         return 0;
     }
@@ -276,7 +278,7 @@ int TWordQuery::Score(std::string_view hit) const {
     // Every tile of the word counts in PoolLeft (a tile past it is none of
     // the word's): take from it and give back, rather than count the rack's
     // tiles afresh for every hit.
-    int score = 0;
+    std::int64_t score = 0;
     for (TLetter t : Scratch) {
         if (t < 256 && PoolLeft[t]-- > 0) {
             score += Options.Alphabet->TileValue(t);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -59,17 +60,22 @@ class TWordQuery {
     // (THitFilter), without a call through a function object per line.
     std::size_t Keep(const std::string_view* lines, std::size_t count,
                      std::string_view* kept) const;
-    // Keep as the filter of a scan's hits: on this query, which must outlive
-    // it; or on a copy of its own, made now, for a scan on another thread.
+    // Keep as the filter of a scan's hits, on this query, which must outlive
+    // it.
     THitFilter Filter() const;
-    THitFilter FilterOnCopy() const;
+    // For a scan whose parts test their hits on threads of their own: each
+    // call (on any thread) makes a filter on a copy of the query of its
+    // own. The copies are made from one taken now and never used, so this
+    // query may go on testing and scoring lines meanwhile: a copy of a
+    // query in use would hold its scratch space half written.
+    std::function<THitFilter()> FilterMaker() const;
 
     // The number of letters of text.
     std::size_t Letters(std::string_view text) const;
 
     // With an alphabet, what the word's tiles score of a hit (blanks score
     // nothing); 0 without one.
-    int Score(std::string_view hit) const;
+    std::int64_t Score(std::string_view hit) const;
 
     // A source word for the plain letter pool test that every hit passes:
     // each byte at most as often as any hit can hold it. A scan with it as
