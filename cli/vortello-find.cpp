@@ -105,8 +105,10 @@ int main(int argc, char** argv) {
     }
     // A closed pipe is told by the write's error, not by a signal, whatever
     // the disposition this process was started with: both searches then end
-    // alike.
+    // alike. So is a write past the file size limit (ulimit -f), which is
+    // then an error of its own ("File too large") and not a silent end.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string dictionary =
         args.Dictionary.empty() ? ExecutableFolder() + "Dict_eng.txt" : args.Dictionary;
     if (args.Meaning) {

@@ -201,7 +201,13 @@ TAlphabetDefinition FindAlphabet(const std::string& dir, const std::string& name
     if (isFile) {
         return ReadAlphabetFile(nameOrFile);
     }
-    const TAlphabetList list = ListAlphabets(dir);
+    TAlphabetList list;
+    try {
+        list = ListAlphabets(dir);
+    } catch (const EFOpenError& e) {
+        // LangSettings.ini itself is there but cannot be read.
+        throw EAlphabetError(e.what());
+    }
     for (const TAlphabetDefinition& definition : list.Alphabets) {
         if (FoldedName(definition.Name) == FoldedName(nameOrFile)) {
             return definition;

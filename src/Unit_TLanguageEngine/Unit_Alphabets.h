@@ -20,9 +20,11 @@ struct TAlphabetList {
 
 // The alphabets listed in dir's LangSettings.ini (dir ends in a separator),
 // in their order; a file that cannot be read or is malformed is skipped.
+// Raises EFOpenError when LangSettings.ini is there but cannot be read.
 TAlphabetList ListAlphabets(const std::string& dir);
 
 // The alphabet named nameOrFile: a path (it holds a separator or ends in
 // .ini) is read as a file, else the listed alphabet of that name, compared
-// without regard to case. Raises EAlphabetError when there is none.
+// without regard to case. Raises EAlphabetError when there is none, and
+// when LangSettings.ini cannot be read (its text naming the file).
 TAlphabetDefinition FindAlphabet(const std::string& dir, const std::string& nameOrFile);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -140,6 +141,65 @@ TEST_F(FinderTest, FailedWriteIsAnError) {
         const TFinderRun run = RunFinder({"listen", Dict}, "", output);
         EXPECT_EQ(run.Status, 2) << output;
         EXPECT_EQ(run.Err, "vortello-find: Disk full: standard output\n") << output;
+    }
+    // Past the file size limit (ulimit -f) the write fails with the
+    // system's reason instead of the signal ending the program.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) {
+        many += "listen\n";
+    }
+    TFinderSetup limited;
+    limited.FileSize = 512;
+    const TFinderRun run = RunFinderWith(limited, {"listen", Folder.Write("many.txt", many)}, "",
+                                         Folder.Path() + "/limited.txt");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "vortello-find: File too large: standard output\n");
+}
+
+// What keeps the finder from searching at all, among the files it reads
+// beside itself, is an error naming the file, never an abort.
+TEST_F(FinderTest, StartUpFailuresExitWithTwo) {
+    TSandbox install;
+    const std::string dir = install.Path() + "/";
+    const std::string finder = dir + "vortello-find";
+    std::filesystem::copy_file(VORTELLO_FIND, finder);
+    TFinderSetup beside;
+    beside.Program = finder;
+    const std::string settings = dir + "LangSettings.ini";
+    const std::string listed = "[Alphabets]\n1=Alphabet_English.ini\n";
+    install.Write("Alphabet_English.ini", "[Alphabet]\nName=English\n[Tiles]\nA=1\nB=3\n");
+    struct TStartCase {
+        const char* What;
+        // Sets up the files beside the finder.
+        std::function<void()> Arrange;
+        std::vector<std::string> Args;
+        std::string Err; // how standard error starts
+    };
+    const std::vector<TStartCase> cases = {
+        {"settings over 4 MiB",
+         [&] { WriteFileBytes(settings, listed + std::string(4 << 20, ';')); },
+         {"--alphabet", "English", "ab", Dict},
+         "Cannot open file \"" + settings + "\". File too large\n"},
+        {"settings that cannot be read",
+         [&] { std::filesystem::create_symlink("/proc/self/mem", settings); },
+         {"--alphabet", "English", "ab", Dict},
+         "Cannot open file \"" + settings + "\". Input/output error\n"},
+        {"no settings",
+         [] {},
+         {"--alphabet", "English", "ab", Dict},
+         "no alphabet named English (none installed)\n"},
+        {"no default dictionary",
+         [&] { WriteFileBytes(settings, listed); },
+         {"--alphabet", "English", "ab"},
+         "File not found: " + dir + "Dict_eng.txt\n"},
+    };
+    for (const TStartCase& c : cases) {
+        std::filesystem::remove(settings);
+        c.Arrange();
+        const TFinderRun run = RunFinderWith(beside, c.Args);
+        EXPECT_EQ(run.Status, 2) << c.What << ": " << run.Err;
+        EXPECT_EQ(run.Out, "") << c.What;
+        EXPECT_EQ(run.Err.rfind("vortello-find: " + c.Err, 0), 0u) << c.What << ": " << run.Err;
     }
 }
 

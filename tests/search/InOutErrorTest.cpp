@@ -90,7 +90,7 @@ TEST(InOutErrorTest, ErrorsFromErrnoReadAsTheirOwnNumber) {
 TEST(InOutErrorTest, OutputErrorTexts) {
     const std::pair<int, std::string> cases[] = {
         {ENOSPC, "Disk full"},          {EIO, "I/O error 5"},       {EACCES, "I/O error 13"},
-        {ENETUNREACH, "I/O error 101"}, {EISCONN, "I/O error 106"},
+        {ENETUNREACH, "I/O error 101"}, {EISCONN, "I/O error 106"}, {EFBIG, "File too large"},
     };
     for (const auto& [err, text] : cases) {
         EXPECT_EQ(OutputErrorText(err), text) << err;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -22,21 +23,30 @@ struct TFinderRun {
     std::string Err;
 };
 
-// Runs vortello-find with the given arguments and standard input; standard
-// output goes to outPath (a scratch file unless given). addressSpace, when
-// set, limits the finder's address space (bytes), with one malloc arena so
-// that the limit does not depend on the number of cores. The finder runs in
-// the locale given (LC_ALL), the C locale unless said: letters are bytes
-// there, whatever the machine's own locale.
-inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
-                            const std::string& outPath = "", rlim_t addressSpace = 0,
-                            const char* locale = "C") {
+// How a run is set up besides its arguments and input.
+struct TFinderSetup {
+    // The program run: vortello-find, or a copy of it in a folder of its own.
+    std::string Program = VORTELLO_FIND;
+    // When set, a limit on the finder's address space (bytes), with one
+    // malloc arena so that the limit does not depend on the number of cores.
+    rlim_t AddressSpace = 0;
+    // When set, a limit on the size of the files it writes (ulimit -f).
+    rlim_t FileSize = 0;
+    // The locale the finder runs in (LC_ALL).
+    const char* Locale = "C";
+};
+
+// Runs the finder with the given arguments and standard input; standard
+// output goes to outPath (a scratch file unless given). The finder starts
+// with every signal's default disposition, as from a shell.
+inline TFinderRun RunFinderWith(const TFinderSetup& setup, const std::vector<std::string>& args,
+                                const std::string& input = "", const std::string& outPath = "") {
     TSandbox folder;
     const std::string in = folder.Write("stdin", input);
     const std::string out = outPath.empty() ? folder.Path() + "/stdout" : outPath;
     const std::string err = folder.Path() + "/stderr";
     std::vector<char*> argv;
-    std::string program = VORTELLO_FIND;
+    std::string program = setup.Program;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies) {
@@ -54,13 +64,23 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
+        // A test may ignore these for itself; an ignored signal stays
+        // ignored through exec.
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
         // A finder that hangs is killed and the test fails instead of waiting.
         ::alarm(120);
-        ::setenv("LC_ALL", locale, 1);
-        if (addressSpace != 0) {
-            const rlimit limit{addressSpace, addressSpace};
+        ::setenv("LC_ALL", setup.Locale, 1);
+        if (setup.AddressSpace != 0) {
+            const rlimit limit{setup.AddressSpace, setup.AddressSpace};
             ::setenv("MALLOC_ARENA_MAX", "1", 1);
             if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
+        if (setup.FileSize != 0) {
+            const rlimit limit{setup.FileSize, setup.FileSize};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 ::_exit(127);
             }
         }
@@ -76,6 +96,20 @@ inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::str
     }
     run.Err = ReadFileBytes(err);
     return run;
+}
+
+// Runs vortello-find with the given arguments and standard input; standard
+// output goes to outPath (a scratch file unless given). addressSpace, when
+// set, limits the finder's address space (see TFinderSetup). The finder runs
+// in the locale given (LC_ALL), the C locale unless said: letters are bytes
+// there, whatever the machine's own locale.
+inline TFinderRun RunFinder(const std::vector<std::string>& args, const std::string& input = "",
+                            const std::string& outPath = "", rlim_t addressSpace = 0,
+                            const char* locale = "C") {
+    TFinderSetup setup;
+    setup.AddressSpace = addressSpace;
+    setup.Locale = locale;
+    return RunFinderWith(setup, args, input, outPath);
 }
 
 // One run and all it must give.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
@@ -86,6 +87,11 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
 }
 
 std::string OutputErrorText(int err) {
+    if (err == EFBIG) {
+        // Past the file size limit: the system's own words, as the window
+        // says it too.
+        return std::generic_category().message(err);
+    }
     return err == ENOSPC ? InOutErrorText(DiskFullCode) : SystemErrorText(err);
 }
 

@@ -26,8 +26,9 @@ int InOutErrorCodeFromErrno(int err, const std::string& path);
 // 5, yet no "File access denied").
 EInOutError InOutErrorFromErrno(int err, const std::string& path);
 
-// The text for a failed write: "Disk full" for a full disk, else
-// "I/O error %d" with the system's number.
+// The text for a failed write: "Disk full" for a full disk, "File too
+// large" past the file size limit, else "I/O error %d" with the system's
+// number.
 std::string OutputErrorText(int err);
 
 // The runtime's code for a write that could not put all its bytes.
