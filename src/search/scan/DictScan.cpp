@@ -17,8 +17,10 @@
 // instructions x86 processors have had since about 2013 (BMI1 and 2,
 // POPCNT, LZCNT: the x86-64-v3 level), which the default build may not
 // assume: they are compiled once more for that level, and the loader picks
-// the copy the processor can run.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// the copy the processor can run. Sanitizer builds keep one copy: the
+// loader would run the choice before the sanitizer's runtime is ready.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
+    !defined(VORTELLO_ONE_PROCESSOR_LEVEL)
 #define VORTELLO_ALSO_NEWER_X86 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define VORTELLO_ALSO_NEWER_X86
