@@ -1,7 +1,7 @@
 #include "UnitMain/SearchOptionsPanel.h"
 
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
-#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_Settings.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
 #include "Unit_TLanguageEngine/Unit_Alphabets.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
@@ -15,38 +15,20 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
-// Every value the options keep in the settings store, with its default and
-// range; a length bound of 0 stands for none.
-const TStoredOption StoredOptionsShown{"SearchOptionsShown", 0, 0, 1};
-const TStoredOption StoredSortColumn{"ResultsSortColumn", 0, 0, 2};
-const TStoredOption StoredOptionsWidth{"OptionsWindowWidth", 0, 0, 100000};
-const TStoredOption StoredOptionsHeight{"OptionsWindowHeight", 0, 0, 100000};
-
 namespace {
 
-constexpr int MostLetters = 999999;
-const TStoredOption StoredBlanks{"OptionBlanks", 0, 0, int(TSearchOptions::MaxBlanks)};
-const TStoredOption StoredMinLetters{"OptionMinLetters", 0, 0, MostLetters};
-const TStoredOption StoredMaxLetters{"OptionMaxLetters", 0, 0, MostLetters};
-const TStoredOption StoredExact{"OptionExact", 0, 0, 1};
-const TStoredOption StoredUnique{"OptionUnique", 0, 0, 1};
-// Letters as written: 0 bytes, 1 characters; missing, the locale's.
-const TStoredOption StoredChars{"OptionChars", 0, 0, 1};
-const TStoredOption StoredIgnoreCase{"OptionIgnoreCase", 0, 0, 1};
-const TStoredOption StoredPhrases{"OptionPhrases", 0, 0, 1};
-const TStoredOption StoredMaxWords{"OptionMaxWords", 3, 1, 99};
-const char* const StoredPattern = "OptionPattern";
-// The name of the alphabet chosen; none (or one not installed): letters as
-// written.
-const char* const StoredAlphabet = "OptionAlphabet";
-// The user chose what a letter is: the language's alphabet no longer
-// replaces the choice.
-const TStoredOption StoredLettersChosen{"OptionLettersChosen", 0, 0, 1};
+static_assert(Settings::OptionBlanks.Highest == int(TSearchOptions::MaxBlanks));
+
+// How often typing in a field rewrites the store at most.
+constexpr std::chrono::milliseconds TypingStoreInterval{1000};
 // The entries of the choice of letters before the alphabets.
 constexpr int BytesChoice = 0;
 constexpr int CharsChoice = 1;
@@ -70,17 +52,6 @@ std::optional<std::size_t> Bound(const QLineEdit* field) {
     return static_cast<std::size_t>(letters);
 }
 
-// A value of the store as text; empty when missing or not a string.
-std::string ReadStoredText(const char* name) {
-    try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        return key.ReadString(name);
-    } catch (const ERegistryException&) {
-        // Not a string: none, and the value stays as it is.
-    }
-    return std::string();
-}
-
 // The folder of the language files, where the alphabets lie beside them.
 std::string AlphabetDir() {
     return (LanguageEngine ? LanguageEngine->BaseDir : GetInstallDir()) + "/";
@@ -88,32 +59,47 @@ std::string AlphabetDir() {
 
 } // namespace
 
-int ReadStoredOption(const TStoredOption& option) {
-    try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(option.Name)) {
-            const std::int32_t value = key.ReadInteger(option.Name);
-            if (value >= option.Lowest && value <= option.Highest) {
-                return value;
-            }
-        }
-    } catch (const ERegistryException&) {
-        // Not a number: the default, and the value stays as it is.
-    }
-    return option.Default;
-}
-
-// A store that cannot be written was reported once at start: the options
-// then last until the program ends.
-void WriteStoredOption(const TStoredOption& option, int value) {
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    key.TryWriteInteger(option.Name, value);
-}
-
 TSearchOptionsPanel::TSearchOptionsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SearchOptionsPanel"));
+    StoreTimer = new QTimer(this);
+    StoreTimer->setSingleShot(true);
+    StoreTimer->setInterval(TypingStoreInterval);
+    connect(StoreTimer, &QTimer::timeout, this, &TSearchOptionsPanel::StorePending);
     CreateControls();
     ShowApplicable();
+}
+
+TSearchOptionsPanel::~TSearchOptionsPanel() {
+    StorePending();
+}
+
+void TSearchOptionsPanel::hideEvent(QHideEvent* event) {
+    StorePending();
+    QWidget::hideEvent(event);
+}
+
+// The timer is not restarted by each key: a long run of typing stores once
+// a second, not only at its end.
+void TSearchOptionsPanel::TextEdited(QLineEdit* field) {
+    if (std::find(Pending.begin(), Pending.end(), field) == Pending.end()) {
+        Pending.push_back(field);
+    }
+    if (!StoreTimer->isActive()) {
+        StoreTimer->start();
+    }
+}
+
+void TSearchOptionsPanel::StorePending() {
+    StoreTimer->stop();
+    for (QLineEdit* field : std::exchange(Pending, {})) {
+        if (field == OptionPattern) {
+            WriteSettingText(Settings::OptionPattern, field->text().toLocal8Bit().toStdString());
+        } else {
+            WriteSetting(field == OptionMinLetters ? Settings::OptionMinLetters
+                                                   : Settings::OptionMaxLetters,
+                         int(Bound(field).value_or(0)));
+        }
+    }
 }
 
 void TSearchOptionsPanel::CreateControls() {
@@ -167,7 +153,7 @@ void TSearchOptionsPanel::CreateControls() {
     OptionPhrases = check("OptionPhrases");
     OptionMaxWords = new QSpinBox(this);
     OptionMaxWords->setObjectName(QStringLiteral("OptionMaxWords"));
-    OptionMaxWords->setRange(StoredMaxWords.Lowest, StoredMaxWords.Highest);
+    OptionMaxWords->setRange(Settings::OptionMaxWords.Lowest, Settings::OptionMaxWords.Highest);
     PhraseWordsLabel = label("PhraseWordsLabel");
 
     auto* rows = new QVBoxLayout(this);
@@ -194,29 +180,26 @@ void TSearchOptionsPanel::CreateControls() {
     row({OptionPhrases, OptionMaxWords, PhraseWordsLabel});
 
     connect(OptionBlanks, &QSpinBox::valueChanged, this,
-            [this](int value) { Store(StoredBlanks.Name, value); });
-    connect(OptionMinLetters, &QLineEdit::textChanged, this,
-            [this] { Store(StoredMinLetters.Name, int(Bound(OptionMinLetters).value_or(0))); });
-    connect(OptionMaxLetters, &QLineEdit::textChanged, this,
-            [this] { Store(StoredMaxLetters.Name, int(Bound(OptionMaxLetters).value_or(0))); });
-    connect(OptionPattern, &QLineEdit::textChanged, this,
-            [this](const QString& text) { StoreText(StoredPattern, text); });
+            [](int value) { WriteSetting(Settings::OptionBlanks, value); });
+    for (QLineEdit* field : {OptionMinLetters, OptionMaxLetters, OptionPattern}) {
+        connect(field, &QLineEdit::textChanged, this, [this, field] { TextEdited(field); });
+    }
     connect(OptionMaxWords, &QSpinBox::valueChanged, this,
-            [this](int value) { Store(StoredMaxWords.Name, value); });
-    const std::pair<QCheckBox*, const TStoredOption*> checks[] = {
-        {OptionExact, &StoredExact},
-        {OptionUnique, &StoredUnique},
-        {OptionIgnoreCase, &StoredIgnoreCase},
-        {OptionPhrases, &StoredPhrases},
+            [](int value) { WriteSetting(Settings::OptionMaxWords, value); });
+    const std::pair<QCheckBox*, const TSetting*> checks[] = {
+        {OptionExact, &Settings::OptionExact},
+        {OptionUnique, &Settings::OptionUnique},
+        {OptionIgnoreCase, &Settings::OptionIgnoreCase},
+        {OptionPhrases, &Settings::OptionPhrases},
     };
     for (const auto& [box, stored] : checks) {
         connect(box, &QCheckBox::toggled, this,
-                [this, stored = stored](bool on) { Store(stored->Name, on ? 1 : 0); });
+                [stored = stored](bool on) { WriteSetting(*stored, on ? 1 : 0); });
     }
     connect(OptionPhrases, &QCheckBox::toggled, this, &TSearchOptionsPanel::ShowApplicable);
     connect(OptionLetters, &QComboBox::activated, this, [this] {
         LettersByUser = true;
-        Store(StoredLettersChosen.Name, 1);
+        WriteSetting(Settings::OptionLettersChosen, 1);
     });
     connect(OptionLetters, &QComboBox::currentIndexChanged, this, [this](int choice) {
         StoreLetters(choice);
@@ -248,11 +231,11 @@ void TSearchOptionsPanel::ListAlphabetChoices() {
 // returns to them.
 void TSearchOptionsPanel::StoreLetters(int choice) const {
     if (choice >= FirstAlphabetChoice) {
-        StoreText(StoredAlphabet, OptionLetters->itemText(choice));
+        WriteSettingText(Settings::OptionAlphabet, OptionLetters->itemText(choice).toStdString());
         return;
     }
-    Store(StoredChars.Name, choice == CharsChoice ? 1 : 0);
-    StoreText(StoredAlphabet, QString());
+    WriteSetting(Settings::OptionChars, choice == CharsChoice ? 1 : 0);
+    WriteSettingText(Settings::OptionAlphabet, std::string());
 }
 
 bool TSearchOptionsPanel::SelectAlphabet(const QString& name) {
@@ -286,23 +269,23 @@ void TSearchOptionsPanel::LoadSettings() {
         exact(OptionExact), unique(OptionUnique), pattern(OptionPattern), letters(OptionLetters),
         ignoreCase(OptionIgnoreCase), phrases(OptionPhrases), maxWords(OptionMaxWords);
     ListAlphabetChoices();
-    TStoredOption chars = StoredChars;
+    TSetting chars = Settings::OptionChars;
     chars.Default = LocaleLetterMode() == TLetterMode::Chars ? 1 : 0;
-    OptionLetters->setCurrentIndex(ReadStoredOption(chars) != 0 ? CharsChoice : BytesChoice);
-    const std::string alphabet = ReadStoredText(StoredAlphabet);
+    OptionLetters->setCurrentIndex(ReadSetting(chars) != 0 ? CharsChoice : BytesChoice);
+    const std::string alphabet = ReadSettingText(Settings::OptionAlphabet);
     if (!alphabet.empty()) {
         SelectAlphabet(QString::fromStdString(alphabet));
     }
-    LettersByUser = ReadStoredOption(StoredLettersChosen) != 0;
-    OptionBlanks->setValue(ReadStoredOption(StoredBlanks));
-    OptionMinLetters->setText(BoundText(ReadStoredOption(StoredMinLetters)));
-    OptionMaxLetters->setText(BoundText(ReadStoredOption(StoredMaxLetters)));
-    OptionExact->setChecked(ReadStoredOption(StoredExact) != 0);
-    OptionUnique->setChecked(ReadStoredOption(StoredUnique) != 0);
-    OptionIgnoreCase->setChecked(ReadStoredOption(StoredIgnoreCase) != 0);
-    OptionPhrases->setChecked(ReadStoredOption(StoredPhrases) != 0);
-    OptionMaxWords->setValue(ReadStoredOption(StoredMaxWords));
-    OptionPattern->setText(QString::fromLocal8Bit(ReadStoredText(StoredPattern)));
+    LettersByUser = ReadSetting(Settings::OptionLettersChosen) != 0;
+    OptionBlanks->setValue(ReadSetting(Settings::OptionBlanks));
+    OptionMinLetters->setText(BoundText(ReadSetting(Settings::OptionMinLetters)));
+    OptionMaxLetters->setText(BoundText(ReadSetting(Settings::OptionMaxLetters)));
+    OptionExact->setChecked(ReadSetting(Settings::OptionExact) != 0);
+    OptionUnique->setChecked(ReadSetting(Settings::OptionUnique) != 0);
+    OptionIgnoreCase->setChecked(ReadSetting(Settings::OptionIgnoreCase) != 0);
+    OptionPhrases->setChecked(ReadSetting(Settings::OptionPhrases) != 0);
+    OptionMaxWords->setValue(ReadSetting(Settings::OptionMaxWords));
+    OptionPattern->setText(QString::fromLocal8Bit(ReadSettingText(Settings::OptionPattern)));
     ShowApplicable();
 }
 
@@ -365,14 +348,4 @@ TSearchOptions TSearchOptionsPanel::Options() const {
         options.Pattern = OptionPattern->text().toLocal8Bit().toStdString();
     }
     return options;
-}
-
-void TSearchOptionsPanel::Store(const char* name, int value) const {
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    key.TryWriteInteger(name, value);
-}
-
-void TSearchOptionsPanel::StoreText(const char* name, const QString& text) const {
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    key.TryWriteString(name, text.toLocal8Bit().toStdString());
 }

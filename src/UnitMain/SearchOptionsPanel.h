@@ -17,17 +17,23 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTimer;
 
 class TSearchOptionsPanel : public QWidget {
     Q_OBJECT
   public:
     explicit TSearchOptionsPanel(QWidget* parent);
+    ~TSearchOptionsPanel() override;
 
     // The values remembered in the settings store; a missing or malformed
     // value gives its default.
     void LoadSettings();
     // Captions from the message table.
     void RefreshLanguage();
+    // Stores what was typed in the length and pattern fields and not yet
+    // stored. Typing stores at most once a second; a search, hiding the
+    // panel and closing the window store at once.
+    void StorePending();
 
     // The search the controls describe (without its word): controls that
     // phrases cannot take are greyed while phrases are chosen, and count
@@ -55,12 +61,14 @@ class TSearchOptionsPanel : public QWidget {
     // A line came or went: the panel's height changed.
     void HeightChanged();
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void CreateControls();
+    // A field was typed in: stored within a second.
+    void TextEdited(QLineEdit* field);
     void ShowApplicable();
-    // Remembers one value in the settings store.
-    void Store(const char* name, int value) const;
-    void StoreText(const char* name, const QString& text) const;
     // Reads the installed alphabets into the choice of letters.
     void ListAlphabetChoices();
     void StoreLetters(int choice) const;
@@ -87,22 +95,7 @@ class TSearchOptionsPanel : public QWidget {
     QCheckBox* OptionPhrases = nullptr;
     QSpinBox* OptionMaxWords = nullptr;
     QLabel* PhraseWordsLabel = nullptr;
+    QTimer* StoreTimer = nullptr;
+    // The fields typed in since they were stored.
+    std::vector<QLineEdit*> Pending;
 };
-
-// The names and defaults of what the window keeps in the settings store
-// about the options.
-struct TStoredOption {
-    const char* Name;
-    int Default;
-    int Lowest;
-    int Highest;
-};
-extern const TStoredOption StoredOptionsShown; // the options are shown
-extern const TStoredOption StoredSortColumn;   // 0: by word, 1: by letters, 2: by score
-// The window's size while the options are shown; 0: the smallest.
-extern const TStoredOption StoredOptionsWidth;
-extern const TStoredOption StoredOptionsHeight;
-// The value stored under that name, or its default when it is missing, not
-// a number or out of range.
-int ReadStoredOption(const TStoredOption& option);
-void WriteStoredOption(const TStoredOption& option, int value);

@@ -1,5 +1,7 @@
 #include "UnitMain/UnitMain.h"
 
+#include "UnitMain/PathText.h"
+
 #include "Version.h"
 
 #include "UnitAbout/UnitAbout.h"
@@ -59,14 +61,6 @@ constexpr int ResultsItemHeight = 16;
 
 std::string ToBytes(const QString& text) {
     return text.toLocal8Bit().toStdString();
-}
-
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 // The Go and Stop pictures are painted without their background colour,

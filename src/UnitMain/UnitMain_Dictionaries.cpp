@@ -5,10 +5,11 @@
 
 #include "UnitMain/UnitMain.h"
 
+#include "UnitMain/PathText.h"
 #include "UnitMain/SearchOptionsPanel.h"
 #include "UnitMain/WordLists.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
-#include "Unit_SysUtils/Unit_SettingsStore.h"
+#include "Unit_SysUtils/Unit_Settings.h"
 #include "Unit_TLanguageEngine/Unit_IniFiles.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
@@ -31,71 +32,20 @@ namespace {
 
 // The dictionary every language without one of its own proposes.
 const char* const DefaultDictionary = "Dict_eng.txt";
-// What the settings store keeps: the dictionary last searched, whether the
-// user had chosen it (else it was a language's proposal, which the next
-// start makes afresh), and the last chosen ones, newest first.
-const char* const StoredLastDictionary = "LastDictionary";
-const char* const StoredLastDictionaryChosen = "LastDictionaryChosen";
-const char* const StoredRecentDictionary = "RecentDictionary"; // 1 to RecentCount
-constexpr int RecentCount = 5;
-
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// A string value of the store, or nothing when it is missing, empty or of
-// another type.
-std::optional<std::string> ReadStoredString(const std::string& name) {
-    try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(name)) {
-            std::string value = key.ReadString(name);
-            if (!value.empty()) {
-                return value;
-            }
-        }
-    } catch (const ERegistryException&) {
-        // Not a string: as if missing, and the value stays as it is.
+// A path the store keeps; nothing when it is missing, empty or not a
+// string.
+std::optional<std::string> ReadStoredPath(const TSetting& setting) {
+    std::string path = ReadSettingText(setting);
+    if (path.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
-}
-
-// A store that cannot be written was reported once at start: the choice
-// then lasts until the program ends.
-void WriteStoredString(const std::string& name, const std::string& value) {
-    if (ReadStoredString(name).value_or(std::string()) == value) {
-        return;
-    }
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    key.TryWriteString(name, value);
-}
-
-bool ReadStoredChosen() {
-    try {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        return key.ValueExists(StoredLastDictionaryChosen) &&
-               key.ReadInteger(StoredLastDictionaryChosen) == 1;
-    } catch (const ERegistryException&) {
-        return false;
-    }
-}
-
-void WriteStoredChosen(bool chosen) {
-    if (ReadStoredChosen() == chosen) {
-        return;
-    }
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    key.TryWriteInteger(StoredLastDictionaryChosen, chosen ? 1 : 0);
+    return path;
 }
 
 std::vector<QString> ReadRecentDictionaries() {
     std::vector<QString> recent;
-    for (int i = 1; i <= RecentCount; ++i) {
-        if (const auto path = ReadStoredString(StoredRecentDictionary + std::to_string(i))) {
+    for (const TSetting& setting : Settings::RecentDictionaries) {
+        if (const auto path = ReadStoredPath(setting)) {
             const QString text = PathText(*path);
             if (std::find(recent.begin(), recent.end(), text) == recent.end()) {
                 recent.push_back(text);
@@ -273,9 +223,9 @@ void TFormMain::DictionaryChosen(const QString& path) {
     std::vector<QString> recent = ReadRecentDictionaries();
     recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
     recent.insert(recent.begin(), path);
-    recent.resize(std::min<std::size_t>(recent.size(), RecentCount));
+    recent.resize(std::min(recent.size(), std::size(Settings::RecentDictionaries)));
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        WriteStoredString(StoredRecentDictionary + std::to_string(i + 1), PathBytes(recent[i]));
+        WriteSettingText(Settings::RecentDictionaries[i], PathBytes(recent[i]));
     }
 }
 
@@ -299,8 +249,8 @@ void TFormMain::LoadDictionaryChoice() {
     // The remembered path is shown as it is, never looked at here: it may lie
     // on a mount that no longer answers, and a look would hold the window
     // back for good. Go checks it as it checks any path.
-    if (ReadStoredChosen()) {
-        if (const auto path = ReadStoredString(StoredLastDictionary)) {
+    if (ReadSetting(Settings::LastDictionaryChosen) == 1) {
+        if (const auto path = ReadStoredPath(Settings::LastDictionary)) {
             DictionaryByUser = true;
             DictFileName = *path;
             ShowPath(PathText(DictFileName));
@@ -339,8 +289,8 @@ void TFormMain::ProposeAlphabet(const std::string& name) {
 }
 
 void TFormMain::RememberSearchedDictionary() {
-    WriteStoredString(StoredLastDictionary, DictFileName);
-    WriteStoredChosen(DictionaryByUser);
+    WriteSettingText(Settings::LastDictionary, DictFileName);
+    WriteSetting(Settings::LastDictionaryChosen, DictionaryByUser ? 1 : 0);
 }
 
 QString TFormMain::ChooserFolder() const {

@@ -8,6 +8,7 @@
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_SysUtils/Unit_Settings.h"
 #include "platform/Application.h"
 #include "platform/Seams.h"
 #include "search/SearchOptions.h"
@@ -79,7 +80,7 @@ void TFormMain::CreateSearchOptions() {
     ViewMenu->addAction(Action_SearchOptions);
     connect(Action_SearchOptions, &QAction::toggled, this, [this](bool shown) {
         ShowSearchOptions(shown);
-        WriteStoredOption(StoredOptionsShown, shown ? 1 : 0);
+        WriteSetting(Settings::SearchOptionsShown, shown ? 1 : 0);
     });
     QHeaderView* header = Results->horizontalHeader();
     header->setSectionsClickable(true);
@@ -97,8 +98,8 @@ void TFormMain::CreateSearchOptions() {
             ShowResultsTable();
         }
     });
-    SortColumn = ReadStoredOption(StoredSortColumn);
-    const bool shown = ReadStoredOption(StoredOptionsShown) != 0;
+    SortColumn = ReadSetting(Settings::ResultsSortColumn);
+    const bool shown = ReadSetting(Settings::SearchOptionsShown) != 0;
     if (shown) {
         const QSignalBlocker quiet(Action_SearchOptions);
         Action_SearchOptions->setChecked(true);
@@ -119,7 +120,8 @@ void TFormMain::ShowSearchOptions(bool shown) {
     if (shown) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-        resize(ReadStoredOption(StoredOptionsWidth), ReadStoredOption(StoredOptionsHeight));
+        resize(ReadSetting(Settings::OptionsWindowWidth),
+               ReadSetting(Settings::OptionsWindowHeight));
         FitOptions();
     } else {
         if (isMaximized()) {
@@ -190,8 +192,8 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
 
 void TFormMain::StoreOptionsSize() {
     StoreSizeTimer->stop();
-    WriteStoredOption(StoredOptionsWidth, width());
-    WriteStoredOption(StoredOptionsHeight, height());
+    WriteSetting(Settings::OptionsWindowWidth, width());
+    WriteSetting(Settings::OptionsWindowHeight, height());
 }
 
 // Said once the window is up, where the user sees the choice it concerns.
@@ -269,7 +271,7 @@ void TFormMain::ResultsHeaderClick(int section) {
     const int shown = SortColumn == 2 && !Model->HasScores() ? 0 : SortColumn;
     SortReversed = section == shown && !SortReversed;
     SortColumn = section;
-    WriteStoredOption(StoredSortColumn, section);
+    WriteSetting(Settings::ResultsSortColumn, section);
     ShowResultsTable();
 }
 
@@ -290,6 +292,7 @@ bool TFormMain::OptionsAccepted() {
 }
 
 void TFormMain::SearchWithOptions() {
+    SearchOptionsPanel->StorePending();
     TSearchOptions options = SearchOptionsPanel->Options();
     options.Word = ReadSourceWord();
     ListedSearch = options;

@@ -1,12 +1,13 @@
 #include "Unit_SysUtils/Unit_SysUtils.h"
 
+#include "Unit_SysUtils/Unit_Settings.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <climits>
 #include <unistd.h>
 
 std::string GetInstallDir() {
-    const char* const name = "InstallDir";
+    const char* const name = Settings::InstallDir.Key;
     // The user's own value wins, even when empty; an installation may leave
     // a default for everyone in the system folders.
     {

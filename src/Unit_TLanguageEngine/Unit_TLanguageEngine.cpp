@@ -2,6 +2,7 @@
 
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_FileText.h"
+#include "Unit_SysUtils/Unit_Settings.h"
 #include "Unit_SysUtils/Unit_SettingsStore.h"
 
 #include <map>
@@ -11,19 +12,19 @@
 namespace {
 
 const char* const LangSettingsName = "LangSettings.ini";
-const char* const DefaultLangIDName = "DefaultLangID";
 
 std::string InBaseDir(const std::string& baseDir, const std::string& name) {
     // Joined as they are: an InstallDir ending in '/' gives "//".
     return baseDir + "/" + name;
 }
 
-std::string CannotRememberText(const TSettingsKey& key) {
+std::string CannotRememberText(int failure) {
     const std::string lead = "The language choice cannot be remembered";
-    if (key.Path().empty()) {
+    const std::string path = UserStorePath();
+    if (path.empty()) {
         return lead + ": neither XDG_CONFIG_HOME nor HOME names a folder for the settings";
     }
-    return lead + ". Cannot write file \"" + key.Path() + "\". " + StoreErrorText(key.Failure());
+    return lead + ". Cannot write file \"" + path + "\". " + StoreErrorText(failure);
 }
 
 } // namespace
@@ -105,33 +106,22 @@ void TLanguageEngine::Apply(std::int32_t id) {
 }
 
 void TLanguageEngine::Remember(std::int32_t id) {
-    {
-        // Read first, without asking to write: a store that already holds
-        // the choice needs no write, even where it cannot be written.
-        const TSettingsKey stored(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (stored.ValueExists(DefaultLangIDName) && stored.ReadInteger(DefaultLangIDName) == id) {
-            return;
-        }
-    }
-    // A value that vanished since start-up (its file was removed) is stored
-    // again. A store that cannot take it leaves the switch done and the
-    // user told, not a program that cannot start or a half-done switch.
-    TSettingsKey key(UserStorePath(), TSettingsKey::TMode::OpenOrCreate);
-    if (!key.TryWriteInteger(DefaultLangIDName, id)) {
-        StoreNotice = CannotRememberText(key);
+    // A store that already holds the choice needs no write, even where it
+    // cannot be written; a value that vanished since start-up (its file was
+    // removed) is stored again. A store that cannot take it leaves the
+    // switch done and the user told, not a program that cannot start or a
+    // half-done switch.
+    int failure = 0;
+    if (!WriteSetting(Settings::DefaultLangID, id, &failure)) {
+        StoreNotice = CannotRememberText(failure);
     }
 }
 
 void TLanguageEngine::LoadDefaultLanguage() {
-    std::int32_t id = 1;
-    bool stored = false;
-    {
-        const TSettingsKey key(UserStorePath(), TSettingsKey::TMode::ReadOnly);
-        if (key.ValueExists(DefaultLangIDName)) {
-            id = key.ReadInteger(DefaultLangIDName);
-            stored = true;
-        }
-    }
+    // A value that is not a number is an error, not a silent default.
+    const std::optional<std::int32_t> found = FindStoredNumber(Settings::DefaultLangID);
+    const bool stored = found.has_value();
+    std::int32_t id = found.value_or(Settings::DefaultLangID.Default);
     if (FindLanguage(id).ID == 0 && stored && id != 1 && !UnreadFiles.empty()) {
         // The chosen language may be in a file that cannot be read just
         // now: the choice is kept for a start that can read it.

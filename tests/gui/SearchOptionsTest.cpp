@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -453,6 +455,53 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Ui().Results->horizontalHeader()->sortIndicatorSection(), 0);
         QVERIFY(StoreText().contains(QStringLiteral("\"OptionMinLetters\"=\"4\"")));
         QVERIFY(StoreText().contains(QStringLiteral("\"InstallDir\"")));
+    }
+
+    // Typing in the length and pattern fields rewrites the store at most
+    // once a second, not once a key; what was typed is stored by then, at
+    // once when a search starts, and when the options are hidden.
+    void typingStoresRarely() {
+        StartAlpha();
+        OptionsCommand()->trigger();
+        const QString path = Fx->Path(QStringLiteral("config/Zembrava/VORTELLO.reg"));
+        // Every write replaces the file: a new file, or at least a new time.
+        auto version = [&path] {
+            struct stat st {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return std::make_tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        };
+        const std::pair<const char*, QString> typed[] = {
+            {"OptionPattern", QStringLiteral("ab*cd?efgh")}, // 10 keys
+            {"OptionMinLetters", QStringLiteral("12345")},
+            {"OptionMaxLetters", QStringLiteral("67890")},
+        };
+        int writes = 0;
+        auto last = version();
+        for (const auto& [name, text] : typed) {
+            auto* field = Control<QLineEdit>(name);
+            for (const QChar key : text) {
+                QTest::keyClick(field, key.toLatin1());
+                if (version() != last) {
+                    ++writes;
+                    last = version();
+                }
+            }
+        }
+        QVERIFY2(writes <= 1, qPrintable(QString::number(writes)));
+        QTRY_VERIFY(StoreText().contains(QStringLiteral("\"OptionPattern\"=\"ab*cd?efgh\"")));
+        QVERIFY(StoreText().contains(
+            QStringLiteral("\"OptionMinLetters\"=dword:%1").arg(12345, 8, 16, QLatin1Char('0'))));
+        QVERIFY(StoreText().contains(
+            QStringLiteral("\"OptionMaxLetters\"=dword:%1").arg(67890, 8, 16, QLatin1Char('0'))));
+
+        auto* pattern = Control<QLineEdit>("OptionPattern");
+        QTest::keyClick(pattern, Qt::Key_Backspace);
+        SearchWithEnter(*Form, Fx->WriteFile(QStringLiteral("d.txt"), "ab\n"),
+                        QStringLiteral("ab"));
+        QVERIFY(StoreText().contains(QStringLiteral("\"OptionPattern\"=\"ab*cd?efg\"")));
+        QTest::keyClick(pattern, Qt::Key_Backspace);
+        OptionsCommand()->trigger();
+        QVERIFY(StoreText().contains(QStringLiteral("\"OptionPattern\"=\"ab*cd?ef\"")));
     }
 
     // In every shipped language the options' captions and the table's
