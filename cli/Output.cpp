@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/order/Ranking.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/InOutError.h"
 
@@ -148,18 +149,17 @@ std::uint64_t TSortSink::PrintSorted(TOutput& out) {
         }
         return printed;
     }
-    std::vector<std::pair<std::int64_t, std::size_t>> byRank(Tally.GroupCount());
-    for (std::size_t i = 0; i < byRank.size(); ++i) {
+    std::vector<TRank> ranks(Tally.GroupCount());
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
         Tally.Prefetch(i + Ahead);
-        byRank[i] = {RankOf(Tally.Word(i)), i};
+        ranks[i] = RankOf(Tally.Word(i));
     }
-    std::stable_sort(byRank.begin(), byRank.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    const std::vector<std::uint32_t> byRank = PlacesByRank(ranks);
     for (std::size_t k = 0; k < byRank.size(); ++k) {
         if (k + Ahead < byRank.size()) {
-            Tally.Prefetch(byRank[k + Ahead].second);
+            Tally.Prefetch(byRank[k + Ahead]);
         }
-        printed += PrintGroup(out, byRank[k].second);
+        printed += PrintGroup(out, byRank[k]);
     }
     return printed;
 }

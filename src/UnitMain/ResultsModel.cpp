@@ -119,7 +119,7 @@ void TResultsModel::Clear() {
     std::string().swap(PhraseBytes);
     std::vector<std::size_t>().swap(PhraseEnds);
     std::vector<std::uint32_t>().swap(ByRank);
-    std::vector<std::uint64_t>().swap(Ranks);
+    std::vector<TRank>().swap(Ranks);
     std::vector<std::uint64_t>().swap(RowStarts);
     Shown = 0;
     endResetModel();
@@ -172,7 +172,7 @@ void TResultsModel::SetTable(bool table, const QString& wordCaption,
 void TResultsModel::SetScores(TScoreOf scores, const QString& scoreCaption) {
     ScoreCaption = scoreCaption;
     if (Order == TRowOrder::HighestScore) {
-        std::vector<std::uint64_t>().swap(Ranks);
+        std::vector<TRank>().swap(Ranks);
     }
     const bool had = static_cast<bool>(ScoreOf);
     const bool has = static_cast<bool>(scores);
@@ -202,20 +202,20 @@ bool TResultsModel::Ranked() const {
     return Order == TRowOrder::Longest || (Order == TRowOrder::HighestScore && ScoreOf);
 }
 
-std::uint64_t TResultsModel::RankOf(std::string_view word) const {
+TRank TResultsModel::RankOf(std::string_view word) const {
     if (Order == TRowOrder::HighestScore) {
-        return static_cast<std::uint64_t>(std::max<std::int64_t>(ScoreOf(word), 0));
+        return std::max<TRank>(ScoreOf(word), 0);
     }
-    return LetterCount ? LetterCount(word) : word.size();
+    return static_cast<TRank>(LetterCount ? LetterCount(word) : word.size());
 }
 
 void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
     const std::size_t groups = Found.GroupCount();
     if (Ranks.size() + newGroups.size() != groups) {
-        std::vector<std::uint64_t>().swap(Ranks); // SortByRank ranks them all
+        std::vector<TRank>().swap(Ranks); // SortByRank ranks them all
         return;
     }
-    std::vector<std::uint64_t> merged(groups);
+    std::vector<TRank> merged(groups);
     std::size_t old = 0;
     std::size_t k = 0;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -231,7 +231,7 @@ void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
 
 void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     LetterCount = std::move(letters);
-    std::vector<std::uint64_t>().swap(Ranks);
+    std::vector<TRank>().swap(Ranks);
     const TRowOrder was = Order;
     const bool wasRanked = RankedRows;
     Order = order;
@@ -290,11 +290,9 @@ void TResultsModel::SetReversed(bool reversed) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-// A stable counting sort of the groups by rank, highest first: ties keep
-// the result order, as vortello-find --sort=length and --sort=score keep
-// them. It runs at every merge of a scan's hits, so the ranks are kept from
-// one merge to the next, and it makes two plain passes over them when they
-// are small, as lengths and scores of words are.
+// The groups by rank, highest first, ties in the result order, as
+// vortello-find --sort=length and --sort=score give them. It runs at every
+// merge of a scan's hits, so the ranks are kept from one merge to the next.
 void TResultsModel::SortByRank() {
     const std::size_t n = Found.GroupCount();
     if (Ranks.size() != n) {
@@ -303,54 +301,7 @@ void TResultsModel::SortByRank() {
             Ranks[i] = RankOf(Found.Word(i));
         }
     }
-    const std::vector<std::uint64_t>& letters = Ranks;
-    std::size_t longest = 0;
-    for (const std::uint64_t rank : letters) {
-        longest = std::max<std::size_t>(longest, rank);
-    }
-    // Bucket b holds the words of the b-th longest length present.
-    std::vector<std::size_t> lengths;
-    constexpr std::size_t DirectLengths = std::size_t(1) << 16;
-    if (longest < DirectLengths) {
-        std::vector<bool> present(longest + 1, false);
-        for (std::size_t length : letters) {
-            present[length] = true;
-        }
-        for (std::size_t length = longest + 1; length-- > 0;) {
-            if (present[length]) {
-                lengths.push_back(length);
-            }
-        }
-    } else {
-        lengths.assign(letters.begin(), letters.end());
-        std::sort(lengths.begin(), lengths.end(), std::greater<>());
-        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    }
-    std::vector<std::uint32_t> bucketOf(longest < DirectLengths ? longest + 1 : 0);
-    if (!bucketOf.empty()) {
-        for (std::size_t b = 0; b < lengths.size(); ++b) {
-            bucketOf[lengths[b]] = static_cast<std::uint32_t>(b);
-        }
-    }
-    const auto bucket = [&](std::size_t length) -> std::size_t {
-        if (length < bucketOf.size()) {
-            return bucketOf[length];
-        }
-        return static_cast<std::size_t>(
-            std::lower_bound(lengths.begin(), lengths.end(), length, std::greater<>()) -
-            lengths.begin());
-    };
-    std::vector<std::size_t> next(lengths.size() + 1, 0);
-    for (std::size_t length : letters) {
-        ++next[bucket(length) + 1];
-    }
-    for (std::size_t b = 1; b < next.size(); ++b) {
-        next[b] += next[b - 1];
-    }
-    ByRank.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        ByRank[next[bucket(letters[i])]++] = static_cast<std::uint32_t>(i);
-    }
+    ByRank = PlacesByRank(Ranks);
 }
 
 void TResultsModel::Publish() {
@@ -358,47 +309,45 @@ void TResultsModel::Publish() {
     if (pending == 0) {
         return;
     }
-    if (Reversed) {
-        // New rows land anywhere from the top: the view starts afresh.
-        beginResetModel();
-        if (Phrases) {
-            Shown = PhraseEnds.size();
-        } else {
-            std::vector<std::size_t> newGroups;
-            Found.Merge(&newGroups);
-            if (Ranked()) {
-                MergeRanks(newGroups);
-                SortByRank();
-                RankedRows = true;
-            }
-            CountRows();
-            Shown = static_cast<std::size_t>(Found.MergedCount());
-        }
-        endResetModel();
-        return;
-    }
-    if (Phrases) {
+    if (Phrases && !Reversed) {
+        // Phrases are listed as found: the new ones come at the end.
         beginInsertRows(QModelIndex(), static_cast<int>(Shown),
                         static_cast<int>(Shown + pending - 1));
         Shown += pending;
         endInsertRows();
         return;
     }
-    if (Ranked()) {
+    if (Reversed || Ranked()) {
+        // New rows land anywhere from the top: the view starts afresh.
         beginResetModel();
-        std::vector<std::size_t> newGroups;
-        Found.Merge(&newGroups);
-        MergeRanks(newGroups);
-        SortByRank();
-        RankedRows = true;
-        CountRows();
-        Shown = static_cast<std::size_t>(Found.MergedCount());
+        if (Phrases) {
+            Shown = PhraseEnds.size();
+        } else {
+            MergeWaiting();
+        }
         endResetModel();
         return;
     }
-    // Rows may not appear through a layout change, and announcing each new
-    // row where it lands would cost a signal per hit. So the new rows first
-    // arrive at the end, and then the rows move into place.
+    PublishInPlace(pending);
+}
+
+void TResultsModel::MergeWaiting() {
+    std::vector<std::size_t> newGroups;
+    const bool ranked = Ranked();
+    Found.Merge(ranked ? &newGroups : nullptr);
+    if (ranked) {
+        MergeRanks(newGroups);
+        SortByRank();
+        RankedRows = true;
+    }
+    CountRows();
+    Shown = static_cast<std::size_t>(Found.MergedCount());
+}
+
+// Rows may not appear through a layout change, and announcing each new row
+// where it lands would cost a signal per hit. So the new rows first arrive
+// at the end, and then the rows move into place.
+void TResultsModel::PublishInPlace(std::size_t pending) {
     const std::size_t shown = Shown;
     const bool follow = !persistentIndexList().isEmpty();
     std::vector<std::uint64_t> startsBefore;
@@ -426,32 +375,39 @@ void TResultsModel::Publish() {
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
         const std::size_t row = static_cast<std::size_t>(index.row());
-        if (row >= shown) {
-            after.append(index);
-            continue;
-        }
-        // The row's group and which of its hits; the group moves down by
-        // the number of new groups placed before it: those k with
-        // newGroups[k] - k <= group, a prefix of them.
-        std::size_t group = row;
-        if (!startsBefore.empty()) {
-            group = static_cast<std::size_t>(
-                std::upper_bound(startsBefore.begin(), startsBefore.end(), std::uint64_t(row)) -
-                startsBefore.begin() - 1);
-        }
-        const std::size_t hit = row - (startsBefore.empty() ? group : startsBefore[group]);
-        std::size_t lo = 0;
-        std::size_t hi = newGroups.size();
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (newGroups[mid] - mid <= group) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        after.append(createIndex(static_cast<int>(FirstRowOf(group + lo) + hit), index.column()));
+        after.append(row >= shown ? index
+                                  : createIndex(static_cast<int>(
+                                                    RowAfterMerge(row, startsBefore, newGroups)),
+                                                index.column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// The row's group and which of its hits; the group moves down by the number
+// of new groups placed before it: those k with newGroups[k] - k <= group, a
+// prefix of them. For example, with new groups at 1 and 4 of the merged list
+// (newGroups {1, 4}: 1 - 0 = 1 and 4 - 1 = 3), old group 0 stays 0, old
+// groups 1 and 2 move down by one to 2 and 3, and old group 3 on by two, to 5.
+std::size_t TResultsModel::RowAfterMerge(std::size_t row,
+                                         const std::vector<std::uint64_t>& startsBefore,
+                                         const std::vector<std::size_t>& newGroups) const {
+    std::size_t group = row;
+    if (!startsBefore.empty()) {
+        group = static_cast<std::size_t>(
+            std::upper_bound(startsBefore.begin(), startsBefore.end(), std::uint64_t(row)) -
+            startsBefore.begin() - 1);
+    }
+    const std::size_t hit = row - (startsBefore.empty() ? group : startsBefore[group]);
+    std::size_t lo = 0;
+    std::size_t hi = newGroups.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (newGroups[mid] - mid <= group) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return FirstRowOf(group + lo) + hit;
 }

@@ -12,6 +12,7 @@
 // phrases are kept and shown as they are found.
 
 #include "search/order/HitTally.h"
+#include "search/order/Ranking.h"
 
 #include <QAbstractTableModel>
 
@@ -29,7 +30,7 @@ class TResultsModel : public QAbstractTableModel {
     // The number of letters of a word, as the search counts them.
     using TLetterCount = std::function<std::size_t(std::string_view)>;
     // The score of a word (0 or more), as the search scores it.
-    using TScoreOf = std::function<std::int64_t(std::string_view)>;
+    using TScoreOf = std::function<TRank(std::string_view)>;
     // The order of the words: the result order, longest first, or highest
     // score first, ties in the result order.
     enum class TRowOrder { Words, Longest, HighestScore };
@@ -96,7 +97,7 @@ class TResultsModel : public QAbstractTableModel {
     // Whether the rows are ranked, and what ranks a word: its letters or
     // its score, the highest first.
     bool Ranked() const;
-    std::uint64_t RankOf(std::string_view word) const;
+    TRank RankOf(std::string_view word) const;
     // Ranks after a merge: the new groups' computed, the others' kept.
     void MergeRanks(const std::vector<std::size_t>& newGroups);
     void SortByRank();
@@ -114,6 +115,14 @@ class TResultsModel : public QAbstractTableModel {
         return RankedRows && place < ByRank.size() ? ByRank[place] : place;
     }
     void CountRows();
+    // Publish's steps: every waiting hit merged into the rows, which a
+    // reset shows; and the new rows of a list in result order inserted,
+    // the rows an index holds followed to their places.
+    void MergeWaiting();
+    void PublishInPlace(std::size_t pending);
+    // Where a row shown before the merge is after it.
+    std::size_t RowAfterMerge(std::size_t row, const std::vector<std::uint64_t>& startsBefore,
+                              const std::vector<std::size_t>& newGroups) const;
 
     THitTally Found;
     // Rows the view knows of: the merged hits.
@@ -136,7 +145,7 @@ class TResultsModel : public QAbstractTableModel {
     std::vector<std::uint32_t> ByRank;
     // Each group's rank, in the result order; empty until a ranked order
     // needs them, and after what ranks the words changed.
-    std::vector<std::uint64_t> Ranks;
+    std::vector<TRank> Ranks;
     // Phrases: their bytes one after another, and where each ends.
     bool Phrases = false;
     std::string PhraseBytes;
