@@ -66,6 +66,8 @@ TSearchOptionsPanel::TSearchOptionsPanel(QWidget* parent) : QWidget(parent) {
     StoreTimer->setInterval(TypingStoreInterval);
     connect(StoreTimer, &QTimer::timeout, this, &TSearchOptionsPanel::StorePending);
     CreateControls();
+    LayOutControls();
+    ConnectControls();
     ShowApplicable();
 }
 
@@ -155,7 +157,9 @@ void TSearchOptionsPanel::CreateControls() {
     OptionMaxWords->setObjectName(QStringLiteral("OptionMaxWords"));
     OptionMaxWords->setRange(Settings::OptionMaxWords.Lowest, Settings::OptionMaxWords.Highest);
     PhraseWordsLabel = label("PhraseWordsLabel");
+}
 
+void TSearchOptionsPanel::LayOutControls() {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(8, 0, 6, 6);
     rows->setSpacing(4);
@@ -178,7 +182,10 @@ void TSearchOptionsPanel::CreateControls() {
     row({PatternHint});
     row({LettersLabel, OptionLetters, OptionIgnoreCase});
     row({OptionPhrases, OptionMaxWords, PhraseWordsLabel});
+}
 
+// Each control stores its value as it changes; typed text waits a while.
+void TSearchOptionsPanel::ConnectControls() {
     connect(OptionBlanks, &QSpinBox::valueChanged, this,
             [](int value) { WriteSetting(Settings::OptionBlanks, value); });
     for (QLineEdit* field : {OptionMinLetters, OptionMaxLetters, OptionPattern}) {

@@ -66,6 +66,8 @@ class TSearchOptionsPanel : public QWidget {
 
   private:
     void CreateControls();
+    void LayOutControls();
+    void ConnectControls();
     // A field was typed in: stored within a second.
     void TextEdited(QLineEdit* field);
     void ShowApplicable();

@@ -633,15 +633,11 @@ bool TFormMain::EditDicFileNameExit() {
         EditDicFileName->setToolTip(path);
         return true;
     }
-    Seams::TMessageBoxRequest box;
-    box.Kind = Seams::TBoxKind::Information;
-    box.Owner = this;
-    box.Caption = DisplayText(ApplicationTitle());
-    box.Text = DisplayText(Msg(msgOtherNameForDicFile));
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
-        box.Text = DisplayText(Msg(amsgDictionaryIsFolder)) + QLatin1Char('\n') + path;
+        Inform(DisplayText(Msg(amsgDictionaryIsFolder)) + QLatin1Char('\n') + path);
+    } else {
+        Inform(DisplayText(Msg(msgOtherNameForDicFile)));
     }
-    Seams::ShowMessageBox(box);
     EditDicFileName->setText(PathText(DictFileName));
     EditDicFileName->setCursorPosition(0);
     return false;
@@ -846,14 +842,7 @@ void TFormMain::Help1Click() {
     const auto openable = [absolute](const QString& path) {
         return absolute && QFileInfo(path).isFile();
     };
-    const auto tell = [this, help, pages] {
-        Seams::TMessageBoxRequest box;
-        box.Kind = Seams::TBoxKind::Information;
-        box.Owner = this;
-        box.Caption = DisplayText(ApplicationTitle());
-        box.Text = HelpNotOpenedText.arg(help, pages);
-        Seams::ShowMessageBox(box);
-    };
+    const auto tell = [this, help, pages] { Inform(HelpNotOpenedText.arg(help, pages)); };
     const auto openPages = [this, pages, openable, tell] {
         if (!openable(pages)) {
             tell();
@@ -879,4 +868,13 @@ void TFormMain::Help1Click() {
 void TFormMain::mmAboutClick() {
     TFormAbout about(this);
     about.exec();
+}
+
+void TFormMain::Inform(const QString& text) {
+    Seams::TMessageBoxRequest box;
+    box.Kind = Seams::TBoxKind::Information;
+    box.Owner = this;
+    box.Caption = DisplayText(ApplicationTitle());
+    box.Text = text;
+    Seams::ShowMessageBox(box);
 }

@@ -120,6 +120,8 @@ class TFormMain : public QWidget, public TSearchHost {
     void ShowResultsTable();
     // Tells the user, once, which alphabet files were left out and why.
     void TellAlphabetErrors();
+    // An information box over the window, under the program's title.
+    void Inform(const QString& text);
     void ResultsHeaderClick(int section);
     // The dictionaries (UnitMain_Dictionaries.cpp): the one the interface's
     // language proposes, until the user chooses another (by typing a path,

@@ -10,7 +10,6 @@
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 #include "Unit_SysUtils/Unit_Settings.h"
 #include "platform/Application.h"
-#include "platform/Seams.h"
 #include "search/SearchOptions.h"
 #include "search/words/WordModes.h"
 
@@ -206,12 +205,7 @@ void TFormMain::TellAlphabetErrors() {
     for (const std::string& error : errors) {
         text += QLatin1Char('\n') + DisplayText(error);
     }
-    Seams::TMessageBoxRequest box;
-    box.Kind = Seams::TBoxKind::Information;
-    box.Owner = this;
-    box.Caption = DisplayText(ApplicationTitle());
-    box.Text = text;
-    Seams::ShowMessageBox(box);
+    Inform(text);
 }
 
 // The list as the options want it: the designed list while they are hidden;
@@ -282,12 +276,7 @@ bool TFormMain::OptionsAccepted() {
     if (error.empty()) {
         return true;
     }
-    Seams::TMessageBoxRequest box;
-    box.Kind = Seams::TBoxKind::Information;
-    box.Owner = this;
-    box.Caption = DisplayText(ApplicationTitle());
-    box.Text = DisplayText(error);
-    Seams::ShowMessageBox(box);
+    Inform(DisplayText(error));
     return false;
 }
 
