@@ -177,8 +177,9 @@ void BM_SortHits(benchmark::State& state) {
 }
 BENCHMARK(BM_SortHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The same hits straight into a THitList and merged once, as the window
-// keeps them: its sort counts repeated short words itself.
+// The same hits straight into a THitList and merged once: the list under
+// the tally of the window and of vortello-find --sort, whose sort counts
+// repeated short words itself.
 void BM_MergeHits(benchmark::State& state) {
     static const std::string Lines[2] = {MakeHitLines(false), MakeHitLines(true)};
     const std::string& text = Lines[state.range(0)];
@@ -199,24 +200,27 @@ void BM_MergeHits(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeHits)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-// The same hits merged as the window merges them while a scan runs: a batch
-// at a time, each about a tenth of the list so far.
+// The same hits merged as the window merges them while a scan runs: into
+// its THitTally, once 200,000 hits wait (TScanPacing::MergeBatch; when hits
+// come slowly it also merges every 40 ms, which a scan this fast never
+// waits for).
 void BM_MergeHitsInBatches(benchmark::State& state) {
     static const std::string Lines[2] = {MakeHitLines(false), MakeHitLines(true)};
     const std::string& text = Lines[state.range(0)];
+    constexpr std::uint64_t MergeBatch = 200000;
     std::uint64_t total = 0;
     for (auto _ : state) {
-        THitList list{TResultOrder("C")};
+        THitTally found{TResultOrder("C")};
         for (std::size_t p = 0; p < text.size();) {
             const std::size_t feed = text.find('\n', p);
-            list.Add(std::string_view(text).substr(p, feed - p));
+            found.Add(std::string_view(text).substr(p, feed - p));
             p = feed + 1;
-            if (list.PendingCount() >= std::max<std::size_t>(20000, list.SortedCount() / 10)) {
-                list.Merge();
+            if (found.PendingCount() >= MergeBatch) {
+                found.Merge();
             }
         }
-        list.Merge();
-        total += list.At(list.SortedCount() / 2).size();
+        found.Merge();
+        total += found.Word(found.GroupCount() / 2).size();
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * (3 << 20));
