@@ -1,68 +1,86 @@
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
 
-// Listed in TMessage order; the test suite checks that each row sits at its
-// enum position.
-const TMessageEntry MessageEntries[msgCount] = {
-    {"Go", "Go!"},
-    {"Stop", "Stop process!"},
-    {"Words1", "There are "},
-    {"Words2", " words in list"},
-    {"AboutTitle", "About..."},
-    {"Warning", "Warning!"},
-    {"PrintPrompt", "Are you really print the list of words?"},
-    {"WordInputCaption", nullptr},
-    {"DicCaption", nullptr},
-    {"SaveListCaption", nullptr},
-    {"PrintListCaption", nullptr},
-    {"ExitCaption", nullptr},
-    {"HelpCaption", nullptr},
-    {"AboutCaption", nullptr},
-    {"FileMenuCaption", nullptr},
-    {"ViewMenuCaption", nullptr},
-    {"HelpMenuCaption", nullptr},
-    {"Languages", nullptr},
-    {"CopyItemCaption", nullptr},
-    {"OtherNameForDicFile1", nullptr, "OtherNameForDicFile2"},
+// Listed in TMessage order, each row tagged with its message (checked below).
+constexpr TMessageEntry MessageEntries[msgCount] = {
+    {msgGo, "Go", "Go!"},
+    {msgStop, "Stop", "Stop process!"},
+    {msgWords1, "Words1", "There are "},
+    {msgWords2, "Words2", " words in list"},
+    {msgAboutTitle, "AboutTitle", "About..."},
+    {msgWarning, "Warning", "Warning!"},
+    {msgPrintPrompt, "PrintPrompt", "Are you really print the list of words?"},
+    {msgWordInputCaption, "WordInputCaption", nullptr},
+    {msgDicCaption, "DicCaption", nullptr},
+    {msgSaveListCaption, "SaveListCaption", nullptr},
+    {msgPrintListCaption, "PrintListCaption", nullptr},
+    {msgExitCaption, "ExitCaption", nullptr},
+    {msgHelpCaption, "HelpCaption", nullptr},
+    {msgAboutCaption, "AboutCaption", nullptr},
+    {msgFileMenuCaption, "FileMenuCaption", nullptr},
+    {msgViewMenuCaption, "ViewMenuCaption", nullptr},
+    {msgHelpMenuCaption, "HelpMenuCaption", nullptr},
+    {msgLanguages, "Languages", nullptr},
+    {msgCopyItemCaption, "CopyItemCaption", nullptr},
+    {msgOtherNameForDicFile, "OtherNameForDicFile1", nullptr, "OtherNameForDicFile2"},
 };
 
 std::string MessageTable[msgCount];
 
-// Listed in TAddedMessage order.
-const TMessageEntry AddedMessageEntries[amsgCount] = {
-    {"FindWordsCaption", "Find words in this word"},
-    {"SearchOptionsCaption", "Search &options"},
-    {"BlanksCaption", "Blank tiles:"},
-    {"MinLettersCaption", "Min. letters:"},
-    {"MaxLettersCaption", "Max. letters:"},
-    {"ExactCaption", "Use every letter"},
-    {"UniqueCaption", "Each word once"},
-    {"PatternCaption", "Pattern:"},
-    {"PatternHint", "? one letter   * any letters   [a-z] one of them   [!a-z] none of them"},
-    {"LettersCaption", "Letters:"},
-    {"BytesChoice", "Bytes"},
-    {"CharsChoice", "Characters (UTF-8)"},
-    {"IgnoreCaseCaption", "Ignore case"},
-    {"PhrasesCaption", "Phrases of up to"},
-    {"PhraseWordsCaption", "words"},
-    {"WordColumn", "Word"},
-    {"PhraseColumn", "Phrase"},
-    {"LettersColumn", "Letters"},
-    {"ScoreColumn", "Score"},
-    {"AlphabetsLeftOut", "Alphabet files left out:"},
-    {"DictionariesCaption", "&Dictionaries"},
-    {"ShippedDictionariesCaption", "Shipped with the program"},
-    {"WordListsCaption", "Word lists of the system"},
-    {"RecentDictionariesCaption", "Last chosen"},
-    {"ResultsName", "Words found"},
-    {"TextFilesFilter", "Text TXT (*.txt)"},
-    {"AnyFileFilter", "Any File(*.*)"},
-    {"DictionaryIsFolder", "The dictionary must be a file, not a folder:"},
-    {"Phrases1", "There are"},
-    {"Phrases2", "phrases in list"},
-    {"NotUtf8Hint", "This dictionary is not UTF-8: words in other encodings may be missed."},
+// Listed in TAddedMessage order, each row tagged with its message.
+constexpr TMessageEntry AddedMessageEntries[amsgCount] = {
+    {amsgFindWordsCaption, "FindWordsCaption", "Find words in this word"},
+    {amsgSearchOptionsCaption, "SearchOptionsCaption", "Search &options"},
+    {amsgBlanksCaption, "BlanksCaption", "Blank tiles:"},
+    {amsgMinLettersCaption, "MinLettersCaption", "Min. letters:"},
+    {amsgMaxLettersCaption, "MaxLettersCaption", "Max. letters:"},
+    {amsgExactCaption, "ExactCaption", "Use every letter"},
+    {amsgUniqueCaption, "UniqueCaption", "Each word once"},
+    {amsgPatternCaption, "PatternCaption", "Pattern:"},
+    {amsgPatternHint, "PatternHint",
+     "? one letter   * any letters   [a-z] one of them   [!a-z] none of them"},
+    {amsgLettersCaption, "LettersCaption", "Letters:"},
+    {amsgBytesChoice, "BytesChoice", "Bytes"},
+    {amsgCharsChoice, "CharsChoice", "Characters (UTF-8)"},
+    {amsgIgnoreCaseCaption, "IgnoreCaseCaption", "Ignore case"},
+    {amsgPhrasesCaption, "PhrasesCaption", "Phrases of up to"},
+    {amsgPhraseWordsCaption, "PhraseWordsCaption", "words"},
+    {amsgWordColumn, "WordColumn", "Word"},
+    {amsgPhraseColumn, "PhraseColumn", "Phrase"},
+    {amsgLettersColumn, "LettersColumn", "Letters"},
+    {amsgScoreColumn, "ScoreColumn", "Score"},
+    {amsgAlphabetsLeftOut, "AlphabetsLeftOut", "Alphabet files left out:"},
+    {amsgDictionariesCaption, "DictionariesCaption", "&Dictionaries"},
+    {amsgShippedDictionariesCaption, "ShippedDictionariesCaption", "Shipped with the program"},
+    {amsgWordListsCaption, "WordListsCaption", "Word lists of the system"},
+    {amsgRecentDictionariesCaption, "RecentDictionariesCaption", "Last chosen"},
+    {amsgResultsName, "ResultsName", "Words found"},
+    {amsgTextFilesFilter, "TextFilesFilter", "Text TXT (*.txt)"},
+    {amsgAnyFileFilter, "AnyFileFilter", "Any File(*.*)"},
+    {amsgDictionaryIsFolder, "DictionaryIsFolder", "The dictionary must be a file, not a folder:"},
+    {amsgPhrases1, "Phrases1", "There are"},
+    {amsgPhrases2, "Phrases2", "phrases in list"},
+    {amsgNotUtf8Hint, "NotUtf8Hint",
+     "This dictionary is not UTF-8: words in other encodings may be missed."},
 };
 
 std::string AddedMessageTable[amsgCount];
+
+namespace {
+
+// Each entry stands at the place its tag names, so a key cannot drift to
+// another message.
+template <int N> constexpr bool TaggedInPlace(const TMessageEntry (&entries)[N]) {
+    for (int i = 0; i < N; ++i) {
+        if (entries[i].Id != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(TaggedInPlace(MessageEntries));
+static_assert(TaggedInPlace(AddedMessageEntries));
+
+} // namespace
 
 const char* const SingularMessageKeys[smsgCount] = {"Words1One", "Words2One", "Phrases1One",
                                                     "Phrases2One"};

@@ -32,6 +32,7 @@ enum TMessage : int {
 // (nullptr when it starts empty). An entry filled from two keys has the
 // second in JoinedKey; its text is Key's value, JoinSeparator, JoinedKey's.
 struct TMessageEntry {
+    int Id; // the entry's own TMessage or TAddedMessage: its place in its table
     const char* Key;
     const char* BuiltIn;
     const char* JoinedKey = nullptr;

@@ -5,41 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace {
 
-struct TExpectedEntry {
+// The designed texts the program shows before a language file is read
+// (the other designed entries start empty).
+struct TBuiltIn {
     TMessage Message;
-    const char* Key;
-    const char* JoinedKey;
-    std::string BuiltIn;
+    std::string Text;
 };
-
-const TExpectedEntry Expected[] = {
-    {msgGo, "Go", nullptr, "Go!"},
-    {msgStop, "Stop", nullptr, "Stop process!"},
-    {msgWords1, "Words1", nullptr, "There are "},
-    {msgWords2, "Words2", nullptr, " words in list"},
-    {msgAboutTitle, "AboutTitle", nullptr, "About..."},
-    {msgWarning, "Warning", nullptr, "Warning!"},
-    {msgPrintPrompt, "PrintPrompt", nullptr, "Are you really print the list of words?"},
-    {msgWordInputCaption, "WordInputCaption", nullptr, ""},
-    {msgDicCaption, "DicCaption", nullptr, ""},
-    {msgSaveListCaption, "SaveListCaption", nullptr, ""},
-    {msgPrintListCaption, "PrintListCaption", nullptr, ""},
-    {msgExitCaption, "ExitCaption", nullptr, ""},
-    {msgHelpCaption, "HelpCaption", nullptr, ""},
-    {msgAboutCaption, "AboutCaption", nullptr, ""},
-    {msgFileMenuCaption, "FileMenuCaption", nullptr, ""},
-    {msgViewMenuCaption, "ViewMenuCaption", nullptr, ""},
-    {msgHelpMenuCaption, "HelpMenuCaption", nullptr, ""},
-    {msgLanguages, "Languages", nullptr, ""},
-    {msgCopyItemCaption, "CopyItemCaption", nullptr, ""},
-    {msgOtherNameForDicFile, "OtherNameForDicFile1", "OtherNameForDicFile2", ""},
+const TBuiltIn BuiltInTexts[] = {
+    {msgGo, "Go!"},
+    {msgStop, "Stop process!"},
+    {msgWords1, "There are "},
+    {msgWords2, " words in list"},
+    {msgAboutTitle, "About..."},
+    {msgWarning, "Warning!"},
+    {msgPrintPrompt, "Are you really print the list of words?"},
 };
-
-std::string Str(const char* s) {
-    return s ? s : "<none>";
-}
 
 class MessageTableTest : public ::testing::Test {
   protected:
@@ -48,22 +34,23 @@ class MessageTableTest : public ::testing::Test {
     void TearDown() override { Unit_ConstsAndStrings_Stop(); }
 };
 
-TEST_F(MessageTableTest, EveryEntryHasItsKeyAndBuiltInTextAndStartsWithIt) {
-    ASSERT_EQ(std::size(Expected), static_cast<std::size_t>(msgCount));
+// Where each entry stands is checked where the table is written; its keys
+// are checked against the shipped language files.
+TEST_F(MessageTableTest, UnitStartGivesTheDesignedBuiltInTexts) {
     Unit_ConstsAndStrings_Start();
-    for (const TExpectedEntry& e : Expected) {
-        SCOPED_TRACE(e.Key);
-        EXPECT_EQ(Str(MessageEntries[e.Message].Key), Str(e.Key));
-        EXPECT_EQ(Str(MessageEntries[e.Message].JoinedKey), Str(e.JoinedKey));
-        EXPECT_EQ(Msg(e.Message), e.BuiltIn);
+    for (int m = 0; m < msgCount; ++m) {
+        const auto* builtIn = std::find_if(std::begin(BuiltInTexts), std::end(BuiltInTexts),
+                                           [m](const TBuiltIn& b) { return b.Message == m; });
+        EXPECT_EQ(Msg(TMessage(m)), builtIn == std::end(BuiltInTexts) ? "" : builtIn->Text)
+            << MessageEntries[m].Key;
     }
 }
 
 TEST_F(MessageTableTest, UnitStopClearsEveryEntry) {
     Unit_ConstsAndStrings_Start();
     Unit_ConstsAndStrings_Stop();
-    for (const TExpectedEntry& e : Expected) {
-        EXPECT_EQ(Msg(e.Message), "") << e.Key;
+    for (int m = 0; m < msgCount; ++m) {
+        EXPECT_EQ(Msg(TMessage(m)), "") << MessageEntries[m].Key;
     }
 }
 
@@ -79,9 +66,9 @@ TEST_F(MessageTableTest, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest
         {"OtherNameForDicFile1", "No such file"},
         {"Unknown", "ignored"},
     });
-    for (const TExpectedEntry& e : Expected) {
+    for (int m = 0; m < msgCount; ++m) {
         std::string want;
-        switch (e.Message) {
+        switch (m) {
         case msgStop:
             want = "Halt";
             break;
@@ -97,7 +84,7 @@ TEST_F(MessageTableTest, ApplyMessagesFillsEveryEntryFromItsKeyAndEmptiesTheRest
         default:
             break; // absent keys empty the entry; no built-in text comes back
         }
-        EXPECT_EQ(Msg(e.Message), want) << e.Key;
+        EXPECT_EQ(Msg(TMessage(m)), want) << MessageEntries[m].Key;
     }
 }
 
