@@ -1,6 +1,6 @@
 #include "cli/FindArgs.h"
 
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_Data/Unit_Alphabets.h"
 
 #include <charconv>
 #include <string_view>

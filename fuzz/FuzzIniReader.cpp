@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the INI reader as a language file and checks the
 // reading rules that must hold for every input.
-#include "Unit_TLanguageEngine/Unit_IniFiles.h"
+#include "Unit_Data/Unit_IniFiles.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -31,7 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_Data/Unit_Alphabets.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"

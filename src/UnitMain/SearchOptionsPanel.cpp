@@ -1,9 +1,9 @@
 #include "UnitMain/SearchOptionsPanel.h"
 
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_Data/Unit_Alphabets.h"
 #include "Unit_SysUtils/Unit_Settings.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 

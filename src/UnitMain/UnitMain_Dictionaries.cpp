@@ -9,8 +9,8 @@
 #include "UnitMain/SearchOptionsPanel.h"
 #include "UnitMain/WordLists.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
+#include "Unit_Data/Unit_IniFiles.h"
 #include "Unit_SysUtils/Unit_Settings.h"
-#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 #include "platform/Application.h"
 

@@ -2,8 +2,8 @@
 // Knows the installed interface languages, applies one to the message table
 // and remembers the choice in the settings store.
 
+#include "Unit_Data/Unit_IniFiles.h"
 #include "Unit_SysUtils/Unit_SysUtils.h"
-#include "Unit_TLanguageEngine/Unit_IniFiles.h"
 
 #include <cstdint>
 #include <string>

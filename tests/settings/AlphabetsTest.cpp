@@ -2,7 +2,7 @@
 // word game, case by case (folds, tiles of several letters, words that
 // cannot be played, scores), and malformed files refused with a clear text.
 
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_Data/Unit_Alphabets.h"
 #include "search/SearchOptions.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/words/Utf8.h"

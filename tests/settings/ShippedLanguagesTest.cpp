@@ -1,5 +1,5 @@
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_Data/Unit_Alphabets.h"
 #include "Unit_TLanguageEngine/Unit_TLanguageEngine.h"
 
 #include "support/Sandbox.h"

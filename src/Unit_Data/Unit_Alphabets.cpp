@@ -1,6 +1,6 @@
-#include "Unit_TLanguageEngine/Unit_Alphabets.h"
+#include "Unit_Data/Unit_Alphabets.h"
 
-#include "Unit_TLanguageEngine/Unit_IniFiles.h"
+#include "Unit_Data/Unit_IniFiles.h"
 
 #include "search/words/Utf8.h"
 

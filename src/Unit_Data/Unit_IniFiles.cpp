@@ -1,4 +1,4 @@
-#include "Unit_TLanguageEngine/Unit_IniFiles.h"
+#include "Unit_Data/Unit_IniFiles.h"
 
 #include "Unit_SysUtils/Unit_FileText.h"
 #include "Unit_SysUtils/Unit_HexText.h"
