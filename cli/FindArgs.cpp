@@ -3,6 +3,7 @@
 #include "Unit_Data/Unit_Alphabets.h"
 
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -15,10 +16,28 @@ enum class TValueKind { None, Required, Attached };
 // or empty.
 using TTake = std::string (*)(std::string_view value, TFindArgs& args);
 
+// One value of an option that takes only "--name=VALUE", with its help.
+struct TOptionChoice {
+    const char* Value;
+    const char* Help;
+};
+
+// An option: how it is read, and how --help, the manual page and the help
+// page word it. A new field gets a default, so that a row may leave it out.
 struct TOptionDecl {
     const char* Name;
     TValueKind Value;
     TTake Take;
+    // The value's name in the usage ("--blanks N"); empty for none.
+    const char* ValueName = "";
+    // What it does in a search for single words; empty: not listed there.
+    // Lines after the first are continued under it.
+    const char* Help = "";
+    // What it does with --phrases; empty: not listed there.
+    const char* PhraseHelp = "";
+    // The values of an Attached option, each listed on its own line.
+    const TOptionChoice* Choices = nullptr;
+    std::size_t ChoiceCount = 0;
 };
 
 // A whole decimal number that fits in value: no sign, no space, no
@@ -43,7 +62,13 @@ std::string TakeLetters(std::string_view name, std::string_view value,
     return "";
 }
 
-// One declaration per option, in the order of the usage text.
+constexpr TOptionChoice SortChoices[] = {
+    {"length", "print the longest hits first, ties in the window's order"},
+    {"score", "print the highest scores first, ties in the window's order"},
+};
+
+// One declaration per option, in the order of the usage text (options of
+// phrase mode alone come first in its part).
 constexpr TOptionDecl Options[] = {
     {"--sort", TValueKind::Attached,
      [](std::string_view value, TFindArgs& args) -> std::string {
@@ -62,66 +87,92 @@ constexpr TOptionDecl Options[] = {
              return "--sort takes no value, 'length' or 'score', not " + Quoted(value);
          }
          return "";
-     }},
+     },
+     "", "print the hits in the order of the window's list", "", SortChoices,
+     std::size(SortChoices)},
     {"--count", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.CountOnly = true;
          return "";
-     }},
+     },
+     "", "print only the number of hits", "print only the number of phrases"},
     {"--unique", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Unique = true;
          return "";
-     }},
+     },
+     "",
+     "print each word once: a line the dictionary repeats comes\n"
+     "where it first occurs (with --sort, once in its place)"},
     {"--score", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Score = true;
          return "";
-     }},
+     },
+     "", "print each hit with its score (a tab between them)"},
     {"--blanks", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          // The range is the options' check too; here the text shows the
          // value as typed.
          unsigned blanks = 0;
          if (!ParseNumber(value, blanks) || blanks > TSearchOptions::MaxBlanks) {
-             return "--blanks takes a number from 0 to 255, not " + Quoted(value);
+             return "--blanks takes a number from 0 to " +
+                    std::to_string(TSearchOptions::MaxBlanks) + ", not " + Quoted(value);
          }
          args.Search.Blanks = blanks;
          return "";
-     }},
+     },
+     "N", "up to N letters of a hit may be blank tiles (0 to 255)"},
     {"--min", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) {
          return TakeLetters("--min", value, args.Search.MinLetters);
-     }},
+     },
+     "N", "only hits of at least N letters", "each word of at least N letters"},
     {"--max", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) {
          return TakeLetters("--max", value, args.Search.MaxLetters);
-     }},
+     },
+     "N", "only hits of at most N letters", "each word of at most N letters"},
     {"--exact", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Exact = true;
          return "";
-     }},
+     },
+     "", "only hits that use every letter of WORD (and every blank)"},
     {"--pattern", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          args.Search.Pattern = std::string(value);
          return "";
-     }},
+     },
+     "GLOB",
+     "only hits the pattern matches as a whole: ? one letter,\n"
+     "* any letters, [abc], [a-z], [!abc], \\ takes the next\n"
+     "character literally (e.g. --pattern '?a??e')"},
     {"--bytes", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Letters = TLetterMode::Bytes;
          return "";
-     }},
+     },
+     "", "letters are bytes, whatever the locale"},
     {"--chars", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Letters = TLetterMode::Chars;
          return "";
-     }},
+     },
+     "",
+     "letters are the characters of UTF-8 text, whatever the\n"
+     "locale; a byte outside a valid sequence is a letter of its own",
+     "letters are UTF-8 characters instead of bytes"},
     {"--ignore-case", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.IgnoreCase = true;
          return "";
-     }},
+     },
+     "",
+     "upper and lower case are the same letter (ASCII letters;\n"
+     "with characters, Unicode simple case folding)",
+     "upper and lower case are the same letter (ASCII letters;\n"
+     "with --chars, Unicode simple case folding)"},
     {"--alphabet", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          if (value.empty()) {
@@ -129,27 +180,45 @@ constexpr TOptionDecl Options[] = {
          }
          args.AlphabetName = std::string(value);
          return "";
-     }},
+     },
+     "NAME",
+     "letters are the tiles of a game alphabet, by its name\n"
+     "(English, Deutsch, Fran\xC3\xA7"
+     "ais, Espa\xC3\xB1"
+     "ol, \xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9)\n"
+     "or file: case and accents fold as that game has them, blanks,\n"
+     "lengths and patterns count tiles; scores for --score",
+     "letters are the alphabet's tiles, each word cut on its own"},
     {"--meaning", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Meaning = true;
          return "";
-     }},
+     },
+     "",
+     "print the meanings of WORD instead, one a line, from\n"
+     "WordNet and dictd dictionaries in DICTIONARY's language:\n"
+     "HEADWORD (PART OF SPEECH, SOURCE): GLOSS"},
     {"--help", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Action = TFindAction::Help;
          return "";
-     }},
+     },
+     "", "show this help and exit"},
     {"--version", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Action = TFindAction::Version;
          return "";
-     }},
+     },
+     "", "show the version and exit"},
     {"--phrases", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
          args.Search.Phrases = true;
          return "";
-     }},
+     },
+     "", "",
+     "print every combination of dictionary words that together\n"
+     "use exactly the letters of WORD (spaces in WORD only\n"
+     "separate words), one phrase a line, as they are found"},
     {"--max-words", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          std::size_t n = 0;
@@ -158,7 +227,8 @@ constexpr TOptionDecl Options[] = {
          }
          args.Search.MaxWords = n;
          return "";
-     }},
+     },
+     "K", "", "at most K words a phrase (default: no limit)"},
 };
 
 const TOptionDecl* FindOption(std::string_view name) {
@@ -253,64 +323,87 @@ std::vector<std::string> FindOptionNames() {
     return names;
 }
 
+namespace {
+
+// Where the help of each option starts, after "  --name VALUE".
+constexpr std::size_t HelpColumn = 19;
+
+// One option's lines of the usage: its form, then the help, its later
+// lines continued under the first.
+void AppendOption(std::string& text, const std::string& form, std::string_view help) {
+    std::string line = "  " + form;
+    line.append(line.size() < HelpColumn ? HelpColumn - line.size() : 1, ' ');
+    for (std::size_t start = 0;;) {
+        const std::size_t end = help.find('\n', start);
+        text += line;
+        text += help.substr(start, end - start);
+        text += '\n';
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+        line.assign(HelpColumn, ' ');
+    }
+}
+
+std::string OptionForm(const TOptionDecl& option) {
+    std::string form = option.Name;
+    if (*option.ValueName) {
+        form += ' ';
+        form += option.ValueName;
+    }
+    return form;
+}
+
+} // namespace
+
+std::vector<TFindOptionForm> FindOptionForms() {
+    std::vector<TFindOptionForm> forms;
+    for (const TOptionDecl& option : Options) {
+        forms.push_back({option.Name, OptionForm(option)});
+        for (std::size_t i = 0; i < option.ChoiceCount; ++i) {
+            forms.push_back(
+                {option.Name, std::string(option.Name) + "=" + option.Choices[i].Value});
+        }
+    }
+    return forms;
+}
+
 std::string FindUsageText() {
-    return "Usage: vortello-find [options] WORD [DICTIONARY]\n"
-           "Print every line of DICTIONARY that can be spelled with the letters of WORD,\n"
-           "each letter used at most as often as it occurs in WORD. Letters are the\n"
-           "characters of UTF-8 text in a UTF-8 locale and bytes in any other; the test is\n"
-           "exact and case-sensitive unless --ignore-case or --alphabet say otherwise.\n"
-           "\n"
-           "DICTIONARY defaults to Dict_eng.txt beside this program; - reads standard "
-           "input.\n"
-           "\n"
-           "Options:\n"
-           "  --sort           print the hits in the order of the window's list\n"
-           "  --sort=length    print the longest hits first, ties in the window's order\n"
-           "  --sort=score     print the highest scores first, ties in the window's order\n"
-           "  --count          print only the number of hits\n"
-           "  --unique         print each word once: a line the dictionary repeats comes\n"
-           "                   where it first occurs (with --sort, once in its place)\n"
-           "  --score          print each hit with its score (a tab between them)\n"
-           "  --blanks N       up to N letters of a hit may be blank tiles (0 to 255)\n"
-           "  --min N          only hits of at least N letters\n"
-           "  --max N          only hits of at most N letters\n"
-           "  --exact          only hits that use every letter of WORD (and every blank)\n"
-           "  --pattern GLOB   only hits the pattern matches as a whole: ? one letter,\n"
-           "                   * any letters, [abc], [a-z], [!abc], \\ takes the next\n"
-           "                   character literally (e.g. --pattern '?a??e')\n"
-           "  --bytes          letters are bytes, whatever the locale\n"
-           "  --chars          letters are the characters of UTF-8 text, whatever the\n"
-           "                   locale; a byte outside a valid sequence is a letter of its own\n"
-           "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
-           "                   with characters, Unicode simple case folding)\n"
-           "  --alphabet NAME  letters are the tiles of a game alphabet, by its name\n"
-           "                   (English, Deutsch, Fran\xC3\xA7"
-           "ais, Espa\xC3\xB1"
-           "ol, \xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9)\n"
-           "                   or file: case and accents fold as that game has them, blanks,\n"
-           "                   lengths and patterns count tiles; scores for --score\n"
-           "  --meaning        print the meanings of WORD instead, one a line, from\n"
-           "                   WordNet and dictd dictionaries in DICTIONARY's language:\n"
-           "                   HEADWORD (PART OF SPEECH, SOURCE): GLOSS\n"
-           "  --help           show this help and exit\n"
-           "  --version        show the version and exit\n"
-           "\n"
-           "Phrase anagrams:\n"
-           "  --phrases        print every combination of dictionary words that together\n"
-           "                   use exactly the letters of WORD (spaces in WORD only\n"
-           "                   separate words), one phrase a line, as they are found\n"
-           "  --max-words K    at most K words a phrase (default: no limit)\n"
-           "  --min N, --max N each word of at least / at most N letters\n"
-           "  --chars          letters are UTF-8 characters instead of bytes\n"
-           "  --ignore-case    upper and lower case are the same letter (ASCII letters;\n"
-           "                   with --chars, Unicode simple case folding)\n"
-           "  --alphabet NAME  letters are the alphabet's tiles, each word cut on its own\n"
-           "  --count          print only the number of phrases\n"
-           "Each distinct entry is a word once; entries with a space are never used. The\n"
-           "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
-           "words follow that order (a word may repeat) and phrases come in that order\n"
-           "word by word. --blanks, --pattern, --exact, --sort and --score cannot be used\n"
-           "with --phrases.\n"
-           "\n"
-           "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n";
+    std::string text =
+        "Usage: vortello-find [options] WORD [DICTIONARY]\n"
+        "Print every line of DICTIONARY that can be spelled with the letters of WORD,\n"
+        "each letter used at most as often as it occurs in WORD. Letters are the\n"
+        "characters of UTF-8 text in a UTF-8 locale and bytes in any other; the test is\n"
+        "exact and case-sensitive unless --ignore-case or --alphabet say otherwise.\n"
+        "\n"
+        "DICTIONARY defaults to Dict_eng.txt beside this program; - reads standard input.\n"
+        "\n"
+        "Options:\n";
+    for (const TOptionDecl& option : Options) {
+        if (*option.Help) {
+            AppendOption(text, OptionForm(option), option.Help);
+        }
+        for (std::size_t i = 0; i < option.ChoiceCount; ++i) {
+            AppendOption(text, std::string(option.Name) + "=" + option.Choices[i].Value,
+                         option.Choices[i].Help);
+        }
+    }
+    text += "\nPhrase anagrams:\n";
+    // The options of phrase mode alone, then those it shares.
+    for (const bool shared : {false, true}) {
+        for (const TOptionDecl& option : Options) {
+            if (*option.PhraseHelp && (*option.Help != 0) == shared) {
+                AppendOption(text, OptionForm(option), option.PhraseHelp);
+            }
+        }
+    }
+    text += "Each distinct entry is a word once; entries with a space are never used. The\n"
+            "words are listed in the order of their first line in DICTIONARY; a phrase's\n"
+            "words follow that order (a word may repeat) and phrases come in that order\n"
+            "word by word. --blanks, --pattern, --exact, --sort and --score cannot be used\n"
+            "with --phrases.\n"
+            "\n"
+            "Exit status: 0 when at least one word was found, 1 when none, 2 on error.\n";
+    return text;
 }

@@ -46,6 +46,17 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
 // The --help text.
 std::string FindUsageText();
 
+// How the usage writes an option: its name ("--blanks") and one form it is
+// typed in ("--blanks N", "--sort=length").
+struct TFindOptionForm {
+    std::string Name;
+    std::string Form;
+};
+
+// Every form of every option, in the table's order: the option with its
+// value's name, then each value it takes only after "=".
+std::vector<TFindOptionForm> FindOptionForms();
+
 // Every option's name as it is typed ("--sort", "--max-words"), in the
 // table's order; the value an option takes is not part of its name.
 std::vector<std::string> FindOptionNames();

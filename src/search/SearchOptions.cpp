@@ -60,8 +60,8 @@ TLetterMode LocaleLetterMode() {
 
 std::string SearchOptionsError(const TSearchOptions& options) {
     if (options.Blanks > TSearchOptions::MaxBlanks) {
-        return "--blanks takes a number from 0 to 255, not '" + std::to_string(*options.Blanks) +
-               "'";
+        return "--blanks takes a number from 0 to " + std::to_string(TSearchOptions::MaxBlanks) +
+               ", not '" + std::to_string(*options.Blanks) + "'";
     }
     if (options.MaxWords &&
         (*options.MaxWords == 0 || *options.MaxWords > TSearchOptions::MaxPhraseWords)) {

@@ -64,7 +64,7 @@ struct TSearchOptions {
     // Each hit with its score in the alphabet.
     bool Score = false;
 
-    static constexpr unsigned MaxBlanks = 255;
+    static constexpr unsigned MaxBlanks = TWordModes::MaxBlanks;
     static constexpr std::size_t MaxPhraseWords = 100000000;
 };
 

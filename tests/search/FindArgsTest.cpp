@@ -190,21 +190,64 @@ std::set<std::string> OptionsNamedIn(const std::string& text) {
     return names;
 }
 
+// A manual page's text as it reads: each request line of a font macro
+// (.BI \-\-blanks " N") as its words run together (--blanks N), font
+// escapes dropped and "\-" as a hyphen.
+std::string ManualText(const std::string& manual) {
+    std::string text;
+    std::size_t start = 0;
+    while (start < manual.size()) {
+        std::size_t end = manual.find('\n', start);
+        if (end == std::string::npos) {
+            end = manual.size();
+        }
+        std::string line = manual.substr(start, end - start);
+        start = end + 1;
+        std::smatch macro;
+        if (std::regex_match(line, macro, std::regex(R"(\.(?:B|I|BI|BR|IR|RB|RI|IB) (.*))"))) {
+            std::string joined;
+            const std::string args = macro[1];
+            const std::regex arg(R"re("([^"]*)"|(\S+))re");
+            for (auto it = std::sregex_iterator(args.begin(), args.end(), arg);
+                 it != std::sregex_iterator(); ++it) {
+                joined += (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            }
+            line = joined;
+        }
+        text += line + "\n";
+    }
+    text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+    return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
 TEST(FindArgsTest, UsageManualAndHelpNameEveryOptionOfTheTable) {
     const std::vector<std::string> table = FindOptionNames();
     const std::set<std::string> declared(table.begin(), table.end());
     EXPECT_EQ(declared.size(), table.size()) << "an option declared twice";
-    EXPECT_EQ(OptionsNamedIn(FindUsageText()), declared);
+    const std::string usage = FindUsageText();
+    EXPECT_EQ(OptionsNamedIn(usage), declared);
     const std::string manual = ReadFileBytes(VORTELLO_FIND_MANUAL);
     ASSERT_FALSE(manual.empty());
     // The manual's synopsis and option list; its other sections may name
     // options of other programs.
-    const std::size_t end = manual.find(".SH EXIT STATUS");
-    EXPECT_EQ(OptionsNamedIn(manual.substr(0, end)), declared);
+    const std::string manualOptions = ManualText(manual.substr(0, manual.find(".SH EXIT STATUS")));
+    EXPECT_EQ(OptionsNamedIn(manualOptions), declared);
     // The help's page names no other program's options.
     const std::string page = ReadFileBytes(VORTELLO_FIND_HELP_PAGE);
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(OptionsNamedIn(page), declared);
+    // Each option with the name of its value, and each value an option takes
+    // only after "=", as the table has them.
+    for (const TFindOptionForm& option : FindOptionForms()) {
+        EXPECT_NE(usage.find("  " + option.Form + " "), std::string::npos) << option.Form;
+        EXPECT_NE(manualOptions.find(option.Form), std::string::npos) << option.Form;
+        EXPECT_NE(page.find("<code>" + option.Form + "</code>"), std::string::npos) << option.Form;
+    }
+    // The blanks' limit, as the search declares it.
+    const std::string blanks = "0 to " + std::to_string(TSearchOptions::MaxBlanks);
+    for (const std::string& text : {usage, manualOptions, page, ReadFileBytes(VORTELLO_README)}) {
+        EXPECT_NE(text.find(blanks), std::string::npos);
+    }
 }
 
 } // namespace

@@ -4,16 +4,10 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr unsigned MaxBlanks = 255;
-
-} // namespace
-
 TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     : Word(word), Options(modes) {
-    if (Options.Blanks > MaxBlanks) {
-        throw EWordQueryError("blanks must be from 0 to 255");
+    if (Options.Blanks > TWordModes::MaxBlanks) {
+        throw EWordQueryError("blanks must be from 0 to " + std::to_string(TWordModes::MaxBlanks));
     }
     for (int c = 0; c < 256; ++c) {
         FoldByte[c] = static_cast<unsigned char>(FoldLetter(c, false, Options.IgnoreCase));

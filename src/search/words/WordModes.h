@@ -35,7 +35,7 @@ class EWordQueryError : public std::runtime_error {
 
 // What the user asked for.
 struct TWordModes {
-    unsigned Blanks = 0; // 0 to 255
+    unsigned Blanks = 0; // 0 to MaxBlanks
     std::size_t MinLetters = 0;
     std::size_t MaxLetters = ~std::size_t{0};
     bool Exact = false;
@@ -45,11 +45,14 @@ struct TWordModes {
     bool IgnoreCase = false;
     // Letters are this alphabet's tiles; Chars and IgnoreCase do not apply.
     std::shared_ptr<const TAlphabet> Alphabet;
+
+    // The most blanks a query takes; every front end's limit.
+    static constexpr unsigned MaxBlanks = 255;
 };
 
 class TWordQuery {
   public:
-    // Raises EWordQueryError for a malformed pattern or blanks past 255.
+    // Raises EWordQueryError for a malformed pattern or blanks past MaxBlanks.
     TWordQuery(std::string_view word, const TWordModes& modes);
 
     // Whether the line (its text as the scanner delivers it) is a hit. Uses
