@@ -303,8 +303,8 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         }
     }
     // What is wrong with the options is said even before a missing word.
-    if (std::string error = SearchOptionsError(parsed.Search); !error.empty()) {
-        return UsageError(std::move(error));
+    if (const TSearchOptionsError error = SearchOptionsError(parsed.Search)) {
+        return UsageError(FindErrorText(error));
     }
     if (operands.empty() || operands.size() > 2) {
         return UsageError("", true);
@@ -313,6 +313,67 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         parsed.Dictionary = operands[1];
     }
     return parsed;
+}
+
+const char* FindOptionFlag(TSearchOption option) {
+    switch (option) {
+    case TSearchOption::Blanks:
+        return "--blanks";
+    case TSearchOption::MinLetters:
+        return "--min";
+    case TSearchOption::MaxLetters:
+        return "--max";
+    case TSearchOption::Exact:
+        return "--exact";
+    case TSearchOption::Pattern:
+        return "--pattern";
+    case TSearchOption::Sort:
+        return "--sort";
+    case TSearchOption::SortByScore:
+        return "--sort=score";
+    case TSearchOption::Score:
+        return "--score";
+    case TSearchOption::Phrases:
+        return "--phrases";
+    case TSearchOption::MaxWords:
+        return "--max-words";
+    }
+    return "";
+}
+
+std::string FindErrorText(const TSearchOptionsError& error) {
+    using Kind = TSearchOptionsErrorKind;
+    const std::string flag = FindOptionFlag(error.Option);
+    switch (error.Kind) {
+    case Kind::None:
+        return "";
+    case Kind::OutOfRange:
+        if (error.High == 0 || error.Option == TSearchOption::MaxWords) {
+            return flag + " needs a number from " + std::to_string(error.Low) +
+                   " on: " + std::to_string(error.Value);
+        }
+        return flag + " takes a number from " + std::to_string(error.Low) + " to " +
+               std::to_string(error.High) + ", not '" + std::to_string(error.Value) + "'";
+    case Kind::MinAboveMax:
+        return "--min is more than --max";
+    case Kind::NeedsAlphabet:
+        return flag + " needs --alphabet";
+    case Kind::NeedsPhrases:
+        return flag + " needs --phrases";
+    case Kind::NotWithPhrases:
+        return flag + " cannot be used with --phrases";
+    case Kind::WordNotInAlphabet:
+        return "the word has letters that are no tiles of " + error.Alphabet;
+    case Kind::PatternNotInAlphabet:
+        return "pattern letters " + error.Letters + " are no tiles of " + error.Alphabet;
+    case Kind::PatternRangeNotInAlphabet:
+        return "pattern letter " + error.Letters + " is no tile of " + error.Alphabet;
+    case Kind::PatternBackslashAtEnd:
+        return "pattern ends in a backslash";
+    case Kind::PatternUnclosedSet:
+        return "pattern has a [ without its ]";
+    }
+    return "";
 }
 
 std::vector<std::string> FindOptionNames() {

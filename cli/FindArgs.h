@@ -43,6 +43,12 @@ struct TFindContext {
 // Reads the arguments after the program's name.
 TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext& context = {});
 
+// The flag that names the option ("--blanks", "--sort=score").
+const char* FindOptionFlag(TSearchOption option);
+
+// The search options' error as vortello-find words it, naming flags.
+std::string FindErrorText(const TSearchOptionsError& error);
+
 // The --help text.
 std::string FindUsageText();
 

@@ -5,6 +5,7 @@
 
 #include "UnitMain/UnitMain.h"
 
+#include "UnitMain/OptionsErrorText.h"
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/SearchOptionsPanel.h"
 #include "Unit_ConstsAndStrings/Unit_ConstsAndStrings.h"
@@ -272,11 +273,11 @@ void TFormMain::ResultsHeaderClick(int section) {
 bool TFormMain::OptionsAccepted() {
     TSearchOptions options = SearchOptionsPanel->Options();
     options.Word = ReadSourceWord();
-    const std::string error = SearchOptionsError(options);
-    if (error.empty()) {
+    const TSearchOptionsError error = SearchOptionsError(options);
+    if (!error) {
         return true;
     }
-    Inform(DisplayText(error));
+    Inform(DisplayText(WindowOptionsErrorText(error)));
     return false;
 }
 

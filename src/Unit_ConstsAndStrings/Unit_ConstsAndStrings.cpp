@@ -61,6 +61,21 @@ constexpr TMessageEntry AddedMessageEntries[amsgCount] = {
     {amsgPhrases2, "Phrases2", "phrases in list"},
     {amsgNotUtf8Hint, "NotUtf8Hint",
      "This dictionary is not UTF-8: words in other encodings may be missed."},
+    {amsgSortOption, "SortOption", "Order of the list"},
+    {amsgErrorOutOfRange, "ErrorOutOfRange", "\"%1\" takes a number from %2 to %3, not %4."},
+    {amsgErrorMinAboveMax, "ErrorMinAboveMax", "\"%1\" is more than \"%2\"."},
+    {amsgErrorNeedsAlphabet, "ErrorNeedsAlphabet", "\"%1\" needs a game alphabet as letters."},
+    {amsgErrorNeedsPhrases, "ErrorNeedsPhrases", "\"%1\" needs \"%2\"."},
+    {amsgErrorNotWithPhrases, "ErrorNotWithPhrases", "\"%1\" cannot be used with \"%2\"."},
+    {amsgErrorWordNotInAlphabet, "ErrorWordNotInAlphabet",
+     "The word has letters that are no tiles of %1."},
+    {amsgErrorPatternNotInAlphabet, "ErrorPatternNotInAlphabet",
+     "The pattern's letters %1 are no tiles of %2."},
+    {amsgErrorPatternRangeNotInAlphabet, "ErrorPatternRangeNotInAlphabet",
+     "The pattern's letter %1 is no tile of %2."},
+    {amsgErrorPatternBackslashAtEnd, "ErrorPatternBackslashAtEnd",
+     "The pattern ends in a backslash."},
+    {amsgErrorPatternUnclosedSet, "ErrorPatternUnclosedSet", "The pattern has a [ without its ]."},
 };
 
 std::string AddedMessageTable[amsgCount];

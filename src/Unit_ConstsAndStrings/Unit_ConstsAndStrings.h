@@ -86,6 +86,17 @@ enum TAddedMessage : int {
     amsgPhrases1,
     amsgPhrases2,
     amsgNotUtf8Hint,
+    amsgSortOption,
+    amsgErrorOutOfRange,
+    amsgErrorMinAboveMax,
+    amsgErrorNeedsAlphabet,
+    amsgErrorNeedsPhrases,
+    amsgErrorNotWithPhrases,
+    amsgErrorWordNotInAlphabet,
+    amsgErrorPatternNotInAlphabet,
+    amsgErrorPatternRangeNotInAlphabet,
+    amsgErrorPatternBackslashAtEnd,
+    amsgErrorPatternUnclosedSet,
     amsgCount
 };
 

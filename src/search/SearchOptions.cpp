@@ -8,24 +8,31 @@
 
 namespace {
 
-// The first option phrase mode cannot take, or null.
-const char* NotWithPhrases(const TSearchOptions& options) {
+// The first option phrase mode cannot take, if any.
+std::optional<TSearchOption> NotWithPhrases(const TSearchOptions& options) {
     if (options.Blanks) {
-        return "--blanks";
+        return TSearchOption::Blanks;
     }
     if (options.Pattern) {
-        return "--pattern";
+        return TSearchOption::Pattern;
     }
     if (options.Exact) {
-        return "--exact";
+        return TSearchOption::Exact;
     }
     if (options.Sort != TSortOrder::None) {
-        return "--sort";
+        return TSearchOption::Sort;
     }
     if (options.Score) {
-        return "--score";
+        return TSearchOption::Score;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+TSearchOptionsError OptionError(TSearchOptionsErrorKind kind, TSearchOption option) {
+    TSearchOptionsError error;
+    error.Kind = kind;
+    error.Option = option;
+    return error;
 }
 
 bool IsAscii(std::string_view text) {
@@ -58,39 +65,79 @@ TLetterMode LocaleLetterMode() {
     return utf8 ? TLetterMode::Chars : TLetterMode::Bytes;
 }
 
-std::string SearchOptionsError(const TSearchOptions& options) {
+TSearchOptionsError SearchOptionsErrorOf(const EWordQueryError& error) {
+    TSearchOptionsError result;
+    switch (error.Kind) {
+    case TWordQueryErrorKind::BlanksRange:
+        result.Kind = TSearchOptionsErrorKind::OutOfRange;
+        result.Option = TSearchOption::Blanks;
+        result.High = TSearchOptions::MaxBlanks;
+        break;
+    case TWordQueryErrorKind::WordNotInAlphabet:
+        result.Kind = TSearchOptionsErrorKind::WordNotInAlphabet;
+        break;
+    case TWordQueryErrorKind::PatternNotInAlphabet:
+        result.Kind = TSearchOptionsErrorKind::PatternNotInAlphabet;
+        result.Option = TSearchOption::Pattern;
+        break;
+    case TWordQueryErrorKind::PatternRangeNotInAlphabet:
+        result.Kind = TSearchOptionsErrorKind::PatternRangeNotInAlphabet;
+        result.Option = TSearchOption::Pattern;
+        break;
+    case TWordQueryErrorKind::PatternBackslashAtEnd:
+        result.Kind = TSearchOptionsErrorKind::PatternBackslashAtEnd;
+        result.Option = TSearchOption::Pattern;
+        break;
+    case TWordQueryErrorKind::PatternUnclosedSet:
+        result.Kind = TSearchOptionsErrorKind::PatternUnclosedSet;
+        result.Option = TSearchOption::Pattern;
+        break;
+    }
+    result.Letters = error.Letters;
+    result.Alphabet = error.Alphabet;
+    return result;
+}
+
+TSearchOptionsError SearchOptionsError(const TSearchOptions& options) {
+    using Kind = TSearchOptionsErrorKind;
     if (options.Blanks > TSearchOptions::MaxBlanks) {
-        return "--blanks takes a number from 0 to " + std::to_string(TSearchOptions::MaxBlanks) +
-               ", not '" + std::to_string(*options.Blanks) + "'";
+        TSearchOptionsError error = OptionError(Kind::OutOfRange, TSearchOption::Blanks);
+        error.Value = *options.Blanks;
+        error.High = TSearchOptions::MaxBlanks;
+        return error;
     }
     if (options.MaxWords &&
         (*options.MaxWords == 0 || *options.MaxWords > TSearchOptions::MaxPhraseWords)) {
-        return "--max-words needs a number from 1 on: " + std::to_string(*options.MaxWords);
+        TSearchOptionsError error = OptionError(Kind::OutOfRange, TSearchOption::MaxWords);
+        error.Value = *options.MaxWords;
+        error.Low = 1;
+        error.High = TSearchOptions::MaxPhraseWords;
+        return error;
     }
     if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters) {
-        return "--min is more than --max";
+        return OptionError(Kind::MinAboveMax, TSearchOption::MinLetters);
     }
     if (!options.Alphabet) {
         if (options.Score) {
-            return "--score needs --alphabet";
+            return OptionError(Kind::NeedsAlphabet, TSearchOption::Score);
         }
         if (options.Sort == TSortOrder::Score) {
-            return "--sort=score needs --alphabet";
+            return OptionError(Kind::NeedsAlphabet, TSearchOption::SortByScore);
         }
     }
     if (!options.Phrases) {
         if (options.MaxWords) {
-            return "--max-words needs --phrases";
+            return OptionError(Kind::NeedsPhrases, TSearchOption::MaxWords);
         }
-    } else if (const char* option = NotWithPhrases(options)) {
-        return std::string(option) + " cannot be used with --phrases";
+    } else if (const std::optional<TSearchOption> option = NotWithPhrases(options)) {
+        return OptionError(Kind::NotWithPhrases, *option);
     }
     if (options.Phrases && options.Alphabet) {
         // Each word of the source is cut into tiles on its own.
         try {
             TPhraseSearch(options.Word, PhraseOptionsOf(options));
         } catch (const EWordQueryError& e) {
-            return e.what();
+            return SearchOptionsErrorOf(e);
         }
     } else if (options.Pattern || options.Alphabet) {
         // The query compiles the pattern as the search will, letters and
@@ -100,10 +147,10 @@ std::string SearchOptionsError(const TSearchOptions& options) {
             TWordQuery(options.Alphabet ? std::string_view(options.Word) : std::string_view(),
                        WordModesOf(options));
         } catch (const EWordQueryError& e) {
-            return e.what();
+            return SearchOptionsErrorOf(e);
         }
     }
-    return "";
+    return {};
 }
 
 bool HasWordMode(const TSearchOptions& options) {

@@ -68,10 +68,59 @@ struct TSearchOptions {
     static constexpr std::size_t MaxPhraseWords = 100000000;
 };
 
-// Why the search cannot run, in the words shown to the user (options named
-// as vortello-find spells them); empty when it can. Checks each value's
+// An option of a search, as an error names it; each front end has its own
+// word for it (vortello-find its flag, the window its caption).
+enum class TSearchOption {
+    Blanks,
+    MinLetters,
+    MaxLetters,
+    Exact,
+    Pattern,
+    Sort,
+    SortByScore,
+    Score,
+    Phrases,
+    MaxWords,
+};
+
+// Why a search cannot run.
+enum class TSearchOptionsErrorKind {
+    None,
+    OutOfRange,                // Option's Value is outside Low to High (High 0: no limit)
+    MinAboveMax,               // MinLetters above MaxLetters
+    NeedsAlphabet,             // Option needs a game alphabet
+    NeedsPhrases,              // Option needs phrase mode
+    NotWithPhrases,            // Option cannot be used in phrase mode
+    WordNotInAlphabet,         // the word has letters that are no tiles of Alphabet
+    PatternNotInAlphabet,      // Letters of the pattern are no tiles of Alphabet
+    PatternRangeNotInAlphabet, // Letters, a range's end, is no one tile
+    PatternBackslashAtEnd,
+    PatternUnclosedSet,
+};
+
+// What SearchOptionsError finds: a kind and what it concerns, for each
+// front end to word in its own terms.
+struct TSearchOptionsError {
+    TSearchOptionsErrorKind Kind = TSearchOptionsErrorKind::None;
+    TSearchOption Option = TSearchOption::Blanks;
+    // With OutOfRange: the value and its range.
+    std::size_t Value = 0;
+    std::size_t Low = 0;
+    std::size_t High = 0;
+    // With the alphabet's kinds: the letters and the alphabet's name.
+    std::string Letters;
+    std::string Alphabet;
+
+    explicit operator bool() const { return Kind != TSearchOptionsErrorKind::None; }
+};
+
+// Why the search cannot run; Kind None when it can. Checks each value's
 // range, the rules between options and that the pattern compiles.
-std::string SearchOptionsError(const TSearchOptions& options);
+// vortello-find and the window word it each in their own terms.
+TSearchOptionsError SearchOptionsError(const TSearchOptions& options);
+
+// The error a query raised, as an options error.
+TSearchOptionsError SearchOptionsErrorOf(const EWordQueryError& error);
 
 // Whether a word mode narrows the hits beyond the plain letter test, so that
 // the scan runs on TWordQuery::ScanSource and the query has its say.

@@ -5,10 +5,13 @@
 // scores.
 
 #include "GuiFixture.h"
+#include "UnitMain/OptionsErrorText.h"
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/SearchOptionsPanel.h"
 #include "UnitMain/UnitMain.h"
+#include "Unit_Data/Unit_Alphabets.h"
 #include "Version.h"
+#include "cli/FindArgs.h"
 #include "search/SearchWords.h"
 #include "support/StoreFile.h"
 
@@ -29,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <tuple>
@@ -378,9 +382,10 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
     }
 
-    // A malformed pattern shows the finder's error in a box and searches
-    // nothing; the list stays as it was.
-    void malformedPatternShowsTheFindersError() {
+    // A malformed pattern shows the error in a box, in the window's words
+    // (English where the language has none), and searches nothing; the list
+    // stays as it was.
+    void malformedPatternShowsTheError() {
         StartAlpha();
         OptionsCommand()->trigger();
         const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), "ba\nab\n");
@@ -388,19 +393,178 @@ class TestSearchOptions : public QObject {
         TPanelValues v;
         v.Pattern = QStringLiteral("[ab");
         SetPanel(v);
-        QProcess finder;
-        finder.start(QStringLiteral(VORTELLO_FIND_EXE),
-                     {QStringLiteral("--pattern"), v.Pattern, QStringLiteral("ab"), dictionary});
-        QVERIFY(finder.waitForFinished(60000));
-        const QString error = Lines(finder.readAllStandardError()).value(0);
-        QVERIFY(error.startsWith(QStringLiteral("vortello-find: ")));
         SearchWithEnter(*Form, dictionary, QStringLiteral("a"));
         QCOMPARE(Fx->Boxes.size(), std::size_t(1));
-        QCOMPARE(Fx->Boxes[0].Text, error.mid(int(qstrlen("vortello-find: "))));
+        QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("The pattern has a [ without its ]."));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(ShownResults(*Form), (QStringList{"ab", "ba"}));
         QCOMPARE(Searching, 0);
         QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
+
+    // Every error of the search options, as vortello-find words it (naming
+    // its flags) and as the window does in each shipped language: its own
+    // texts, naming what the error concerns, and never a flag. In German,
+    // Min. 9 and Max. 3 give the German text in the box.
+    void optionErrorsInEveryLanguage() {
+        StartShipped();
+        const auto english =
+            std::make_shared<TAlphabet>(FindAlphabet(VORTELLO_SHIPPED_LANGUAGES "/", "English"));
+        const struct {
+            TSearchOptionsErrorKind Kind;
+            std::function<void(TSearchOptions&)> Set;
+            std::string Finder;
+            // What the window's text holds besides the captions.
+            std::vector<std::string> Holds;
+            std::vector<TAddedMessage> Captions;
+        } cases[] = {
+            {TSearchOptionsErrorKind::OutOfRange,
+             [](TSearchOptions& o) { o.Blanks = 256; },
+             "--blanks takes a number from 0 to 255, not '256'",
+             {"255", "256"},
+             {amsgBlanksCaption}},
+            {TSearchOptionsErrorKind::OutOfRange,
+             [](TSearchOptions& o) {
+                 o.Phrases = true;
+                 o.MaxWords = 0;
+             },
+             "--max-words needs a number from 1 on: 0",
+             {"1", "100000000", "0"},
+             {amsgPhraseWordsCaption}},
+            {TSearchOptionsErrorKind::MinAboveMax,
+             [](TSearchOptions& o) {
+                 o.MinLetters = 9;
+                 o.MaxLetters = 3;
+             },
+             "--min is more than --max",
+             {},
+             {amsgMinLettersCaption, amsgMaxLettersCaption}},
+            {TSearchOptionsErrorKind::NeedsAlphabet,
+             [](TSearchOptions& o) { o.Score = true; },
+             "--score needs --alphabet",
+             {},
+             {amsgScoreColumn}},
+            {TSearchOptionsErrorKind::NeedsAlphabet,
+             [](TSearchOptions& o) { o.Sort = TSortOrder::Score; },
+             "--sort=score needs --alphabet",
+             {},
+             {amsgScoreColumn}},
+            {TSearchOptionsErrorKind::NeedsPhrases,
+             [](TSearchOptions& o) { o.MaxWords = 2; },
+             "--max-words needs --phrases",
+             {},
+             {amsgPhraseWordsCaption, amsgPhrasesCaption}},
+            {TSearchOptionsErrorKind::NotWithPhrases,
+             [](TSearchOptions& o) {
+                 o.Phrases = true;
+                 o.Blanks = 1;
+             },
+             "--blanks cannot be used with --phrases",
+             {},
+             {amsgBlanksCaption, amsgPhrasesCaption}},
+            {TSearchOptionsErrorKind::NotWithPhrases,
+             [](TSearchOptions& o) {
+                 o.Phrases = true;
+                 o.Sort = TSortOrder::Words;
+             },
+             "--sort cannot be used with --phrases",
+             {},
+             {amsgSortOption, amsgPhrasesCaption}},
+            {TSearchOptionsErrorKind::WordNotInAlphabet,
+             [&](TSearchOptions& o) {
+                 o.Word = "k1";
+                 o.Alphabet = english;
+             },
+             "the word has letters that are no tiles of English",
+             {"English"},
+             {}},
+            {TSearchOptionsErrorKind::WordNotInAlphabet,
+             [&](TSearchOptions& o) {
+                 o.Word = "k1 a";
+                 o.Phrases = true;
+                 o.Alphabet = english;
+             },
+             "the word has letters that are no tiles of English",
+             {"English"},
+             {}},
+            {TSearchOptionsErrorKind::PatternNotInAlphabet,
+             [&](TSearchOptions& o) {
+                 o.Pattern = "a1";
+                 o.Alphabet = english;
+             },
+             "pattern letters a1 are no tiles of English",
+             {"a1", "English"},
+             {}},
+            {TSearchOptionsErrorKind::PatternRangeNotInAlphabet,
+             [&](TSearchOptions& o) {
+                 o.Pattern = "[1-z]";
+                 o.Alphabet = english;
+             },
+             "pattern letter 1 is no tile of English",
+             {"1", "English"},
+             {}},
+            {TSearchOptionsErrorKind::PatternBackslashAtEnd,
+             [](TSearchOptions& o) { o.Pattern = "ab\\"; },
+             "pattern ends in a backslash",
+             {},
+             {}},
+            {TSearchOptionsErrorKind::PatternUnclosedSet,
+             [](TSearchOptions& o) { o.Pattern = "a[b"; },
+             "pattern has a [ without its ]",
+             {},
+             {}},
+        };
+        std::vector<std::string> englishTexts;
+        for (const int id : {1, 7, 12, 10, 25}) {
+            SwitchLanguage(id);
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                const auto& c = cases[i];
+                TSearchOptions options;
+                options.Word = "ab";
+                c.Set(options);
+                const TSearchOptionsError error = SearchOptionsError(options);
+                const QByteArray what =
+                    QByteArray::fromStdString(c.Finder) + " in " + QByteArray::number(id);
+                QVERIFY2(error.Kind == c.Kind, what.constData());
+                QCOMPARE(FindErrorText(error), c.Finder);
+                const std::string text = WindowOptionsErrorText(error);
+                QVERIFY2(!text.empty(), what.constData());
+                QVERIFY2(text.find("--") == std::string::npos, what.constData());
+                QVERIFY2(text.find('%') == std::string::npos, what.constData());
+                for (const std::string& held : c.Holds) {
+                    QVERIFY2(text.find(held) != std::string::npos, what.constData());
+                }
+                for (const TAddedMessage caption : c.Captions) {
+                    std::string name = Msg(caption);
+                    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+                    name = name.substr(0, name.find_last_not_of(": ") + 1);
+                    QVERIFY2(text.find(name) != std::string::npos, what.constData());
+                }
+                // Each language has its own texts, not English's.
+                if (id == 1) {
+                    englishTexts.push_back(text);
+                } else {
+                    QVERIFY2(text != englishTexts[i], what.constData());
+                }
+            }
+        }
+        // The window's box, in German.
+        SwitchLanguage(7);
+        TPanelValues v;
+        v.Min = QStringLiteral("9");
+        v.Max = QStringLiteral("3");
+        SetPanel(v);
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), "ab\n");
+        Search(dictionary, QStringLiteral("ab"));
+        QCOMPARE(Fx->Boxes.size(), std::size_t(1));
+        QCOMPARE(Fx->Boxes[0].Text,
+                 QString::fromStdString(WindowOptionsErrorText(SearchOptionsError([] {
+                     TSearchOptions o;
+                     o.MinLetters = 9;
+                     o.MaxLetters = 3;
+                     return o;
+                 }()))));
+        QVERIFY(Fx->Boxes[0].Text.startsWith(QStringLiteral("\u201EMin.")));
     }
 
     // Every value comes back after a restart; a missing or malformed one

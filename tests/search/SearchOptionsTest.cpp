@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/FindArgs.h"
 #include "search/SearchOptions.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST(SearchOptionsTest, ErrorTexts) {
         TSearchOptions options;
         options.Word = "listen";
         c.Set(options);
-        EXPECT_EQ(SearchOptionsError(options), c.Error) << c.What;
+        // As vortello-find words it.
+        EXPECT_EQ(FindErrorText(SearchOptionsError(options)), c.Error) << c.What;
     }
 }
 

@@ -461,13 +461,14 @@ TEST(AlphabetsTest, PhrasesCountTilesAsTheModelDoes) {
         if (c.MinLetters != 0) {
             options.MinLetters = c.MinLetters;
         }
-        const std::string error = SearchOptionsError(options);
+        const TSearchOptionsError error = SearchOptionsError(options);
         if (c.Source == "kilo") {
-            EXPECT_EQ(error, "the word has letters that are no tiles of Español");
+            EXPECT_EQ(error.Kind, TSearchOptionsErrorKind::WordNotInAlphabet);
+            EXPECT_EQ(error.Alphabet, "Español");
             EXPECT_THROW(TPhraseSearch(c.Source, PhraseOptionsOf(options)), EWordQueryError);
             continue;
         }
-        EXPECT_EQ(error, "") << what;
+        EXPECT_FALSE(error) << what;
         TPhraseSearch search(c.Source, PhraseOptionsOf(options));
         for (const std::string& line : lines) {
             search.AddEntry(line);

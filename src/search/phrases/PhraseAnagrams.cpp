@@ -617,8 +617,10 @@ TPhraseSearch::TPhraseSearch(std::string_view source, const TPhraseOptions& opti
             const std::size_t end = std::min(source.find(' ', begin), source.size());
             const std::string_view word = source.substr(begin, end - begin);
             if (!word.empty() && !DecodeFolded(word)) {
-                throw EWordQueryError("the word has letters that are no tiles of " +
-                                      Options.Alphabet->Name());
+                throw EWordQueryError(TWordQueryErrorKind::WordNotInAlphabet,
+                                      "the word has letters that are no tiles of " +
+                                          Options.Alphabet->Name(),
+                                      "", Options.Alphabet->Name());
             }
             std::for_each(Scratch.begin(), Scratch.end(), count);
             Scratch.clear();

@@ -7,14 +7,17 @@
 TWordQuery::TWordQuery(std::string_view word, const TWordModes& modes)
     : Word(word), Options(modes) {
     if (Options.Blanks > TWordModes::MaxBlanks) {
-        throw EWordQueryError("blanks must be from 0 to " + std::to_string(TWordModes::MaxBlanks));
+        throw EWordQueryError(TWordQueryErrorKind::BlanksRange,
+                              "blanks must be from 0 to " + std::to_string(TWordModes::MaxBlanks));
     }
     for (int c = 0; c < 256; ++c) {
         FoldByte[c] = static_cast<unsigned char>(FoldLetter(c, false, Options.IgnoreCase));
     }
     if (!Decode(word, WordLetters)) {
-        throw EWordQueryError("the word has letters that are no tiles of " +
-                              Options.Alphabet->Name());
+        throw EWordQueryError(TWordQueryErrorKind::WordNotInAlphabet,
+                              "the word has letters that are no tiles of " +
+                                  Options.Alphabet->Name(),
+                              "", Options.Alphabet->Name());
     }
     for (TLetter c : WordLetters) {
         const TLetter f = Fold(c);
@@ -416,8 +419,10 @@ TLetter TWordQuery::TileOfCharacter(TLetter c) const {
     AppendUtf8(c, text);
     std::vector<TLetter> tiles;
     if (!Options.Alphabet->Cut(text, tiles) || tiles.size() != 1) {
-        throw EWordQueryError("pattern letter " + text + " is no tile of " +
-                              Options.Alphabet->Name());
+        throw EWordQueryError(TWordQueryErrorKind::PatternRangeNotInAlphabet,
+                              "pattern letter " + text + " is no tile of " +
+                                  Options.Alphabet->Name(),
+                              text, Options.Alphabet->Name());
     }
     return tiles[0];
 }
@@ -435,7 +440,8 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
     const auto literal = [&](std::size_t& k) {
         if (letters[k] == '\\') {
             if (++k == letters.size()) {
-                throw EWordQueryError("pattern ends in a backslash");
+                throw EWordQueryError(TWordQueryErrorKind::PatternBackslashAtEnd,
+                                      "pattern ends in a backslash");
             }
         }
         return letters[k++];
@@ -462,7 +468,8 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
             bool first = true;
             for (;;) {
                 if (i == letters.size()) {
-                    throw EWordQueryError("pattern has a [ without its ]");
+                    throw EWordQueryError(TWordQueryErrorKind::PatternUnclosedSet,
+                                          "pattern has a [ without its ]");
                 }
                 if (letters[i] == ']' && !first) {
                     ++i;
@@ -490,8 +497,10 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
             }
             std::vector<TLetter> tiles;
             if (!alphabet->Cut(run, tiles)) {
-                throw EWordQueryError("pattern letters " + run + " are no tiles of " +
-                                      alphabet->Name());
+                throw EWordQueryError(TWordQueryErrorKind::PatternNotInAlphabet,
+                                      "pattern letters " + run + " are no tiles of " +
+                                          alphabet->Name(),
+                                      run, alphabet->Name());
             }
             for (TLetter tile : tiles) {
                 token.Value = tile;

@@ -27,10 +27,29 @@
 #include "search/words/Alphabet.h"
 #include "search/words/Letters.h"
 
-// A pattern or option the query cannot take; the text says why.
+// What a query cannot take.
+enum class TWordQueryErrorKind {
+    BlanksRange,               // more blanks than MaxBlanks
+    WordNotInAlphabet,         // the word has letters that are no tiles
+    PatternNotInAlphabet,      // Letters: a run of the pattern's letters that are no tiles
+    PatternRangeNotInAlphabet, // Letters: a range's end that is no one tile
+    PatternBackslashAtEnd,     // the pattern ends in a backslash
+    PatternUnclosedSet,        // a [ without its ]
+};
+
+// A pattern or option the query cannot take: what() says why in English,
+// Kind and the letters and alphabet it concerns let a front end word it.
 class EWordQueryError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    EWordQueryError(TWordQueryErrorKind kind, const std::string& text, std::string letters = {},
+                    std::string alphabet = {})
+        : std::runtime_error(text), Kind(kind), Letters(std::move(letters)),
+          Alphabet(std::move(alphabet)) {}
+
+    TWordQueryErrorKind Kind;
+    std::string Letters;
+    // The alphabet's name, with an alphabet's error.
+    std::string Alphabet;
 };
 
 // What the user asked for.
