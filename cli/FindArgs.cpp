@@ -38,6 +38,8 @@ struct TOptionDecl {
     // The values of an Attached option, each listed on its own line.
     const TOptionChoice* Choices = nullptr;
     std::size_t ChoiceCount = 0;
+    // A number's largest value, which the help adds as "(0 to N)"; 0: none.
+    std::size_t MaxValue = 0;
 };
 
 // A whole decimal number that fits in value: no sign, no space, no
@@ -122,7 +124,7 @@ constexpr TOptionDecl Options[] = {
          args.Search.Blanks = blanks;
          return "";
      },
-     "N", "up to N letters of a hit may be blank tiles (0 to 255)"},
+     "N", "up to N letters of a hit may be blank tiles", "", nullptr, 0, TSearchOptions::MaxBlanks},
     {"--min", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) {
          return TakeLetters("--min", value, args.Search.MinLetters);
@@ -348,7 +350,8 @@ std::string FindErrorText(const TSearchOptionsError& error) {
     case Kind::None:
         return "";
     case Kind::OutOfRange:
-        if (error.High == 0 || error.Option == TSearchOption::MaxWords) {
+        // --max-words has no limit worth naming.
+        if (error.Option == TSearchOption::MaxWords) {
             return flag + " needs a number from " + std::to_string(error.Low) +
                    " on: " + std::to_string(error.Value);
         }
@@ -443,7 +446,11 @@ std::string FindUsageText() {
         "Options:\n";
     for (const TOptionDecl& option : Options) {
         if (*option.Help) {
-            AppendOption(text, OptionForm(option), option.Help);
+            std::string help = option.Help;
+            if (option.MaxValue != 0) {
+                help += " (0 to " + std::to_string(option.MaxValue) + ")";
+            }
+            AppendOption(text, OptionForm(option), help);
         }
         for (std::size_t i = 0; i < option.ChoiceCount; ++i) {
             AppendOption(text, std::string(option.Name) + "=" + option.Choices[i].Value,

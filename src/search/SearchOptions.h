@@ -86,7 +86,7 @@ enum class TSearchOption {
 // Why a search cannot run.
 enum class TSearchOptionsErrorKind {
     None,
-    OutOfRange,                // Option's Value is outside Low to High (High 0: no limit)
+    OutOfRange,                // Option's Value is outside Low to High
     MinAboveMax,               // MinLetters above MaxLetters
     NeedsAlphabet,             // Option needs a game alphabet
     NeedsPhrases,              // Option needs phrase mode
