@@ -2,7 +2,8 @@
 // One search as a front end describes it: the word, how its letters are
 // read, every mode that narrows the hits, phrase mode and how the result is
 // given. vortello-find and the window fill the same type and check it with
-// SearchOptionsError, so both refuse the same searches with the same words.
+// SearchOptionsError, so both refuse the same searches; each words the
+// error in its own terms.
 
 #include <cstddef>
 #include <memory>
