@@ -8,10 +8,10 @@
 
 #include "cli/Output.h"
 #include "cli/Progress.h"
+#include "search/WordSearch.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"
-#include "search/words/WordModes.h"
 
 namespace {
 
@@ -26,101 +26,47 @@ void CheckUnchanged(const TDictFile& file) {
 } // namespace
 
 std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
-    // Without a mode the scan alone decides; with one, the scan runs on a
-    // word that lets every possible hit through and the query decides.
-    const bool anyMode = HasWordMode(options);
-    const TWordQuery query(options.Word, WordModesOf(options));
-    const std::string scanWord = anyMode ? query.ScanSource() : options.Word;
+    TWordSearch search(options, file);
     const bool countOnly = options.CountOnly;
 
     TOutput out;
     TPrintSink printSink(out);
     TCountSink countSink;
     // Scores are asked for in order, on this thread only.
-    const TRankOf scoreOf = [&query](std::string_view w) { return query.Score(w); };
-    const TRankOf lettersOf = [&query](std::string_view w) {
-        return static_cast<std::int64_t>(query.Letters(w));
+    const TRankOf scoreOf = [&search](std::string_view w) { return search.Score(w); };
+    const TRankOf lettersOf = [&search](std::string_view w) {
+        return static_cast<std::int64_t>(search.Letters(w));
     };
     const TRankOf printedScore = options.Score ? scoreOf : nullptr;
     TScorePrintSink scorePrintSink(out, scoreOf);
     std::optional<TSortSink> sortSink;
     if (!countOnly && options.Sort == TSortOrder::Length) {
-        sortSink.emplace(lettersOf, printedScore, options.Unique);
+        sortSink.emplace(lettersOf, printedScore);
     } else if (!countOnly && options.Sort == TSortOrder::Score) {
-        sortSink.emplace(scoreOf, printedScore, options.Unique);
+        sortSink.emplace(scoreOf, printedScore);
     } else if (!countOnly && options.Sort == TSortOrder::Words) {
-        sortSink.emplace(nullptr, printedScore, options.Unique);
+        sortSink.emplace(nullptr, printedScore);
     }
-    THitSink& outSink = countOnly       ? static_cast<THitSink&>(countSink)
-                        : sortSink      ? static_cast<THitSink&>(*sortSink)
-                        : options.Score ? static_cast<THitSink&>(scorePrintSink)
-                                        : static_cast<THitSink&>(printSink);
-    // Sorted hits are printed once a group; others pass a record of the
-    // words seen, on this thread, in dictionary order.
-    const bool uniqueFirst = options.Unique && !sortSink;
-    TUniqueSink uniqueSink(outSink);
-    THitSink& keptSink = uniqueFirst ? static_cast<THitSink&>(uniqueSink) : outSink;
-    // The query tests the scan's hits unless the scan's bound on them
-    // already is the whole test.
-    const std::optional<TOutsideLimit> limit =
-        anyMode ? query.OutsideLimit() : std::optional<TOutsideLimit>();
-    const bool filtered = anyMode && !(limit && limit->Decides);
-    TFilterSink querySink(query.Filter(), keptSink);
-    THitSink& sink = filtered ? static_cast<THitSink&>(querySink) : keptSink;
+    THitSink& sink = countOnly       ? static_cast<THitSink&>(countSink)
+                     : sortSink      ? static_cast<THitSink&>(*sortSink)
+                     : options.Score ? static_cast<THitSink&>(scorePrintSink)
+                                     : static_cast<THitSink&>(printSink);
 
-    std::uint64_t hits = 0;
+    TWordSearchPace pace;
     // Standard input is read from where it stands, so only a named file is
     // split.
-    const unsigned workers = fromStandardInput ? 0 : ParallelScanWorkers(file);
-    if (workers > 0) {
-        TParallelScan::TOptions scanOptions;
-        scanOptions.Workers = workers;
-        scanOptions.KeepHits = !countOnly || uniqueFirst;
-        TParallelScan scan(scanWord, file, scanOptions);
-        if (limit) {
-            scan.LimitOutside(*limit);
-        }
-        if (filtered) {
-            // Each segment tests its hits on its own thread, with a copy of
-            // the query of its own, while this thread may score hits.
-            scan.SetFilter(query.FilterMaker());
-        }
-        TProgress progress(file.Size());
-        hits = scan.Run(
-            [&](std::string_view segmentHits) {
-                if (sortSink) {
-                    sortSink->HitLines(segmentHits);
-                } else if (uniqueFirst) {
-                    uniqueSink.HitLines(segmentHits);
-                } else if (options.Score) {
-                    scorePrintSink.HitLines(segmentHits);
-                } else {
-                    out.Append(segmentHits);
-                }
-            },
-            [&](std::int64_t bytesDone) {
-                progress.Update(static_cast<std::uint64_t>(bytesDone));
-            });
-    } else {
-        TWordScanner scanner(scanWord, file);
-        if (limit) {
-            scanner.LimitOutside(*limit);
-        }
-        TProgress progress(file.Size());
-        while (scanner.Scan(1 << 16, sink)) {
-            progress.Update(scanner.BytesRead());
-        }
-        hits = filtered ? querySink.Passed() : scanner.Hits();
-    }
+    pace.Workers = fromStandardInput ? 0 : ParallelScanWorkers(file);
+    pace.ShareBytes = TParallelScan::TOptions().SegmentBytes;
+    pace.SliceLines = 1 << 16;
+    pace.KeepHits = !countOnly;
+    TProgress progress(file.Size());
+    std::uint64_t hits = search.Run(pace, sink, [&progress](std::uint64_t bytesRead) {
+        progress.Update(bytesRead);
+        return true;
+    });
     CheckUnchanged(file);
-    if (uniqueFirst) {
-        hits = uniqueSink.Count();
-    }
     if (sortSink) {
-        const std::uint64_t printed = sortSink->PrintSorted(out);
-        if (options.Unique) {
-            hits = printed;
-        }
+        sortSink->PrintSorted(out);
     }
     if (countOnly) {
         out.Append(std::to_string(hits) + "\n");

@@ -107,25 +107,9 @@ void TScorePrintSink::Hit(std::string_view word) {
     Out.AppendLine(Line);
 }
 
-void TScorePrintSink::HitLines(std::string_view lines) {
-    ForEachLine(lines, [this](std::string_view word) { Hit(word); });
-}
-
-void TUniqueSink::HitLines(std::string_view lines) {
-    ForEachLine(lines, [this](std::string_view word) { Hit(word); });
-}
-
 std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {
     const std::string_view word = Tally.Word(group);
-    // Identical words are equal in the list's order and in any rank, so a
-    // repeat always follows its first group directly: the tally may give
-    // it several groups once it stopped counting.
-    if (Unique && AnyPrinted && word == Last) {
-        return 0;
-    }
-    Last = word;
-    AnyPrinted = true;
-    const std::uint64_t lines = Unique ? 1 : Tally.Count(group);
+    const std::uint64_t lines = Tally.Count(group);
     if (!ScoreOf) {
         out.AppendLines(word, lines);
         return lines;

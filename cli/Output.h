@@ -13,7 +13,6 @@
 
 #include "search/order/HitTally.h"
 #include "search/scan/DictScan.h"
-#include "search/words/SeenWords.h"
 
 // Thrown when standard output cannot take what is written.
 struct TOutputError {
@@ -69,6 +68,7 @@ class TPrintSink : public THitSink {
     bool TakesLineBytes() const override { return true; }
     char* LineRoom(std::size_t n) override { return Out.Room(n); }
     void LinesWritten(std::size_t k) override { Out.Wrote(k); }
+    void HitLines(std::string_view lines) override { Out.Append(lines); }
 
   private:
     TOutput& Out;
@@ -82,8 +82,6 @@ class TScorePrintSink : public THitSink {
   public:
     TScorePrintSink(TOutput& out, TRankOf score) : Out(out), ScoreOf(std::move(score)) {}
     void Hit(std::string_view word) override;
-    // Hits as lines, each followed by a line feed.
-    void HitLines(std::string_view lines);
 
   private:
     TOutput& Out;
@@ -91,37 +89,16 @@ class TScorePrintSink : public THitSink {
     std::string Line;
 };
 
-// Passes each distinct hit on once, where it first comes (--unique without
-// --sort), by the same rule as the window's "each word once".
-class TUniqueSink : public THitSink {
-  public:
-    explicit TUniqueSink(THitSink& next) : Next(next) {}
-    void Hit(std::string_view word) override {
-        if (Seen.FirstTime(word)) {
-            Next.Hit(word);
-        }
-    }
-    // Hits as lines, each followed by a line feed.
-    void HitLines(std::string_view lines);
-    // The distinct hits so far.
-    std::uint64_t Count() const { return Seen.Count(); }
-
-  private:
-    TSeenWords Seen;
-    THitSink& Next;
-};
-
 // Keeps every hit in the window's list order, or with rank (a word's number
 // of letters or its score) highest first, ties in that order; with score,
 // each is printed with its score. Identical hits are counted rather than
-// kept again (see THitTally); with unique each is printed once.
+// kept again (see THitTally).
 class TSortSink : public THitSink {
   public:
-    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr, bool unique = false)
-        : RankOf(std::move(rank)), ScoreOf(std::move(score)), Unique(unique) {}
+    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr)
+        : RankOf(std::move(rank)), ScoreOf(std::move(score)) {}
     void Hit(std::string_view word) override { Tally.Add(word); }
-    // Hits as lines, each followed by a line feed.
-    void HitLines(std::string_view lines) { Tally.AddLines(lines); }
+    void HitLines(std::string_view lines) override { Tally.AddLines(lines); }
     // Returns the number of lines printed.
     std::uint64_t PrintSorted(TOutput& out);
 
@@ -131,8 +108,4 @@ class TSortSink : public THitSink {
     THitTally Tally;
     TRankOf RankOf;
     TRankOf ScoreOf;
-    bool Unique;
-    // The word printed last, for Unique.
-    std::string_view Last;
-    bool AnyPrinted = false;
 };

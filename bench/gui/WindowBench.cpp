@@ -167,14 +167,15 @@ class TBenchForm : public TFormMain {
         TFormMain::ShowWordCount(n);
         CountShownAt = Clock::now();
     }
-    void ProcessMessages() override {
+    bool ProcessMessages() override {
         const auto start = Clock::now();
-        TFormMain::ProcessMessages();
+        const bool goOn = TFormMain::ProcessMessages();
         LongestPumpMs = std::max(
             LongestPumpMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (Searching == 0 && StopSeenAt == Clock::time_point{}) {
+        if (!goOn && StopSeenAt == Clock::time_point{}) {
             StopSeenAt = Clock::now();
         }
+        return goOn;
     }
 };
 

@@ -385,7 +385,7 @@ void TFormMain::RefreshLanguage() {
     ShowResultsTable();
     GS->setToolTip(DisplayText(Msg(msgGo)));
     // Screen readers hear what a click does now.
-    GS->setAccessibleName(DisplayText(Msg(Searching == 1 ? msgStop : msgGo)));
+    GS->setAccessibleName(DisplayText(Msg(SearchRequested ? msgStop : msgGo)));
     LoadQtTexts();
 }
 
@@ -506,7 +506,7 @@ void TFormMain::ShowCountLine(std::int64_t n) {
 // reading the dictionary, so during a scan they repaint only when the pacing
 // says so. The list's scroll bar, cheap to paint, is left alone: held back
 // with the rows, it would not show at all while they change.
-void TFormMain::ProcessMessages() {
+bool TFormMain::ProcessMessages() {
     const bool listWasEmpty = Model->rowCount() == 0;
     PublishResults(false);
     // The first rows of a list show at once, whenever the last paint was.
@@ -522,6 +522,7 @@ void TFormMain::ProcessMessages() {
     if (paint && Pacing.Running()) {
         SetScanPainting(false);
     }
+    return SearchRequested;
 }
 
 // A modal window opened inside a scan's event pump holds the scan; the list
@@ -550,7 +551,7 @@ void TFormMain::GSClick() {
     if (!EditDicFileNameExit()) {
         return;
     }
-    Searching = Searching ? 0 : 1;
+    SearchRequested = !SearchRequested;
     GoProcess();
 }
 
@@ -562,12 +563,12 @@ void TFormMain::WordInputKeyDown(int key) {
 
 void TFormMain::GoProcess() {
     if (WordInput->text().isEmpty()) {
-        Searching = 0;
+        SearchRequested = false;
     }
-    if (Searching == 1 && OptionsShown() && !OptionsAccepted()) {
-        Searching = 0;
+    if (SearchRequested && OptionsShown() && !OptionsAccepted()) {
+        SearchRequested = false;
     }
-    if (Searching == 1) {
+    if (SearchRequested) {
         ShowLook(true);
         RunScan();
         WordInput->setFocus();
@@ -592,12 +593,16 @@ void TFormMain::RunScan() {
             SearchWithOptions();
         } else {
             ListedSearch = TSearchOptions(); // the designed search: bytes
-            SearchWords(DictFileName, *this);
+            LastDone = SearchWords(DictFileName, *this);
         }
     } catch (const EInOutError& error) {
         // The error box names the file it is about.
         throw EInOutError(error.ErrorCode, std::string(error.what()) + ": \"" + DictFileName + '"');
     }
+    // The search ended or was stopped: the window takes its idle look
+    // before it shows the last rows.
+    SearchRequested = false;
+    ShowLook(false);
 }
 
 void TFormMain::ShowLook(bool searching) {
@@ -683,7 +688,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 // Escape during a search stops it as a click on the Stop picture does; keys
 // that no control of the window took end up here.
 void TFormMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && Searching == 1) {
+    if (event->key() == Qt::Key_Escape && SearchRequested) {
         event->accept();
         GSClick();
         return;
@@ -697,7 +702,7 @@ void TFormMain::keyPressEvent(QKeyEvent* event) {
         SpeedButton1->click();
         return;
     }
-    if (enter && Searching != 1 &&
+    if (enter && !SearchRequested &&
         (focused == EditDicFileName || SearchOptionsPanel->isAncestorOf(focused))) {
         event->accept();
         GSClick();
@@ -766,7 +771,7 @@ void TFormMain::CopyItemClick() {
 // the word field would run it.
 void TFormMain::FindWordsItemClick() {
     const std::optional<QString> word = SelectedWord();
-    if (!word || Searching == 1) {
+    if (!word || SearchRequested) {
         return;
     }
     WordInput->setText(*word);

@@ -43,6 +43,14 @@ class TFormMain : public QWidget, public TSearchHost {
 
     // True while a dictionary scan runs inside a handler of this window.
     bool ScanRunning() const { return Pacing.Running(); }
+    // True from a click on Search until the search ends or Stop is clicked.
+    bool Searching() const { return SearchRequested; }
+    // How a search with options splits a large dictionary; tests set the
+    // workers and the share size to split small ones.
+    void SetSearchSplit(const TSearchSplit& split) { Split = split; }
+    // The shares of the dictionary the last word search scanned on threads
+    // (0 when it ran on this thread alone).
+    std::uint64_t LastSearchShares() const { return LastDone.Shares; }
 
     // Picks the game alphabet of that name in the search options, as the
     // interface's language proposes it; does nothing when the options offer
@@ -55,8 +63,7 @@ class TFormMain : public QWidget, public TSearchHost {
     void AddResult(std::string_view word) override;
     void AddResults(std::string_view lines) override;
     void ShowWordCount(std::int64_t n) override;
-    void ProcessMessages() override;
-    void GoProcess() override;
+    bool ProcessMessages() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,6 +164,8 @@ class TFormMain : public QWidget, public TSearchHost {
     // carries out an end of the program asked for during the scan, also when
     // the scan fails.
     void RunScan();
+    // Runs a search if one is requested and may run; else takes the idle look.
+    void GoProcess();
 
     // Controls, named as the user sees them; each has its name as objectName.
     QMenuBar* ActionMainMenuBar1 = nullptr;
@@ -202,6 +211,10 @@ class TFormMain : public QWidget, public TSearchHost {
     bool Centred = false;
     // The search running lists phrases.
     bool PhraseScan = false;
+    // Search was clicked and neither Stop nor the search's end came since.
+    bool SearchRequested = false;
+    TSearchSplit Split;
+    TSearchDone LastDone;
     // The table's order: 0 by word, 1 by letters, 2 by score (with an
     // alphabet; by word without one).
     int SortColumn = 0;

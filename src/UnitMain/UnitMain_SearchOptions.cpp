@@ -290,9 +290,9 @@ void TFormMain::SearchWithOptions() {
     const auto ended = qScopeGuard([this] { PhraseScan = false; });
     SearchOptionsPanel->ShowNotUtf8Hint(false);
     if (options.Phrases) {
-        SearchPhrases(DictFileName, options, *this);
+        LastDone = SearchPhrases(DictFileName, options, *this);
     } else {
-        SearchWords(DictFileName, options, *this);
+        LastDone = SearchWords(DictFileName, options, *this);
     }
     HintAtEncoding(options);
 }

@@ -8,20 +8,24 @@
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"
 
-std::uint8_t Searching = 0;
-
 void TSearchHost::AddResults(std::string_view lines) {
     ForEachLine(lines, [this](std::string_view word) { AddResult(word); });
 }
 
 namespace {
 
-// The hits of a scan as lines, handed to the host in one piece before each
-// report and at the end. The scanner may write whole lines of hits into it
-// straight from its buffer.
+// The hits of a search as lines, handed to the host in one piece before
+// each report and at the end. The scanner may write whole lines of hits
+// into it straight from its buffer; a split scan's share goes to the host
+// as it stands.
 class TLineBatch : public THitLines {
   public:
     explicit TLineBatch(TSearchHost& host) : Host(host) {}
+
+    void HitLines(std::string_view lines) override {
+        Flush();
+        Host.AddResults(lines);
+    }
 
     void Flush() {
         const std::string_view lines = Text();
@@ -38,117 +42,74 @@ class TLineBatch : public THitLines {
     TSearchHost& Host;
 };
 
-// Runs a scanner (TWordScanner or TWordSearch) to the end of the dictionary
-// or until Searching is cleared, reporting to the host between slices;
-// returns the number of hits.
-template <class TScanner>
-std::int64_t ScanWithReports(TScanner& scanner, TLineBatch& sink, TSearchHost& host) {
-    std::int64_t hits = 0;
-    std::uint64_t sinceReport = 0;
-    std::uint64_t bytesSinceReport = 0;
-    bool more = true;
-    // Searching can change only while the host runs its events, which
-    // happens at a report; so the scanner may run freely between two.
-    // Reports come every 1000 lines, and also once SearchReportBytes were
-    // read since the last one, which keeps the 1000-line reports where
-    // they are.
-    // A scan that raises (a failed read) still leaves every hit of the lines
-    // read in the list.
+// Runs search with pace, reporting to the host after each slice or share:
+// the hits so far, then the host's events, which may stop it. A search that
+// raises (a failed read) still leaves every hit of the lines read in the
+// list.
+TSearchDone RunWithReports(TWordSearch& search, const TWordSearchPace& pace, TSearchHost& host) {
+    TLineBatch sink(host);
     try {
-        while (more && Searching == 1) {
-            const std::uint64_t linesBefore = scanner.Lines();
-            const std::uint64_t bytesBefore = scanner.BytesRead();
-            more = scanner.Scan(SearchReportInterval - sinceReport, sink,
-                                SearchReportBytes - bytesSinceReport);
-            sinceReport += scanner.Lines() - linesBefore;
-            bytesSinceReport += scanner.BytesRead() - bytesBefore;
-            hits = static_cast<std::int64_t>(scanner.Hits());
-            const bool linesDue = sinceReport == SearchReportInterval;
-            if (linesDue || (more && bytesSinceReport >= SearchReportBytes)) {
-                sink.Flush();
-                host.ShowWordCount(hits);
-                host.ProcessMessages();
-                if (linesDue) {
-                    sinceReport = 0;
-                }
-                bytesSinceReport = 0;
-            }
-        }
+        search.Run(pace, sink, [&](std::uint64_t) {
+            sink.Flush();
+            host.ShowWordCount(static_cast<std::int64_t>(search.Hits()));
+            return host.ProcessMessages();
+        });
     } catch (...) {
         sink.Flush();
         throw;
     }
     sink.Flush();
-    return hits;
-}
-
-// Raised from a split scan's hand-over to end it once Searching is cleared.
-struct TSearchStopped {};
-
-// As ScanWithReports, for a large file scanned on several threads: the host
-// takes each share's hits and runs its events as the share is handed over,
-// a few milliseconds apart.
-std::int64_t ScanSplitWithReports(TWordSearch& search, unsigned workers, TSearchHost& host) {
-    if (Searching != 1) {
-        return 0;
-    }
-    try {
-        search.ScanSplit(workers, [&](std::string_view lines) {
-            if (!lines.empty()) {
-                host.AddResults(lines);
-            }
-            host.ShowWordCount(static_cast<std::int64_t>(search.Hits()));
-            host.ProcessMessages();
-            if (Searching != 1) {
-                throw TSearchStopped();
-            }
-        });
-    } catch (const TSearchStopped&) {
-    }
-    return static_cast<std::int64_t>(search.Hits());
+    return {static_cast<std::int64_t>(search.Hits()), search.Shares()};
 }
 
 } // namespace
 
-void SearchWords(const std::string& dictFileName, TSearchHost& host) {
+TSearchDone SearchWords(const std::string& dictFileName, TSearchHost& host) {
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
-    const std::string sourceWord = host.ReadSourceWord();
-
-    std::int64_t hits = 0;
+    TSearchOptions options; // letters as bytes, no mode
+    options.Word = host.ReadSourceWord();
+    TSearchDone done;
     {
-        TLineBatch sink(host);
-        TWordScanner scanner(sourceWord, *file);
-        hits = ScanWithReports(scanner, sink, host);
+        TWordSearch search(options, *file);
+        TWordSearchPace pace;
+        pace.SliceLines = SearchReportInterval;
+        pace.SliceBytes = SearchReportBytes;
+        done = RunWithReports(search, pace, host);
     }
     file.reset();
-    host.ShowWordCount(hits);
-    Searching = 0;
-    host.GoProcess();
+    host.ShowWordCount(done.Hits);
+    return done;
 }
 
-void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host) {
+TSearchDone SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host,
+                        const TSearchSplit& split) {
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
     options.Word = host.ReadSourceWord();
-    std::int64_t hits = 0;
+    TSearchDone done;
     {
         TWordSearch search(options, *file);
-        const unsigned workers = ParallelScanWorkers(*file);
-        if (workers > 0) {
-            hits = ScanSplitWithReports(search, workers, host);
+        TWordSearchPace pace;
+        // A split scan reports as each share is handed over, every few
+        // milliseconds; one on this thread as the designed search does.
+        if (split.Workers) {
+            pace.Workers = file->Size() >= 0 ? *split.Workers : 0;
         } else {
-            TLineBatch sink(host);
-            hits = ScanWithReports(search, sink, host);
+            pace.Workers = ParallelScanWorkers(*file);
         }
+        pace.ShareBytes = split.ShareBytes;
+        pace.SliceLines = SearchReportInterval;
+        pace.SliceBytes = SearchReportBytes;
+        done = RunWithReports(search, pace, host);
     }
     file.reset();
-    host.ShowWordCount(hits);
-    Searching = 0;
-    host.GoProcess();
+    host.ShowWordCount(done.Hits);
+    return done;
 }
 
-void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSearchHost& host) {
+TSearchDone SearchPhrases(const std::string& dictFileName, TSearchOptions options,
+                          TSearchHost& host) {
     auto file = std::make_unique<TDictFile>(dictFileName);
     host.ClearResults();
     options.Word = host.ReadSourceWord();
@@ -156,10 +117,11 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
 
     // The host's events run at the first phrase, then at least every
     // PhraseReportMs while phrases come, and as often while the dictionary
-    // is read or the search goes a long way without a phrase; a cleared
-    // Searching ends the search there.
+    // is read or the search goes a long way without a phrase; the host may
+    // stop the search there.
     using TClock = std::chrono::steady_clock;
     std::int64_t found = 0;
+    bool goOn = true;
     // The first poll runs them at once: the window takes its searching
     // look before the dictionary is read.
     TClock::time_point reported{};
@@ -168,18 +130,16 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
         if (now || at - reported >= std::chrono::milliseconds(PhraseReportMs)) {
             reported = at;
             host.ShowWordCount(found);
-            host.ProcessMessages();
+            goOn = host.ProcessMessages();
         }
-        return Searching == 1;
+        return goOn;
     };
     search.SetPoll([&] { return report(false); });
-    if (Searching == 1) {
-        search.ReadDictionary(*file, ParallelScanWorkers(*file));
-    }
+    search.ReadDictionary(*file, ParallelScanWorkers(*file));
     file.reset();
 
     std::string phrase;
-    if (Searching == 1) {
+    if (goOn) {
         search.Run([&](const std::string_view* words, std::size_t count) {
             phrase.clear();
             for (std::size_t w = 0; w < count; ++w) {
@@ -194,6 +154,5 @@ void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSea
         });
     }
     host.ShowWordCount(found);
-    Searching = 0;
-    host.GoProcess();
+    return {found, 0};
 }

@@ -1,18 +1,14 @@
 #pragma once
-// The dictionary scan: runs the letter pool test over every line of a
-// dictionary and hands the hits to a host (the window, the command-line
-// finder or a test).
+// The window's searches: a word search (TWordSearch) or the phrase search
+// over a dictionary, reporting to a host that runs its events between two
+// stretches of the search and may stop it there.
 
 #include "search/SearchOptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-
-// 1 while a search is requested or running, else 0. Only the host's event
-// pump changes it, so the scan reads it before the first line and after
-// each progress report (which may come inside a long line).
-extern std::uint8_t Searching;
 
 // Lines read between two progress reports.
 constexpr int SearchReportInterval = 1000;
@@ -34,14 +30,32 @@ class TSearchHost {
     // hits as lines, as the finder's tally does, takes them at once.
     virtual void AddResults(std::string_view lines);
     virtual void ShowWordCount(std::int64_t hits) = 0;
-    // Runs all pending window events and returns.
-    virtual void ProcessMessages() = 0;
-    // Called once, at the very end of the scan.
-    virtual void GoProcess() = 0;
+    // Runs all pending window events; false stops the search there. The
+    // search goes on only between two calls, so a stop request needs no
+    // lock: it is read after each report (which may come inside a long
+    // line) and nowhere else.
+    virtual bool ProcessMessages() = 0;
 };
 
-// Scans dictFileName. Raises EInOutError when the file cannot be opened or read.
-void SearchWords(const std::string& dictFileName, TSearchHost& host);
+// What a search did: the hits the host was told of last, and the shares of
+// the file a split scan handed over (0 when it ran on the calling thread).
+struct TSearchDone {
+    std::int64_t Hits = 0;
+    std::uint64_t Shares = 0;
+};
+
+// Scans dictFileName on the calling thread for the host's word, letters as
+// bytes, reporting every SearchReportInterval lines. Raises EInOutError
+// when the file cannot be opened or read.
+TSearchDone SearchWords(const std::string& dictFileName, TSearchHost& host);
+
+// Whether a word search with options splits its file: by default as the
+// finder does (ParallelScanWorkers); a test may set the workers, which then
+// split any regular file, and the size of a share.
+struct TSearchSplit {
+    std::optional<unsigned> Workers;
+    std::int64_t ShareBytes = 2 << 20;
+};
 
 // The same with the single-word modes of options (its Word is the host's
 // source word); the options pass SearchOptionsError and are not phrases.
@@ -49,7 +63,8 @@ void SearchWords(const std::string& dictFileName, TSearchHost& host);
 // file of 16 MiB or more is scanned on several threads as the finder scans
 // it (see ParallelScanWorkers); the host then takes the hits and runs its
 // events once a share of the file is done, every few milliseconds.
-void SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);
+TSearchDone SearchWords(const std::string& dictFileName, TSearchOptions options, TSearchHost& host,
+                        const TSearchSplit& split = TSearchSplit());
 
 // Milliseconds between two reports of a phrase search, whether phrases come
 // or not.
@@ -59,4 +74,5 @@ constexpr int PhraseReportMs = 20;
 // vortello-find --phrases gives them: each phrase its words one space apart,
 // as one hit. Reports at the first phrase and then every PhraseReportMs,
 // while the dictionary is read too.
-void SearchPhrases(const std::string& dictFileName, TSearchOptions options, TSearchHost& host);
+TSearchDone SearchPhrases(const std::string& dictFileName, TSearchOptions options,
+                          TSearchHost& host);

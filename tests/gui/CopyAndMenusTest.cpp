@@ -245,7 +245,7 @@ class TestCopyAndMenus : public QObject {
         QCOMPARE(Fx->Ui().WordInput->text(), QStringLiteral("ab"));
         QCOMPARE(ShownResults(*Form), (QStringList{"a", "ab", "b", "ba"}));
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
-        QCOMPARE(Searching, 0);
+        QVERIFY(!Form->Searching());
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
 

@@ -42,7 +42,7 @@ class TestExitDuringScan : public QObject {
         QTimer poll; // fires inside the scan's event pumps
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, form, [&] {
-            if (Searching != 1) {
+            if (!form->Searching()) {
                 return;
             }
             if (pumpsAfterRequest == 0) {

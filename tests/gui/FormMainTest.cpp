@@ -91,7 +91,7 @@ class TPaintCount : public QObject {
   public:
     explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && Searching == 1) {
+        if (event->type() == QEvent::Paint && FormMain && FormMain->Searching()) {
             ++WhileSearching;
         }
         return false;
@@ -116,7 +116,7 @@ class TestFormMain : public QObject {
     }
 
     void VerifyIdleLook() const {
-        QCOMPARE(Searching, 0);
+        QVERIFY(!Form->Searching());
         QVERIFY(Fx->Ui().WordInput->isEnabled());
         QVERIFY(Fx->Ui().Results->isEnabled());
         QCOMPARE(Fx->Ui().GS->toolTip(), QStringLiteral("Alpha Go"));
@@ -577,7 +577,7 @@ class TestFormMain : public QObject {
         int pump = 0;
         connect(&poll, &QTimer::timeout, Form, [&] {
             // The second pump: too soon after the first to repaint by itself.
-            if (Searching != 1 || ++pump != 2) {
+            if (!Form->Searching() || ++pump != 2) {
                 return;
             }
             QDialog modal(Form);
@@ -602,7 +602,7 @@ class TestFormMain : public QObject {
         QTimer::singleShot(0, Form, [&] {
             Fx->Ui().EditDicFileName->setText(Fx->Path(QStringLiteral("missing.txt")));
             QTest::mouseClick(Fx->Ui().GS, Qt::LeftButton);
-            stillSearching = Searching == 1 && !Fx->Ui().WordInput->isEnabled();
+            stillSearching = Form->Searching() && !Fx->Ui().WordInput->isEnabled();
         });
         SearchWithEnter(*Form, dictionary, QStringLiteral("abcdefghij"));
         QVERIFY(stillSearching);
@@ -629,7 +629,7 @@ class TestFormMain : public QObject {
         QTimer poll; // may run more than once in one pump
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, Form, [&] {
-            if (Searching != 1) {
+            if (!Form->Searching()) {
                 return;
             }
             look();
@@ -726,7 +726,7 @@ class TestFormMain : public QObject {
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("File access denied: \"%1\"").arg(locked));
         QCOMPARE(Fx->Boxes[0].Owner, Form); // centred on the window
         // The window stays in its searching look; list and count untouched.
-        QCOMPARE(Searching, 1);
+        QVERIFY(Form->Searching());
         QVERIFY(!Fx->Ui().WordInput->isEnabled());
         QVERIFY(!Fx->Ui().Results->isEnabled());
         QCOMPARE(Fx->Ui().GS->toolTip(), QStringLiteral("Alpha Stop"));
@@ -785,7 +785,7 @@ class TestFormMain : public QObject {
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, Form, [&] {
-            if (Searching == 1) {
+            if (Form->Searching()) {
                 duringScan = name(Fx->Ui().GS);
             }
         });

@@ -120,7 +120,6 @@ void TGuiFixture::Stop() {
         Unit_TLanguageEngine_Stop();
         Unit_ConstsAndStrings_Stop();
     }
-    Searching = 0;
 }
 
 QObject* FindNamed(const QObject* form, const char* name, const QMetaObject& kind) {

@@ -398,7 +398,7 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Boxes[0].Text, QStringLiteral("The pattern has a [ without its ]."));
         QCOMPARE(Fx->Boxes[0].Caption, QStringLiteral("VORTELLO v" VORTELLO_VERSION));
         QCOMPARE(ShownResults(*Form), (QStringList{"ab", "ba"}));
-        QCOMPARE(Searching, 0);
+        QVERIFY(!Form->Searching());
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
 
@@ -835,7 +835,7 @@ class TestSearchOptions : public QObject {
                  QStringLiteral("a a b b c c d d e e f f g g h h i i j j k k l l m m n n o o p p"));
         QCOMPARE(Fx->Ui().NumberWords->text(),
                  QStringLiteral("There are %1 phrases in list").arg(shown));
-        QCOMPARE(Searching, 0);
+        QVERIFY(!Form->Searching());
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
 
@@ -1244,14 +1244,14 @@ class TestSearchOptions : public QObject {
         const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), words);
         bool searchingLook = false;
         QTimer::singleShot(0, Form, [&] { // in the search's first event pump
-            searchingLook = Searching == 1 && !Fx->Ui().WordInput->isEnabled();
+            searchingLook = Form->Searching() && !Fx->Ui().WordInput->isEnabled();
             QTest::keyClick(Form, Qt::Key_Escape);
         });
         SearchWithEnter(*Form, dictionary, word);
         QVERIFY(searchingLook);
         QVERIFY(ShownResults(*Form).isEmpty());
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("There are 0 phrases in list"));
-        QCOMPARE(Searching, 0);
+        QVERIFY(!Form->Searching());
         QVERIFY(Fx->Ui().WordInput->isEnabled());
     }
 };

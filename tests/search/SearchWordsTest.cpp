@@ -32,7 +32,6 @@ TEST_P(LineRulesTest, HitsInDictionaryOrder) {
     TSandbox folder;
     const std::string path = folder.Write("dict.txt", c.File);
     TRecordingHost host(c.Source);
-    Searching = 1;
     SearchWords(path, host);
     EXPECT_EQ(host.Results, c.Hits);
     // Only the megabyte lines are long enough for a report before the end.
@@ -41,7 +40,6 @@ TEST_P(LineRulesTest, HitsInDictionaryOrder) {
     if (c.File.size() < SearchReportBytes) {
         EXPECT_EQ(host.Counts.size(), 1u);
     }
-    EXPECT_EQ(Searching, 0);
 }
 
 const std::string MegaLine(3 << 20, 'x');
@@ -112,35 +110,30 @@ TEST_P(ReportTest, ReportsEveryThousandLinesAndAtTheEnd) {
     }
     const std::string path = folder.Write("dict.txt", file);
     TRecordingHost host("listen");
-    Searching = 1;
     SearchWords(path, host);
     EXPECT_EQ(host.Events, c.Events);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportTest,
-    testing::Values(TReportCase{"Empty", 0, {"clear", "read", "count 0", "go"}},
-                    TReportCase{"BelowOneReport", 999, {"clear", "read", "count 499", "go"}},
-                    TReportCase{"ExactlyOneReport",
-                                1000,
-                                {"clear", "read", "count 500", "pump", "count 500", "go"}},
-                    TReportCase{"TwoAndAHalf",
-                                2500,
-                                {"clear", "read", "count 500", "pump", "count 1000", "pump",
-                                 "count 1250", "go"}}),
+    testing::Values(
+        TReportCase{"Empty", 0, {"clear", "read", "count 0"}},
+        TReportCase{"BelowOneReport", 999, {"clear", "read", "count 499"}},
+        TReportCase{"ExactlyOneReport", 1000, {"clear", "read", "count 500", "pump", "count 500"}},
+        TReportCase{"TwoAndAHalf",
+                    2500,
+                    {"clear", "read", "count 500", "pump", "count 1000", "pump", "count 1250"}}),
     TCaseNames());
 
 TEST(SearchWordsTest, StopDuringAReportEndsTheScanBeforeTheNextLine) {
     TSandbox folder;
     const std::string path = folder.Write("dict.txt", RepeatLines("in", 5000));
     TRecordingHost host("listen");
-    host.OnPump = [] { Searching = 0; };
-    Searching = 1;
+    host.OnPump = [&host] { host.Stop = true; };
     SearchWords(path, host);
     EXPECT_EQ(host.Results, std::vector<std::string>(1000, "in"));
-    EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read", "count 1000", "pump",
-                                                     "count 1000", "go"}));
-    EXPECT_EQ(Searching, 0);
+    EXPECT_EQ(host.Events,
+              (std::vector<std::string>{"clear", "read", "count 1000", "pump", "count 1000"}));
 }
 
 // A file of few, huge lines still reports (and runs the host's events) as
@@ -150,7 +143,6 @@ TEST(SearchWordsTest, ReportsWithinHugeLines) {
     const std::string huge(3 * SearchReportBytes, 'z');
     const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nnil\n" + huge + "\n");
     TRecordingHost host("listen");
-    Searching = 1;
     SearchWords(path, host);
     EXPECT_EQ(host.Results, (std::vector<std::string>{"in", "nil"}));
     const auto pumps = std::count(host.Events.begin(), host.Events.end(), "pump");
@@ -171,23 +163,11 @@ TEST(SearchWordsTest, StopInsideAHugeLine) {
     const std::string huge(4 * SearchReportBytes, 'z');
     const std::string path = folder.Write("dict.txt", "in\n" + huge + "\nin\n");
     TRecordingHost host("listen");
-    host.OnPump = [] { Searching = 0; };
-    Searching = 1;
+    host.OnPump = [&host] { host.Stop = true; };
     SearchWords(path, host);
     EXPECT_EQ(host.Results, std::vector<std::string>{"in"});
     EXPECT_EQ(host.Events,
-              (std::vector<std::string>{"clear", "read", "count 1", "pump", "count 1", "go"}));
-    EXPECT_EQ(Searching, 0);
-}
-
-TEST(SearchWordsTest, NotSearchingReadsNoLine) {
-    TSandbox folder;
-    const std::string path = folder.Write("dict.txt", "in\n");
-    TRecordingHost host("listen");
-    Searching = 0;
-    SearchWords(path, host);
-    EXPECT_TRUE(host.Results.empty());
-    EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read", "count 0", "go"}));
+              (std::vector<std::string>{"clear", "read", "count 1", "pump", "count 1"}));
 }
 
 struct TOpenFailureCase : TNamedCase {
@@ -203,7 +183,6 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
     TSandbox folder;
     folder.Write("file.txt", "in\n");
     TRecordingHost host("listen");
-    Searching = 1;
     try {
         SearchWords(folder.Path() + c.RelativePath, host);
         FAIL() << "no error raised";
@@ -211,16 +190,14 @@ TEST_P(OpenFailureTest, RaisesWithoutTouchingTheHost) {
         EXPECT_EQ(e.ErrorCode, c.Code);
         EXPECT_EQ(std::string(e.what()), c.Text);
     }
-    // The list is not cleared, the count not shown, and the search stays on.
+    // The list is not cleared, the count not shown.
     EXPECT_TRUE(host.Events.empty());
-    EXPECT_EQ(Searching, 1);
 }
 
 // The first page of the process's own memory opens but cannot be read (EIO,
 // the system's 5, which is not the table's 5).
 TEST(SearchWordsTest, ReadFailureRaisesTheSystemsNumber) {
     TRecordingHost host("listen");
-    Searching = 1;
     try {
         SearchWords("/proc/self/mem", host);
         FAIL() << "no error raised";
@@ -229,7 +206,6 @@ TEST(SearchWordsTest, ReadFailureRaisesTheSystemsNumber) {
         EXPECT_EQ(std::string(e.what()), "I/O error 5");
     }
     EXPECT_EQ(host.Events, (std::vector<std::string>{"clear", "read"}));
-    EXPECT_EQ(Searching, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "search/SearchWords.h"
+#include "search/WordSearch.h"
 #include "support/RecordingHost.h"
 #include "support/Sandbox.h"
 
@@ -78,12 +81,9 @@ TEST_P(OptionsSearchTest, HitsInDictionaryOrderAndTheirCount) {
     TSandbox folder;
     const std::string path = folder.Write("dict.txt", Dictionary);
     TRecordingHost host(c.Word);
-    Searching = 1;
     SearchWords(path, c.Options, host);
     EXPECT_EQ(host.Results, c.Hits);
-    EXPECT_EQ(host.Events,
-              (Words{"clear", "read", "count " + std::to_string(c.Hits.size()), "go"}));
-    EXPECT_EQ(Searching, 0);
+    EXPECT_EQ(host.Events, (Words{"clear", "read", "count " + std::to_string(c.Hits.size())}));
 }
 
 // A dictionary large enough to be scanned on several threads gives the
@@ -99,7 +99,6 @@ TEST_P(OptionsSearchTest, LargeFileOnThreadsGivesTheSameHits) {
     }
     const std::string path = folder.Write("dict.txt", text);
     TRecordingHost host(c.Word);
-    Searching = 1;
     SearchWords(path, c.Options, host);
     Words expected;
     for (int i = 0; i < (c.Options.Unique ? 1 : Copies); ++i) {
@@ -107,12 +106,146 @@ TEST_P(OptionsSearchTest, LargeFileOnThreadsGivesTheSameHits) {
     }
     EXPECT_EQ(host.Results, expected);
     EXPECT_EQ(host.Counts.back(), static_cast<std::int64_t>(expected.size()));
-    EXPECT_EQ(host.Events.back(), "go");
-    EXPECT_EQ(Searching, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsSearchTest, testing::ValuesIn(OptionsCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The word search itself, on the calling thread (0 workers) or split into
+// shares of 100 bytes scanned on 1 to 3 workers: the same hits in the same
+// order whatever the split, every share handed over, and the caller asked
+// after each share or slice.
+class SplitScanTest : public testing::TestWithParam<std::tuple<TOptionsCase, unsigned>> {
+  protected:
+    static constexpr int Copies = 40;
+    static constexpr std::int64_t ShareBytes = 100;
+    static constexpr std::uint64_t SliceLines = 7;
+
+    class TCollect : public THitSink {
+      public:
+        void Hit(std::string_view word) override { Hits.emplace_back(word); }
+        Words Hits;
+    };
+
+    void SetUp() override {
+        std::string text;
+        for (int i = 0; i < Copies; ++i) {
+            text += Dictionary;
+        }
+        Size = static_cast<std::int64_t>(text.size());
+        Path = Folder.Write("dict.txt", text);
+    }
+
+    TWordSearchPace Pace() const {
+        TWordSearchPace pace;
+        pace.Workers = std::get<1>(GetParam());
+        pace.ShareBytes = ShareBytes;
+        pace.SliceLines = SliceLines;
+        return pace;
+    }
+
+    TSearchOptions Options() const {
+        TSearchOptions options = std::get<0>(GetParam()).Options;
+        options.Word = std::get<0>(GetParam()).Word;
+        return options;
+    }
+
+    Words Expected() const {
+        const TOptionsCase& c = std::get<0>(GetParam());
+        Words expected;
+        for (int i = 0; i < (c.Options.Unique ? 1 : Copies); ++i) {
+            expected.insert(expected.end(), c.Hits.begin(), c.Hits.end());
+        }
+        return expected;
+    }
+
+    TSandbox Folder;
+    std::string Path;
+    std::int64_t Size = 0;
+};
+
+TEST_P(SplitScanTest, SameHitsWhateverTheSplit) {
+    TDictFile file(Path);
+    TWordSearch search(Options(), file);
+    TCollect sink;
+    std::uint64_t asked = 0;
+    search.Run(Pace(), sink, [&](std::uint64_t) {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(sink.Hits, Expected());
+    EXPECT_EQ(search.Hits(), Expected().size());
+    const std::uint64_t lines = 13 * Copies;
+    if (Pace().Workers == 0) {
+        EXPECT_EQ(search.Shares(), 0u);
+        EXPECT_EQ(search.Lines(), lines);
+        EXPECT_EQ(asked, lines / SliceLines);
+    } else {
+        const auto shares = static_cast<std::uint64_t>((Size + ShareBytes - 1) / ShareBytes);
+        EXPECT_EQ(search.Shares(), shares);
+        EXPECT_EQ(asked, shares);
+    }
+}
+
+// A stop at the second question ends the search there: the hits of the
+// lines before it, in order, and no more shares scanned.
+TEST_P(SplitScanTest, StopEndsTheSearchWhereItWasAsked) {
+    TDictFile file(Path);
+    TWordSearch search(Options(), file);
+    TCollect sink;
+    std::uint64_t asked = 0;
+    search.Run(Pace(), sink, [&](std::uint64_t) { return ++asked < 2; });
+    EXPECT_EQ(asked, 2u);
+    const Words all = Expected();
+    ASSERT_LE(sink.Hits.size(), all.size());
+    if (!Options().Unique) {
+        EXPECT_LT(sink.Hits.size(), all.size());
+    }
+    EXPECT_EQ(sink.Hits, Words(all.begin(), all.begin() + sink.Hits.size()));
+    EXPECT_EQ(search.Hits(), sink.Hits.size());
+    if (Pace().Workers == 0) {
+        EXPECT_EQ(search.Lines(), 2 * SliceLines);
+    } else {
+        EXPECT_EQ(search.Shares(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitScanTest,
+                         testing::Combine(testing::ValuesIn(OptionsCases),
+                                          testing::Values(0u, 1u, 2u, 3u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) + "On" +
+                                    std::to_string(std::get<1>(info.param)) + "Workers";
+                         });
+
+// The window's search splits a file as it is told, whatever its size, and
+// reports once a share; a stop there ends it.
+TEST(SplitScanTest, WindowSearchSplitsAsTold) {
+    TSandbox folder;
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += Dictionary;
+    }
+    const std::string path = folder.Write("dict.txt", text);
+    TSearchOptions options;
+    options.Unique = true;
+    TSearchSplit split;
+    split.Workers = 2;
+    split.ShareBytes = 100;
+    const auto shares = (text.size() + 99) / 100;
+    TRecordingHost host("listen");
+    const TSearchDone done = SearchWords(path, options, host, split);
+    EXPECT_EQ(done.Shares, shares);
+    EXPECT_EQ(done.Hits, 5);
+    EXPECT_EQ(host.Results, (Words{"listen", "silent", "lens", "in", "nest"}));
+    EXPECT_EQ(std::count(host.Events.begin(), host.Events.end(), "pump"),
+              static_cast<std::ptrdiff_t>(shares));
+
+    TRecordingHost stopped("listen");
+    stopped.OnPump = [&stopped] { stopped.Stop = true; };
+    EXPECT_EQ(SearchWords(path, options, stopped, split).Shares, 1u);
+    EXPECT_EQ(std::count(stopped.Events.begin(), stopped.Events.end(), "pump"), 1);
+}
 
 // On threads too a stop at a report ends the search, with the hits of the
 // lines before it listed in order.
@@ -127,16 +260,14 @@ TEST(OptionsSearchTest, StopEndsALargeFileOnThreads) {
     int pumps = 0;
     host.OnPump = [&] {
         if (++pumps == 2) {
-            Searching = 0;
+            host.Stop = true;
         }
     };
-    Searching = 1;
     SearchWords(path, TSearchOptions(), host);
     EXPECT_FALSE(host.Results.empty());
     EXPECT_LT(host.Results.size(), (17u << 20) / 16);
     EXPECT_EQ(host.Results, Words(host.Results.size(), "listen"));
     EXPECT_EQ(host.Counts.back(), static_cast<std::int64_t>(host.Results.size()));
-    EXPECT_EQ(Searching, 0);
 }
 
 // Letters as characters run as bytes only where no hit can tell the two
@@ -182,7 +313,6 @@ TEST(OptionsSearchTest, CharactersRunAsBytesOnlyWhereTheyCannotDiffer) {
         c.Set(options);
         EXPECT_EQ(WordModesOf(options).Chars, c.Chars) << c.Name;
         TRecordingHost host(c.Word);
-        Searching = 1;
         SearchWords(path, options, host);
         EXPECT_EQ(host.Results, c.Hits) << c.Name;
     }
@@ -198,20 +328,18 @@ TEST(OptionsSearchTest, ReportsEveryThousandLinesAndStops) {
     }
     const std::string path = folder.Write("dict.txt", lines);
     TRecordingHost host("ab");
-    host.OnPump = [] { Searching = 0; };
-    Searching = 1;
+    host.OnPump = [&host] { host.Stop = true; };
     TSearchOptions options;
     options.Unique = true;
     SearchWords(path, options, host);
     EXPECT_EQ(host.Results, (Words{"ba", "ab"}));
-    EXPECT_EQ(host.Events, (Words{"clear", "read", "count 2", "pump", "count 2", "go"}));
+    EXPECT_EQ(host.Events, (Words{"clear", "read", "count 2", "pump", "count 2"}));
 }
 
 TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
     TSandbox folder;
     const std::string path = folder.Write("dict.txt", "dirty\nroom\ndormitory\nmy\nrot\ndirty\n");
     TRecordingHost host("dormitory");
-    Searching = 1;
     TSearchOptions options;
     options.Phrases = true;
     options.MaxWords = 3;
@@ -220,7 +348,7 @@ TEST(PhraseSearchTest, PhrasesAsFoundReportedAtTheFirstOne) {
     ASSERT_GE(host.Events.size(), 5u);
     EXPECT_EQ(Words(host.Events.begin(), host.Events.begin() + 4),
               (Words{"clear", "read", "count 1", "pump"}));
-    EXPECT_EQ(Words(host.Events.end() - 2, host.Events.end()), (Words{"count 2", "go"}));
+    EXPECT_EQ(Words(host.Events.end() - 2, host.Events.end()), (Words{"pump", "count 2"}));
 }
 
 TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
@@ -231,14 +359,12 @@ TEST(PhraseSearchTest, StopAtAReportEndsTheSearch) {
     }
     const std::string path = folder.Write("dict.txt", words);
     TRecordingHost host("aabbccddeeffgghhiijjkkllmmnnoopp");
-    host.OnPump = [] { Searching = 0; };
-    Searching = 1;
+    host.OnPump = [&host] { host.Stop = true; };
     TSearchOptions options;
     options.Phrases = true;
     SearchPhrases(path, options, host);
     EXPECT_EQ(host.Results.size(), 1u); // of 65,536
     EXPECT_EQ(host.Counts.back(), 1);
-    EXPECT_EQ(Searching, 0);
 }
 
 } // namespace

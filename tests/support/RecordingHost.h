@@ -24,18 +24,20 @@ class TRecordingHost : public TSearchHost {
         Events.push_back("count " + std::to_string(hits));
         Counts.push_back(hits);
     }
-    void ProcessMessages() override {
+    bool ProcessMessages() override {
         Events.push_back("pump");
         if (OnPump) {
             OnPump();
         }
+        return !Stop;
     }
-    void GoProcess() override { Events.push_back("go"); }
 
     std::vector<std::string> Results;
     std::vector<std::int64_t> Counts;
     std::vector<std::string> Events;
     std::function<void()> OnPump;
+    // Set (by OnPump) to stop the search at this pump.
+    bool Stop = false;
 
   private:
     std::string Word;

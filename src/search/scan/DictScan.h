@@ -45,6 +45,10 @@ class THitSink {
     virtual bool TakesLineBytes() const { return false; }
     virtual char* LineRoom(std::size_t /*n*/) { return nullptr; }
     virtual void LinesWritten(std::size_t /*k*/) {}
+
+    // Hits as lines, each followed by a line feed (a share of a split
+    // scan); by default one Hit each.
+    virtual void HitLines(std::string_view lines);
 };
 
 // Calls onLine with each line of hits given as lines (each followed by a
@@ -56,6 +60,10 @@ template <class TOnLine> void ForEachLine(std::string_view lines, TOnLine&& onLi
         onLine(lines.substr(0, end));
         lines.remove_prefix(std::min(end + 1, lines.size()));
     }
+}
+
+inline void THitSink::HitLines(std::string_view lines) {
+    ForEachLine(lines, [this](std::string_view word) { Hit(word); });
 }
 
 // Drops every hit, for a scan that only counts them.
