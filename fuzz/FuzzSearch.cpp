@@ -10,9 +10,10 @@
 //
 // The same input also picks vortello-find's word modes (blanks, lengths,
 // exact, a pattern, characters, case folding, a game alphabet) from a hash
-// of its bytes, so the seeds keep their layout: the scan on the query's scan
-// word, followed by the query, must find what the plain model of the modes
-// finds, and with an alphabet score each hit as the model does. The
+// of its bytes, so the seeds keep their layout, and byte 2's low bit each
+// word once: the program's word search on those options, on the calling
+// thread and split on one and two workers, must find what the plain model
+// of the modes finds, and with an alphabet score each hit as the model does. The
 // alphabet is one of those in lang/, or a small one made here with a tile
 // of two letters and a fold onto tiles.
 //
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "Unit_Data/Unit_Alphabets.h"
+#include "search/WordSearch.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"
@@ -278,22 +280,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::write(modeFd, dict.data(), dict.size()) != static_cast<ssize_t>(dict.size())) {
         std::abort();
     }
-    ::lseek(modeFd, 0, SEEK_SET);
-    TQueryCollect modeSink(query);
-    {
-        TDictFile file(modeFd, "dict");
-        TWordScanner scanner(query.ScanSource(), file, bufferSize);
-        if (const auto limit = query.OutsideLimit()) {
-            scanner.LimitOutside(*limit);
+    // The program's word search on the options a front end would fill in,
+    // on this thread and split on one and two workers, each word once or
+    // not.
+    const bool unique = (data[2] & 1) != 0;
+    const std::vector<std::string> modelHits = Plain::Scan(dict, source, m).Hits;
+    const std::vector<std::string> expectedHits = unique ? FirstOfEach(modelHits) : modelHits;
+    std::vector<std::string> modeHits;
+    for (const unsigned workers : {0u, 1u, 2u}) {
+        TWordSearchPace pace;
+        pace.Workers = workers;
+        pace.ShareBytes = 16 * (1 + data[1] / 8 % 8);
+        pace.BufferBytes = bufferSize;
+        pace.SliceLines = step;
+        const TWordSearchResult result = WordSearchHits(modeFd, ToOptions(source, m, unique), pace);
+        if (result.Hits != expectedHits || result.HitCount != expectedHits.size()) {
+            Mismatch("hits with word modes");
         }
-        while (scanner.Scan(step, modeSink)) {
+        if (workers == 0 && result.Lines != lines) {
+            Mismatch("line count with word modes");
         }
-    }
-    if (modeSink.Hits != Plain::Scan(dict, source, m).Hits) {
-        Mismatch("hits with word modes");
+        modeHits = result.Hits;
     }
     if (m.Alphabet) {
-        for (const std::string& hit : modeSink.Hits) {
+        for (const std::string& hit : modeHits) {
             if (query.Score(hit) != Plain::TileScore(source, hit, *m.Alphabet)) {
                 Mismatch("score");
             }

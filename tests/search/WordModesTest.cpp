@@ -268,52 +268,40 @@ TEST(WordModesTest, MalformedPatternsAndBlanksAreRefused) {
     EXPECT_THROW(TWordQuery("abc", modes), EWordQueryError);
 }
 
-// The finder's way, on small buffers and segments: a scan on the query's
-// scan word with its outside limit, then the query unless the limit decides.
-// Its hits must be the model's.
+// The word search on the query's modes, on small buffers and slices on this
+// thread and split into small shares on two threads, each word once too:
+// its hits must be the model's.
 void ExpectScansFindWhatTheModelFinds(const std::string& dict, const std::string& word,
                                       const Plain::TModes& m, const std::string& what) {
     const Plain::TScanResult expected = Plain::Scan(dict, word, m);
-    const TWordQuery query(word, ToModes(m));
-    const std::optional<TOutsideLimit> limit = query.OutsideLimit();
-    const bool decides = limit && limit->Decides;
     const int fd = ::memfd_create("dict", 0);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, dict.data(), dict.size()), static_cast<ssize_t>(dict.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    {
-        TDictFile file(fd, "dict");
-        TWordScanner scanner(query.ScanSource(), file, 64);
-        if (limit) {
-            scanner.LimitOutside(*limit);
+    for (const bool unique : {false, true}) {
+        const std::vector<std::string> hits = unique ? FirstOfEach(expected.Hits) : expected.Hits;
+        for (const unsigned workers : {0u, 2u}) {
+            const std::string how =
+                what + (unique ? ", unique" : "") + " on " + std::to_string(workers) + " workers";
+            TWordSearchPace pace;
+            pace.Workers = workers;
+            pace.ShareBytes = 16;
+            pace.BufferBytes = 64;
+            pace.SliceLines = 3;
+            ::lseek(fd, 0, SEEK_SET);
+            TDictFile file(fd, "dict");
+            TWordSearch search(word, ToModes(m), unique, file);
+            const TWordSearchResult result = RunWordSearch(search, pace);
+            EXPECT_EQ(result.Hits, hits) << how;
+            EXPECT_EQ(result.HitCount, hits.size()) << how;
+            if (workers == 0) {
+                EXPECT_EQ(result.Lines, expected.Lines) << how;
+            } else if (dict.find('\x1a') == std::string::npos) {
+                EXPECT_EQ(result.Shares, (dict.size() + 15) / 16) << how;
+            } else { // a Ctrl-Z at a line's start may end the dictionary early
+                EXPECT_LE(result.Shares, (dict.size() + 15) / 16) << how;
+            }
         }
-        TQueryCollect sink(query);
-        while (scanner.Scan(3, sink)) {
-        }
-        EXPECT_EQ(sink.Hits, expected.Hits) << what;
-        EXPECT_EQ(scanner.Lines(), expected.Lines) << what;
-        if (decides) {
-            EXPECT_EQ(scanner.Hits(), expected.Hits.size()) << what;
-        }
     }
-    ::lseek(fd, 0, SEEK_SET);
-    TDictFile whole(fd, "dict");
-    TParallelScan split(query.ScanSource(), whole, {2, 16, true});
-    if (limit) {
-        split.LimitOutside(*limit);
-    }
-    if (!decides) {
-        split.SetFilter(query.FilterMaker());
-    }
-    std::string splitHits;
-    const std::uint64_t splitCount =
-        split.Run([&](std::string_view hits) { splitHits += hits; }, [](std::int64_t) {});
-    std::string joined;
-    for (const std::string& line : expected.Hits) {
-        joined += line + "\n";
-    }
-    EXPECT_EQ(splitHits, joined) << what;
-    EXPECT_EQ(splitCount, expected.Hits.size()) << what;
     ::close(fd);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// The word modes and phrase options of the plain model as the program's, a
-// sink that keeps the hits a word query accepts, as vortello-find does with
-// its word modes, and the phrases of a search as text.
+// The word modes and phrase options of the plain model as the program's,
+// the hits of the program's word search (TWordSearch) over a dictionary
+// held in a file descriptor, and the phrases of a search as text.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
+#include "search/SearchOptions.h"
+#include "search/WordSearch.h"
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/words/WordModes.h"
@@ -27,20 +31,71 @@ inline TWordModes ToModes(const Plain::TModes& m) {
     return modes;
 }
 
-class TQueryCollect : public THitSink {
-  public:
-    // As the finder does, the query tests the hits unless the scan's bound
-    // decides them.
-    explicit TQueryCollect(const TWordQuery& query) : Query(query), Test(!query.ScanDecides()) {}
-    void Hit(std::string_view word) override {
-        if (!Test || Query.Matches(word)) {
-            Hits.emplace_back(word);
+// The model's modes as a front end fills them in its options: letters as
+// characters become bytes there where they cannot differ.
+inline TSearchOptions ToOptions(const std::string& word, const Plain::TModes& m, bool unique) {
+    TSearchOptions options;
+    options.Word = word;
+    options.Letters = m.Chars ? TLetterMode::Chars : TLetterMode::Bytes;
+    options.IgnoreCase = m.IgnoreCase;
+    if (m.Blanks > 0) {
+        options.Blanks = m.Blanks;
+    }
+    if (m.MinLetters > 0) {
+        options.MinLetters = m.MinLetters;
+    }
+    if (m.MaxLetters != ~std::size_t{0}) {
+        options.MaxLetters = m.MaxLetters;
+    }
+    options.Exact = m.Exact;
+    if (m.HasPattern) {
+        options.Pattern = m.Pattern;
+    }
+    options.Alphabet = m.Alphabet;
+    options.Unique = unique;
+    return options;
+}
+
+// The first of each distinct hit, in order: the hits with Unique.
+inline std::vector<std::string> FirstOfEach(const std::vector<std::string>& hits) {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> first;
+    for (const std::string& hit : hits) {
+        if (seen.insert(hit).second) {
+            first.push_back(hit);
         }
     }
-    const TWordQuery& Query;
-    const bool Test;
+    return first;
+}
+
+// What a word search gave: its hits in order, as its sink got them, and its
+// own counts.
+struct TWordSearchResult {
     std::vector<std::string> Hits;
+    std::uint64_t HitCount = 0;
+    std::uint64_t Lines = 0;
+    std::uint64_t Shares = 0;
 };
+
+// Runs search (made on a TDictFile of fd) to the end on pace.
+inline TWordSearchResult RunWordSearch(TWordSearch& search, const TWordSearchPace& pace) {
+    class TCollect : public THitSink {
+      public:
+        void Hit(std::string_view word) override { Hits.emplace_back(word); }
+        std::vector<std::string> Hits;
+    } sink;
+    search.Run(pace, sink);
+    return {std::move(sink.Hits), search.Hits(), search.Lines(), search.Shares()};
+}
+
+// The word search of options over the dictionary in fd, read from its start.
+inline TWordSearchResult WordSearchHits(int fd, const TSearchOptions& options,
+                                        const TWordSearchPace& pace) {
+    ::lseek(fd, 0, SEEK_SET);
+    TDictFile file(fd, "dict");
+    TWordSearch search(options, file);
+    return RunWordSearch(search, pace);
+}
 
 inline TPhraseOptions ToPhraseOptions(const Plain::TPhraseModes& m) {
     TPhraseOptions options;
