@@ -292,7 +292,7 @@ void TFormMain::SearchWithOptions() {
     if (options.Phrases) {
         LastDone = SearchPhrases(DictFileName, options, *this);
     } else {
-        LastDone = SearchWords(DictFileName, options, *this);
+        LastDone = SearchWords(DictFileName, options, *this, Split);
     }
     HintAtEncoding(options);
 }

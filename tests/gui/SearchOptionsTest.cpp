@@ -382,6 +382,41 @@ class TestSearchOptions : public QObject {
         QCOMPARE(Fx->Ui().NumberWords->text(), QStringLiteral("Alpha Words1 4 Alpha Words2"));
     }
 
+    // A word search split into shares on worker threads (as a large
+    // dictionary is; here the test asks for it) lists what the finder
+    // lists, scans every share, and Escape in its first event pump ends it
+    // after the first share.
+    void splitSearchListsTheFindersRowsAndStops() {
+        StartAlpha();
+        OptionsCommand()->trigger();
+        TPanelValues v;
+        v.Blanks = 1;
+        SetPanel(v);
+        QByteArray words;
+        for (int i = 0; i < 5000; ++i) {
+            words += "listen\nsilent\nzebra\nlens\nglisten\n";
+        }
+        const QString dictionary = Fx->WriteFile(QStringLiteral("d.txt"), words);
+        TSearchSplit split;
+        split.Workers = 2;
+        split.ShareBytes = 4096;
+        Form->SetSearchSplit(split);
+        const auto shares = std::uint64_t((words.size() + 4095) / 4096);
+        SearchWithEnter(*Form, dictionary, QStringLiteral("listen"));
+        QCOMPARE(Form->LastSearchShares(), shares);
+        const QStringList all = Finder({"--sort", "--blanks", "1", "listen", dictionary});
+        QCOMPARE(all.size(), 20000);
+        QCOMPARE(ShownResults(*Form), all);
+
+        QTimer::singleShot(0, Form, [&] { QTest::keyClick(Form, Qt::Key_Escape); });
+        SearchWithEnter(*Form, dictionary, QStringLiteral("listen"));
+        QCOMPARE(Form->LastSearchShares(), std::uint64_t(1));
+        const int rows = int(ShownResults(*Form).size());
+        QVERIFY(rows > 0 && rows < all.size());
+        QVERIFY(!Form->Searching());
+        QVERIFY(Fx->Ui().WordInput->isEnabled());
+    }
+
     // A malformed pattern shows the error in a box, in the window's words
     // (English where the language has none), and searches nothing; the list
     // stays as it was.
