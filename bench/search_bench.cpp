@@ -17,7 +17,7 @@
 #include "search/order/HitTally.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ScanConstants.h"
-#include "search/words/LetterPool.h"
+#include "support/LetterPool.h"
 
 namespace {
 

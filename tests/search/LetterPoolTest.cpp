@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "search/words/LetterPool.h"
+#include "support/LetterPool.h"
 #include "support/NamedCase.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <unicode/uchar.h>
 
 #include "search/words/Alphabet.h"
-#include "search/words/LetterPool.h"
+#include "support/LetterPool.h"
 
 namespace Plain {
 
