@@ -122,9 +122,7 @@ int TWordQuery::MatchesPlain(std::string_view line) const {
         }
     }
     // Each plain byte is one letter.
-    const std::size_t most = WordLetters.size() + Options.Blanks;
-    if (uncovered > Options.Blanks || n < Options.MinLetters || n > Options.MaxLetters ||
-        n > most || (Options.Exact && n != most)) {
+    if (uncovered > Options.Blanks || !LengthFits(n)) {
         return 0;
     }
     if (!Options.HasPattern) {
@@ -153,45 +151,18 @@ std::size_t TWordQuery::Letters(std::string_view text) const {
     return letters;
 }
 
+bool TWordQuery::LengthFits(std::size_t letters) const {
+    const std::size_t most = WordLetters.size() + Options.Blanks;
+    return letters >= Options.MinLetters && letters <= Options.MaxLetters && letters <= most &&
+           (!Options.Exact || letters == most);
+}
+
 bool TWordQuery::Matches(std::string_view line) const {
     if (line.empty()) {
         return false; // an empty line is never a hit
     }
-    const std::size_t most = WordLetters.size() + Options.Blanks;
     if (!Decoded()) {
-        // Bytes: the pool's counters are taken and given back.
-        const std::size_t letters = line.size();
-        if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
-            (Options.Exact && letters != most)) {
-            return false;
-        }
-        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-        unsigned uncovered = 0;
-        if (PoolPacked && letters <= TPackedExcess::MaxLine) {
-            uncovered = TPackedExcess::Excess(PackedPool.Sum(p, letters));
-        } else if (PoolFits && letters <= TPackedFit::MaxLine) {
-            if (FitPool.Test(p, letters) != TPackedFit::TResult::Fits) {
-                return false;
-            }
-        } else {
-            std::size_t taken = 0;
-            while (taken < letters) {
-                if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks) {
-                    break;
-                }
-            }
-            for (std::size_t k = 0; k < taken; ++k) {
-                ++PoolLeft[FoldByte[p[k]]];
-            }
-        }
-        if (uncovered > Options.Blanks) {
-            return false;
-        }
-        if (!Options.HasPattern) {
-            return true;
-        }
-        Decode(line, Scratch);
-        return MatchPattern(Scratch);
+        return MatchesBytes(line);
     }
     if (PlainLines) {
         const int plain = MatchesPlain(line);
@@ -199,12 +170,55 @@ bool TWordQuery::Matches(std::string_view line) const {
             return plain == 1;
         }
     }
+    return MatchesDecoded(line);
+}
+
+// Each byte is a letter. A letter the pool no longer holds needs a blank:
+// for "listen" with one blank, "lintel" takes l, i, n, t and e from the
+// pool and its second l is a blank, so it is a hit; "lilt" needs two.
+bool TWordQuery::MatchesBytes(std::string_view line) const {
+    const std::size_t letters = line.size();
+    if (!LengthFits(letters)) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    unsigned uncovered = 0;
+    if (PoolPacked && letters <= TPackedExcess::MaxLine) {
+        uncovered = TPackedExcess::Excess(PackedPool.Sum(p, letters));
+    } else if (PoolFits && letters <= TPackedFit::MaxLine) {
+        if (FitPool.Test(p, letters) != TPackedFit::TResult::Fits) {
+            return false;
+        }
+    } else {
+        // The pool's counters are taken and given back.
+        std::size_t taken = 0;
+        while (taken < letters) {
+            if (--PoolLeft[FoldByte[p[taken++]]] < 0 && ++uncovered > Options.Blanks) {
+                break;
+            }
+        }
+        for (std::size_t k = 0; k < taken; ++k) {
+            ++PoolLeft[FoldByte[p[k]]];
+        }
+    }
+    if (uncovered > Options.Blanks) {
+        return false;
+    }
+    if (!Options.HasPattern) {
+        return true;
+    }
+    Decode(line, Scratch);
+    return MatchPattern(Scratch);
+}
+
+// The line's letters are decoded (characters or tiles) and folded; those
+// below 256 count down in PoolLeft, the others in a copy of PoolCounts.
+bool TWordQuery::MatchesDecoded(std::string_view line) const {
     if (!Decode(line, Scratch)) {
         return false;
     }
     const std::size_t letters = Scratch.size();
-    if (letters < Options.MinLetters || letters > Options.MaxLetters || letters > most ||
-        (Options.Exact && letters != most)) {
+    if (!LengthFits(letters)) {
         return false;
     }
     FoldedScratch.resize(letters);
@@ -427,28 +441,32 @@ TLetter TWordQuery::TileOfCharacter(TLetter c) const {
     return tiles[0];
 }
 
+namespace {
+
+// The letter at k, taken literally after a backslash; k moves past it.
+TLetter TakeLiteral(const std::vector<TLetter>& letters, std::size_t& k) {
+    if (letters[k] == '\\') {
+        if (++k == letters.size()) {
+            throw EWordQueryError(TWordQueryErrorKind::PatternBackslashAtEnd,
+                                  "pattern ends in a backslash");
+        }
+    }
+    return letters[k++];
+}
+
+} // namespace
+
 void TWordQuery::CompilePattern(std::string_view pattern) {
     // With an alphabet the pattern is read as characters, and its letters
     // are made tiles: a run of them is cut as a word is (RR is one tile), a
     // range's ends each name one tile, and the range runs in the
     // alphabet's order ([C-D] is C, CH and D in Spanish).
-    const TAlphabet* alphabet = Options.Alphabet.get();
     std::vector<TLetter> letters;
-    DecodeLetters(pattern, Options.Chars || alphabet, letters);
+    DecodeLetters(pattern, Options.Chars || Options.Alphabet, letters);
     std::size_t i = 0;
-    // The next letter, taken literally after a backslash.
-    const auto literal = [&](std::size_t& k) {
-        if (letters[k] == '\\') {
-            if (++k == letters.size()) {
-                throw EWordQueryError(TWordQueryErrorKind::PatternBackslashAtEnd,
-                                      "pattern ends in a backslash");
-            }
-        }
-        return letters[k++];
-    };
     while (i < letters.size()) {
-        TToken token;
         const TLetter c = letters[i];
+        TToken token;
         if (c == '?') {
             token.Kind = TTokenKind::AnyOne;
             ++i;
@@ -456,61 +474,73 @@ void TWordQuery::CompilePattern(std::string_view pattern) {
             token.Kind = TTokenKind::AnyRun;
             ++i;
             if (!Tokens.empty() && Tokens.back().Kind == TTokenKind::AnyRun) {
-                continue;
+                continue; // ** is *
             }
         } else if (c == '[') {
-            token.Kind = TTokenKind::Set;
-            ++i;
-            if (i < letters.size() && letters[i] == '!') {
-                token.Negated = true;
-                ++i;
-            }
-            bool first = true;
-            for (;;) {
-                if (i == letters.size()) {
-                    throw EWordQueryError(TWordQueryErrorKind::PatternUnclosedSet,
-                                          "pattern has a [ without its ]");
-                }
-                if (letters[i] == ']' && !first) {
-                    ++i;
-                    break;
-                }
-                first = false;
-                const TLetter low = literal(i);
-                TLetter high = low;
-                if (i + 1 < letters.size() && letters[i] == '-' && letters[i + 1] != ']') {
-                    ++i;
-                    high = literal(i);
-                }
-                if (alphabet) {
-                    token.Ranges.push_back({TileOfCharacter(low), TileOfCharacter(high), {}});
-                } else {
-                    token.Ranges.push_back(
-                        {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
-                }
-            }
-        } else if (alphabet) {
-            std::string run;
-            while (i < letters.size() && letters[i] != '?' && letters[i] != '*' &&
-                   letters[i] != '[') {
-                AppendUtf8(literal(i), run);
-            }
-            std::vector<TLetter> tiles;
-            if (!alphabet->Cut(run, tiles)) {
-                throw EWordQueryError(TWordQueryErrorKind::PatternNotInAlphabet,
-                                      "pattern letters " + run + " are no tiles of " +
-                                          alphabet->Name(),
-                                      run, alphabet->Name());
-            }
-            for (TLetter tile : tiles) {
-                token.Value = tile;
-                Tokens.push_back(token);
-            }
+            token = CompileSet(letters, ++i);
+        } else if (Options.Alphabet) {
+            CompileTileRun(letters, i);
             continue;
         } else {
-            token.Value = Fold(literal(i));
+            token.Value = Fold(TakeLiteral(letters, i));
         }
         Tokens.push_back(std::move(token));
+    }
+}
+
+// From just after the [ to just after the ]: "[!a-c\]]" is a negated set
+// of a to c and ], and "[]a]" one of ] and a (a ] right after the [ or [!
+// is a member).
+TWordQuery::TToken TWordQuery::CompileSet(const std::vector<TLetter>& letters,
+                                          std::size_t& i) const {
+    TToken token;
+    token.Kind = TTokenKind::Set;
+    if (i < letters.size() && letters[i] == '!') {
+        token.Negated = true;
+        ++i;
+    }
+    for (bool first = true;; first = false) {
+        if (i == letters.size()) {
+            throw EWordQueryError(TWordQueryErrorKind::PatternUnclosedSet,
+                                  "pattern has a [ without its ]");
+        }
+        if (letters[i] == ']' && !first) {
+            ++i;
+            return token;
+        }
+        const TLetter low = TakeLiteral(letters, i);
+        TLetter high = low;
+        if (i + 1 < letters.size() && letters[i] == '-' && letters[i + 1] != ']') {
+            ++i;
+            high = TakeLiteral(letters, i);
+        }
+        if (Options.Alphabet) {
+            token.Ranges.push_back({TileOfCharacter(low), TileOfCharacter(high), {}});
+        } else {
+            token.Ranges.push_back(
+                {low, high, FoldsOfRange(low, high, Options.Chars, Options.IgnoreCase)});
+        }
+    }
+}
+
+// A run of literal letters up to the next ?, * or [, cut into tiles as a
+// word is: one token a tile.
+void TWordQuery::CompileTileRun(const std::vector<TLetter>& letters, std::size_t& i) {
+    std::string run;
+    while (i < letters.size() && letters[i] != '?' && letters[i] != '*' && letters[i] != '[') {
+        AppendUtf8(TakeLiteral(letters, i), run);
+    }
+    std::vector<TLetter> tiles;
+    if (!Options.Alphabet->Cut(run, tiles)) {
+        throw EWordQueryError(TWordQueryErrorKind::PatternNotInAlphabet,
+                              "pattern letters " + run + " are no tiles of " +
+                                  Options.Alphabet->Name(),
+                              run, Options.Alphabet->Name());
+    }
+    for (TLetter tile : tiles) {
+        TToken token;
+        token.Value = tile;
+        Tokens.push_back(token);
     }
 }
 

@@ -156,9 +156,17 @@ class TWordQuery {
     // Whether a decoded query's line of plain bytes only is a hit: 1 or 0,
     // or -1 when the line holds another byte and must be decoded.
     int MatchesPlain(std::string_view line) const;
+    // Matches on letters as bytes, and on decoded letters.
+    bool MatchesBytes(std::string_view line) const;
+    bool MatchesDecoded(std::string_view line) const;
+    // Whether a hit of that many letters may be one: MinLetters, MaxLetters,
+    // at most the word's letters and blanks, and all of them with Exact.
+    bool LengthFits(std::size_t letters) const;
     bool InSet(const TToken& token, TLetter c) const;
     bool MatchPattern(const std::vector<TLetter>& letters) const;
     void CompilePattern(std::string_view pattern);
+    TToken CompileSet(const std::vector<TLetter>& letters, std::size_t& i) const;
+    void CompileTileRun(const std::vector<TLetter>& letters, std::size_t& i);
     // The one tile a character of the pattern names; raises EWordQueryError
     // when it names none or more.
     TLetter TileOfCharacter(TLetter c) const;
