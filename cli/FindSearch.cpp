@@ -56,7 +56,6 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     // Standard input is read from where it stands, so only a named file is
     // split.
     pace.Workers = fromStandardInput ? 0 : ParallelScanWorkers(file);
-    pace.ShareBytes = TParallelScan::TOptions().SegmentBytes;
     pace.SliceLines = 1 << 16;
     pace.KeepHits = !countOnly;
     TProgress progress(file.Size());

@@ -4,6 +4,7 @@
 // stretches of the search and may stop it there.
 
 #include "search/SearchOptions.h"
+#include "search/WordSearch.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,7 +55,7 @@ TSearchDone SearchWords(const std::string& dictFileName, TSearchHost& host);
 // split any regular file, and the size of a share.
 struct TSearchSplit {
     std::optional<unsigned> Workers;
-    std::int64_t ShareBytes = 2 << 20;
+    std::int64_t ShareBytes = TWordSearchPace().ShareBytes;
 };
 
 // The same with the single-word modes of options (its Word is the host's

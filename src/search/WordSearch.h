@@ -14,6 +14,7 @@
 
 #include "search/SearchOptions.h"
 #include "search/scan/DictScan.h"
+#include "search/scan/ParallelScan.h"
 #include "search/words/SeenWords.h"
 #include "search/words/WordModes.h"
 
@@ -31,7 +32,7 @@ struct TWordSearchPace {
     // first byte may be split (see ParallelScanWorkers).
     unsigned Workers = 0;
     // The nominal size of a share.
-    std::int64_t ShareBytes = 2 << 20;
+    std::int64_t ShareBytes = TParallelScan::TOptions().SegmentBytes;
     // A slice of a scan on the calling thread ends after SliceLines lines,
     // or at a line's end once SliceBytes were read since the last slice
     // that ended on SliceLines (so those stay where they are).
