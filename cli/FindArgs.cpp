@@ -3,6 +3,7 @@
 #include "Unit_Data/Unit_Alphabets.h"
 
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -67,6 +68,7 @@ std::string TakeLetters(std::string_view name, std::string_view value,
 constexpr TOptionChoice SortChoices[] = {
     {"length", "print the longest hits first, ties in the window's order"},
     {"score", "print the highest scores first, ties in the window's order"},
+    {"common", "print the most common hits first, ties in the window's order"},
 };
 
 // One declaration per option, in the order of the usage text (options of
@@ -85,8 +87,10 @@ constexpr TOptionDecl Options[] = {
              args.Search.Sort = TSortOrder::Length;
          } else if (value == "score") {
              args.Search.Sort = TSortOrder::Score;
+         } else if (value == "common") {
+             args.Search.Sort = TSortOrder::Common;
          } else {
-             return "--sort takes no value, 'length' or 'score', not " + Quoted(value);
+             return "--sort takes no value, 'length', 'score' or 'common', not " + Quoted(value);
          }
          return "";
      },
@@ -112,6 +116,28 @@ constexpr TOptionDecl Options[] = {
          return "";
      },
      "", "print each hit with its score (a tab between them)"},
+    {"--common", TValueKind::Required,
+     [](std::string_view value, TFindArgs& args) -> std::string {
+         std::uint32_t level = 0;
+         if (!ParseNumber(value, level)) {
+             return "--common takes a commonness level (a whole number such as 10, 35 or 60), "
+                    "not " +
+                    Quoted(value);
+         }
+         args.Search.CommonAtMost = level;
+         return "";
+     },
+     "N",
+     "only hits of commonness level N or a more common one (10 the\nmost common English words, 95 "
+     "the rarest); the levels are\nread from DICTIONARY's .common file beside it"},
+    {"--commonness", TValueKind::None,
+     [](std::string_view, TFindArgs& args) -> std::string {
+         args.Search.Commonness = true;
+         return "";
+     },
+     "",
+     "print each hit with its commonness level (a tab between\nthem; - for a word the .common file "
+     "lacks)"},
     {"--blanks", TValueKind::Required,
      [](std::string_view value, TFindArgs& args) -> std::string {
          // The range is the options' check too; here the text shows the
@@ -339,6 +365,10 @@ const char* FindOptionFlag(TSearchOption option) {
         return "--phrases";
     case TSearchOption::MaxWords:
         return "--max-words";
+    case TSearchOption::Common:
+        return "--common";
+    case TSearchOption::Commonness:
+        return "--commonness";
     }
     return "";
 }

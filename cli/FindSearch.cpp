@@ -12,6 +12,7 @@
 #include "search/phrases/PhraseAnagrams.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/ParallelScan.h"
+#include "search/words/Commonness.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void CheckUnchanged(const TDictFile& file) {
 
 } // namespace
 
-std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
+std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options,
+                       const TCommonness* commonness) {
     TWordSearch search(options, file);
     const bool countOnly = options.CountOnly;
 
@@ -38,31 +40,64 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
         return static_cast<std::int64_t>(search.Letters(w));
     };
     const TRankOf printedScore = options.Score ? scoreOf : nullptr;
-    TScorePrintSink scorePrintSink(out, scoreOf);
+    // The commonness options: the most common (smallest level) ranks first.
+    const TRankOf commonRank = [commonness](std::string_view w) {
+        return -static_cast<std::int64_t>(commonness->Of(w));
+    };
+    const TColumnOf commonColumn =
+        !options.Commonness ? TColumnOf() : [commonness](std::string_view w, std::string& line) {
+            const std::uint32_t level = commonness->Of(w);
+            line += '\t';
+            line += level == TCommonness::Rarest ? std::string("-") : std::to_string(level);
+        };
+    const bool columns = options.Score || options.Commonness;
+    TScorePrintSink scorePrintSink(out, printedScore, commonColumn);
     std::optional<TSortSink> sortSink;
     if (!countOnly && options.Sort == TSortOrder::Length) {
-        sortSink.emplace(lettersOf, printedScore);
+        sortSink.emplace(lettersOf, printedScore, commonColumn);
     } else if (!countOnly && options.Sort == TSortOrder::Score) {
-        sortSink.emplace(scoreOf, printedScore);
+        sortSink.emplace(scoreOf, printedScore, commonColumn);
+    } else if (!countOnly && options.Sort == TSortOrder::Common) {
+        sortSink.emplace(commonRank, printedScore, commonColumn);
     } else if (!countOnly && options.Sort == TSortOrder::Words) {
-        sortSink.emplace(nullptr, printedScore);
+        sortSink.emplace(nullptr, printedScore, commonColumn);
     }
-    THitSink& sink = countOnly       ? static_cast<THitSink&>(countSink)
-                     : sortSink      ? static_cast<THitSink&>(*sortSink)
-                     : options.Score ? static_cast<THitSink&>(scorePrintSink)
-                                     : static_cast<THitSink&>(printSink);
+    THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
+                        : sortSink ? static_cast<THitSink&>(*sortSink)
+                        : columns  ? static_cast<THitSink&>(scorePrintSink)
+                                   : static_cast<THitSink&>(printSink);
+    // --common tests the hits the search passes, on this thread, before
+    // anything keeps or counts them.
+    const bool commonFiltered = options.CommonAtMost.has_value();
+    const std::uint32_t commonAtMost = options.CommonAtMost.value_or(0);
+    const THitFilter commonFilter = [commonness, commonAtMost](const std::string_view* words,
+                                                               std::size_t count,
+                                                               std::string_view* kept) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (commonness->Of(words[i]) <= commonAtMost) {
+                kept[k++] = words[i];
+            }
+        }
+        return k;
+    };
+    TFilterSink commonSink(commonFilter, outSink);
+    THitSink& sink = commonFiltered ? static_cast<THitSink&>(commonSink) : outSink;
 
     TWordSearchPace pace;
     // Standard input is read from where it stands, so only a named file is
     // split.
     pace.Workers = fromStandardInput ? 0 : ParallelScanWorkers(file);
     pace.SliceLines = 1 << 16;
-    pace.KeepHits = !countOnly;
+    pace.KeepHits = !countOnly || commonFiltered;
     TProgress progress(file.Size());
     std::uint64_t hits = search.Run(pace, sink, [&progress](std::uint64_t bytesRead) {
         progress.Update(bytesRead);
         return true;
     });
+    if (commonFiltered) {
+        hits = commonSink.Passed();
+    }
     CheckUnchanged(file);
     if (sortSink) {
         sortSink->PrintSorted(out);

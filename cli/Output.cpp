@@ -102,19 +102,31 @@ void TOutput::WriteAll(std::string_view bytes) {
 
 void TScorePrintSink::Hit(std::string_view word) {
     Line.assign(word);
-    Line += '\t';
-    Line += std::to_string(ScoreOf(word));
+    if (ScoreOf) {
+        Line += '\t';
+        Line += std::to_string(ScoreOf(word));
+    }
+    if (ColumnOf) {
+        ColumnOf(word, Line);
+    }
     Out.AppendLine(Line);
 }
 
 std::uint64_t TSortSink::PrintGroup(TOutput& out, std::size_t group) {
     const std::string_view word = Tally.Word(group);
     const std::uint64_t lines = Tally.Count(group);
-    if (!ScoreOf) {
+    if (!ScoreOf && !ColumnOf) {
         out.AppendLines(word, lines);
         return lines;
     }
-    const std::string line = std::string(word) + '\t' + std::to_string(ScoreOf(word));
+    std::string line(word);
+    if (ScoreOf) {
+        line += '\t';
+        line += std::to_string(ScoreOf(word));
+    }
+    if (ColumnOf) {
+        ColumnOf(word, line);
+    }
     out.AppendLines(line, lines);
     return lines;
 }

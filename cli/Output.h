@@ -77,26 +77,32 @@ class TPrintSink : public THitSink {
 // A number of a hit: its letters, or its score in a game alphabet.
 using TRankOf = std::function<std::int64_t(std::string_view)>;
 
-// Prints each hit with its score, a tab between them.
+// Appends a further column of a printed hit (its commonness), a tab first.
+using TColumnOf = std::function<void(std::string_view word, std::string& line)>;
+
+// Prints each hit with its score (when given) and the further column (when
+// given), a tab between them.
 class TScorePrintSink : public THitSink {
   public:
-    TScorePrintSink(TOutput& out, TRankOf score) : Out(out), ScoreOf(std::move(score)) {}
+    TScorePrintSink(TOutput& out, TRankOf score, TColumnOf column = nullptr)
+        : Out(out), ScoreOf(std::move(score)), ColumnOf(std::move(column)) {}
     void Hit(std::string_view word) override;
 
   private:
     TOutput& Out;
     TRankOf ScoreOf;
+    TColumnOf ColumnOf;
     std::string Line;
 };
 
 // Keeps every hit in the window's list order, or with rank (a word's number
 // of letters or its score) highest first, ties in that order; with score,
-// each is printed with its score. Identical hits are counted rather than
-// kept again (see THitTally).
+// each is printed with its score (and column, when given). Identical hits
+// are counted rather than kept again (see THitTally).
 class TSortSink : public THitSink {
   public:
-    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr)
-        : RankOf(std::move(rank)), ScoreOf(std::move(score)) {}
+    explicit TSortSink(TRankOf rank = nullptr, TRankOf score = nullptr, TColumnOf column = nullptr)
+        : RankOf(std::move(rank)), ScoreOf(std::move(score)), ColumnOf(std::move(column)) {}
     void Hit(std::string_view word) override { Tally.Add(word); }
     void HitLines(std::string_view lines) override { Tally.AddLines(lines); }
     // Returns the number of lines printed.
@@ -108,4 +114,5 @@ class TSortSink : public THitSink {
     THitTally Tally;
     TRankOf RankOf;
     TRankOf ScoreOf;
+    TColumnOf ColumnOf;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "cli/Output.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/InOutError.h"
+#include "search/words/Commonness.h"
 
 namespace {
 
@@ -77,6 +79,34 @@ std::unique_ptr<TDictFile> OpenDictionary(const std::string& dictionary) {
     return std::make_unique<TDictFile>(dictionary);
 }
 
+// The dictionary's commonness under the search's folding; 0, or the exit
+// status of the error reported.
+int LoadCommonness(const std::string& dictionary, const TSearchOptions& search,
+                   std::optional<TCommonness>& commonness) {
+    if (dictionary == "-") {
+        std::fprintf(stderr, "%s: %s\n", FindProgram,
+                     "standard input has no commonness data (a .common file beside a "
+                     "dictionary file)");
+        return 2;
+    }
+    const std::string path = CommonnessFileOf(dictionary);
+    try {
+        const std::optional<TCommonnessList> list = ReadCommonnessFile(path);
+        if (!list) {
+            std::fprintf(stderr,
+                         "%s: No commonness data for %s: no file %s (word<TAB>level "
+                         "lines)\n",
+                         FindProgram, dictionary.c_str(), path.c_str());
+            return 2;
+        }
+        commonness.emplace(*list, WordModesOf(search));
+    } catch (const ECommonnessError& e) {
+        std::fprintf(stderr, "%s: %s\n", FindProgram, e.what());
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,11 +145,19 @@ int main(int argc, char** argv) {
         return RunMeaning(args.Search.Word, dictionary);
     }
     const TSearchOptions& search = args.Search;
+    std::optional<TCommonness> commonness;
+    if (search.CommonAtMost || search.Sort == TSortOrder::Common || search.Commonness) {
+        const int status = LoadCommonness(dictionary, search, commonness);
+        if (status != 0) {
+            return status;
+        }
+    }
     std::uint64_t found = 0;
     try {
         const std::unique_ptr<TDictFile> file = OpenDictionary(dictionary);
         found = search.Phrases ? RunPhrases(*file, dictionary == "-", search)
-                               : RunWords(*file, dictionary == "-", search);
+                               : RunWords(*file, dictionary == "-", search,
+                                          commonness ? &*commonness : nullptr);
     } catch (...) {
         return FailWithCurrentError(dictionary, !search.Phrases);
     }

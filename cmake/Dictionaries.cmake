@@ -80,6 +80,23 @@ foreach(code IN LISTS VORTELLO_DICTIONARIES)
         VERBATIM)
     list(APPEND VORTELLO_DICTIONARY_FILES ${output})
 endforeach()
+
+# How common each word of Dict_eng.txt is (Dict_eng.common, "word<TAB>level"
+# lines), from Debian's scowl lists, whose notice travels with it.
+set(VORTELLO_SCOWL_DIR /usr/share/dict/scowl CACHE PATH
+    "Folder of the scowl word lists Dict_eng.common is made from")
+set(VORTELLO_SCOWL_NOTICE /usr/share/doc/scowl/copyright CACHE FILEPATH
+    "Copyright and permission notice of the scowl word lists")
+set(VORTELLO_COMMONNESS_FILE ${VORTELLO_RUNTIME_DIR}/Dict_eng.common)
+add_custom_command(
+    OUTPUT ${VORTELLO_COMMONNESS_FILE}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/make_commonness.sh
+            ${VORTELLO_SCOWL_DIR} ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt ${VORTELLO_COMMONNESS_FILE}
+    DEPENDS ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt ${VORTELLO_SCOWL_DIR}/english-words.10
+            ${PROJECT_SOURCE_DIR}/packaging/make_commonness.sh
+    COMMENT "Making Dict_eng.common from ${VORTELLO_SCOWL_DIR}"
+    VERBATIM)
+list(APPEND VORTELLO_DICTIONARY_FILES ${VORTELLO_COMMONNESS_FILE})
 add_custom_target(vortello_dict ALL DEPENDS ${VORTELLO_DICTIONARY_FILES})
 # The English one, which vortello-find reads when no dictionary is named.
 set(VORTELLO_DICT ${VORTELLO_RUNTIME_DIR}/Dict_eng.txt)

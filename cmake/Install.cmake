@@ -99,6 +99,21 @@ Comment: Dict_${code}.txt, a dictionary installed with the programs, is made
 
 ")
 endforeach()
+set(notice "The notice of the scowl word lists was not found when this was built: ${VORTELLO_SCOWL_NOTICE}")
+if(EXISTS "${VORTELLO_SCOWL_NOTICE}")
+    file(READ "${VORTELLO_SCOWL_NOTICE}" notice)
+endif()
+vortello_copyright_lines("${notice}" notice)
+string(APPEND dictionary_stanzas "Files: Dict_eng.common
+Copyright: the holders named in the notice of the scowl word lists below
+License: word-list-notice-scowl
+${notice}
+Comment: Dict_eng.common, how common each word of Dict_eng.txt is, is made
+ when the package is built from the scowl word lists in
+ ${VORTELLO_SCOWL_DIR}
+ as the size of the smallest list that holds each word.
+
+")
 set(copyright_source "")
 if(VORTELLO_WEB_URL)
     set(copyright_source "Source: ${VORTELLO_WEB_URL}\n")

@@ -16,6 +16,8 @@ packages=(
     wamerican locales-all
     # the word lists the other dictionaries beside the programs are made from
     wngerman wfrench wspanish hunspell-ru
+    # the English words' commonness beside Dict_eng.txt is made from scowl
+    scowl
     # the phrase anagram test compares with an on the large word list
     an wamerican-large
     # the meanings' benchmark reads the installed WordNet and dictd data

@@ -42,6 +42,9 @@ std::string OptionCaption(TSearchOption option) {
         return Caption(amsgPhrasesCaption);
     case TSearchOption::MaxWords:
         return Caption(amsgPhraseWordsCaption);
+    case TSearchOption::Common:
+    case TSearchOption::Commonness:
+        return ""; // the finder's alone: the window never sets them
     }
     return "";
 }

@@ -25,6 +25,12 @@ std::optional<TSearchOption> NotWithPhrases(const TSearchOptions& options) {
     if (options.Score) {
         return TSearchOption::Score;
     }
+    if (options.CommonAtMost) {
+        return TSearchOption::Common;
+    }
+    if (options.Commonness) {
+        return TSearchOption::Commonness;
+    }
     return std::nullopt;
 }
 

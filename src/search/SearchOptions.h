@@ -6,6 +6,7 @@
 // error in its own terms.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ enum class TSortOrder {
     Words,  // the window's list order
     Length, // most letters first, ties in the window's list order
     Score,  // highest score first (with an alphabet), ties in the list order
+    Common, // most common first (search/words/Commonness.h), ties in the list order
 };
 
 struct TSearchOptions {
@@ -64,6 +66,11 @@ struct TSearchOptions {
     std::shared_ptr<const TAlphabet> Alphabet;
     // Each hit with its score in the alphabet.
     bool Score = false;
+    // Only hits of this commonness level or a more common one (a smaller
+    // level; search/words/Commonness.h); unset: every hit.
+    std::optional<std::uint32_t> CommonAtMost;
+    // Each hit with its commonness level.
+    bool Commonness = false;
 
     static constexpr unsigned MaxBlanks = TWordModes::MaxBlanks;
     static constexpr std::size_t MaxPhraseWords = 100000000;
@@ -82,6 +89,8 @@ enum class TSearchOption {
     Score,
     Phrases,
     MaxWords,
+    Common,
+    Commonness,
 };
 
 // Why a search cannot run.

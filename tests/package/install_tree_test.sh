@@ -26,6 +26,7 @@ expected_tree() { # $1 = program folder relative to the prefix
             echo "$dir/$p f"
         done
         for code in eng deu fra spa rus; do echo "$dir/Dict_$code.txt f"; done
+        echo "$dir/Dict_eng.common f"
         echo "$dir/LangSettings.ini f"
         # every language file LangSettings.ini lists, and no other
         sed -n 's/\r$//; /^\[/d; s/^[^=]*=//p' "$source/lang/LangSettings.ini" | while read -r f; do

@@ -130,7 +130,7 @@ TEST(FindArgsTest, UsageErrors) {
         {{"-c", "listen"}, "unknown option: -c", true},
         {{"--count=yes", "listen"}, "--count takes no value", false},
         {{"--sort=size", "listen"},
-         "--sort takes no value, 'length' or 'score', not 'size'",
+         "--sort takes no value, 'length', 'score' or 'common', not 'size'",
          false},
         {{"--score", "listen"}, "--score needs --alphabet", false},
         {{"--sort=score", "listen"}, "--sort=score needs --alphabet", false},

@@ -130,7 +130,7 @@ TEST_F(FinderTest, WordModes) {
         {{"--pattern", "[ab", "listen", words}, "pattern has a [ without its ]"},
         {{"--pattern", "ab\\", "listen", words}, "pattern ends in a backslash"},
         {{"--sort=size", "listen", words},
-         "--sort takes no value, 'length' or 'score', not 'size'"},
+         "--sort takes no value, 'length', 'score' or 'common', not 'size'"},
     });
 }
 
@@ -496,6 +496,134 @@ TEST_F(FinderTest, AlphabetsScoresAndTheirOrder) {
          "the word has letters that are no tiles of Español"},
         {{"--score", "x", words}, "--score needs --alphabet"},
     });
+}
+
+// How common each hit is, from the .common file beside the dictionary: the
+// filter, the order and the column, under each way of comparing letters.
+TEST_F(FinderTest, CommonnessFilterOrderAndColumn) {
+    const std::string words = Folder.Write(
+        "en.txt", "tinsel\nSilent\nlisten\nenlist\ninlets\nlisten\nListen\nna\xC3\xAFve\n");
+    Folder.Write("en.common", "listen\t10\nsilent\t20\ntinsel\t35\ninlets\t35\nna\xC3\xAFve\t50\n");
+    const std::string bare = Folder.Write("bare.txt", "listen\n");
+    const std::string broken = Folder.Write("broken.txt", "listen\n");
+    const std::string brokenCommon = Folder.Write("broken.common", "listen\t10\nsilent 20\n");
+    ExpectFinderRuns({
+        {{"--common", "20", "listen", words}, "", 0, "listen\nlisten\n"},
+        {{"--common", "5", "listen", words}, "", 1, ""},
+        {{"--count", "--common", "35", "listen", words}, "", 0, "4\n"},
+        {{"--unique", "--common", "10", "listen", words}, "", 0, "listen\n"},
+        {{"--commonness", "listen", words},
+         "",
+         0,
+         "tinsel\t35\nlisten\t10\nenlist\t-\ninlets\t35\nlisten\t10\n"},
+        // Ties in the window's order; a word without an entry is the rarest.
+        {{"--sort=common", "--commonness", "listen", words},
+         "",
+         0,
+         "listen\t10\nlisten\t10\ninlets\t35\ntinsel\t35\nenlist\t-\n"},
+        {{"--sort=common", "--unique", "--common", "35", "listen", words},
+         "",
+         0,
+         "listen\ninlets\ntinsel\n"},
+        {{"--sort=length", "--commonness", "--common", "10", "listen", words},
+         "",
+         0,
+         "listen\t10\nlisten\t10\n"},
+        // Folded words take the smallest level of the entries they fold to.
+        {{"--ignore-case", "--common", "20", "--commonness", "LISTEN", words},
+         "",
+         0,
+         "Silent\t20\nlisten\t10\nlisten\t10\nListen\t10\n"},
+        {{"--alphabet", "English", "--common", "20", "--score", "--commonness", "LISTEN", words},
+         "",
+         0,
+         "Silent\t6\t20\nlisten\t6\t10\nlisten\t6\t10\nListen\t6\t10\n"},
+        {{"--chars", "--ignore-case", "--commonness", "NA\xC3\x8FVE", words},
+         "",
+         0,
+         "na\xC3\xAFve\t50\n"},
+        {{"--bytes", "--ignore-case", "--commonness", "--blanks", "2", "NA\xC3\x8FVE", words},
+         "",
+         0,
+         "na\xC3\xAFve\t50\n"},
+        {{"--common", "35", "--pattern", "*t", "--blanks", "1", "listen", words}, "", 1, ""},
+        {{"--common", "35", "--pattern", "in*", "--blanks", "1", "listen", words},
+         "",
+         0,
+         "inlets\n"},
+        // Missing or broken data is an error, before anything is read.
+        {{"--common", "20", "listen", "-"},
+         "listen\n",
+         2,
+         "",
+         "vortello-find: standard input has no commonness data (a .common file beside a "
+         "dictionary file)\n"},
+        {{"--sort=common", "listen", bare},
+         "",
+         2,
+         "",
+         "vortello-find: No commonness data for " + bare + ": no file " + Folder.Path() +
+             "/bare.common (word<TAB>level lines)\n"},
+        {{"--commonness", "listen", broken},
+         "",
+         2,
+         "",
+         "vortello-find: " + brokenCommon + ": line 2: no tab between word and level\n"},
+    });
+    ExpectUsageErrors({
+        {{"--common", "x", "listen", words},
+         "--common takes a commonness level (a whole number such as 10, 35 or 60), not 'x'"},
+        {{"--common", "-1", "listen", words}, "--common takes a commonness level"},
+        {{"--sort=rare", "listen", words},
+         "--sort takes no value, 'length', 'score' or 'common', not 'rare'"},
+        {{"--phrases", "--common", "10", "listen", words},
+         "--common cannot be used with --phrases"},
+        {{"--phrases", "--commonness", "listen", words},
+         "--commonness cannot be used with --phrases"},
+    });
+}
+
+// The split scan of a large file tests commonness on its threads.
+TEST_F(FinderTest, CommonnessOfASplitScanIsThatOfOneThread) {
+    std::string one = "tinsel\nzebra\nsilent\nlens\nListen\nnest\n";
+    std::string big;
+    const std::size_t repeats = (17u << 20) / one.size() + 1;
+    big.reserve(repeats * one.size());
+    for (std::size_t i = 0; i < repeats; ++i) {
+        big += one;
+    }
+    const std::string path = Folder.Write("big.txt", big);
+    Folder.Write("big.common", "silent\t20\nlens\t35\nlisten\t10\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--common", "20", "--ignore-case", "listen"},
+        {"--common", "35", "--commonness", "--pattern", "*s*", "listen"},
+        {"--common", "35", "--count", "--blanks", "1", "listen"},
+        {"--sort=common", "--unique", "--commonness", "--alphabet", "English", "listen"},
+    };
+    for (const std::vector<std::string>& run : runs) {
+        std::vector<std::string> onFile = run;
+        onFile.push_back(path);
+        const TFinderRun split = RunFinder(onFile);
+        // The same search of a list that is small enough for one scan.
+        std::vector<std::string> onOne = run;
+        const std::string small = Folder.Write("small.txt", one);
+        Folder.Write("small.common", "silent\t20\nlens\t35\nlisten\t10\n");
+        onOne.push_back(small);
+        const TFinderRun single = RunFinder(onOne);
+        ASSERT_EQ(split.Status, 0) << testing::PrintToString(run) << split.Err;
+        ASSERT_EQ(single.Status, 0) << testing::PrintToString(run) << single.Err;
+        std::string expected;
+        if (run[2] == "--count") {
+            expected = std::to_string(std::stoull(single.Out) * repeats) + "\n";
+        } else if (run[1] == "--unique") {
+            expected = single.Out;
+        } else {
+            for (std::size_t i = 0; i < repeats; ++i) {
+                expected += single.Out;
+            }
+        }
+        EXPECT_TRUE(split.Out == expected) << testing::PrintToString(run);
+    }
 }
 
 TEST_F(FinderTest, PhrasesOutputsAndExitStatus) {

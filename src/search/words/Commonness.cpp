@@ -1,0 +1,215 @@
+#include "search/words/Commonness.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "search/words/Letters.h"
+
+namespace {
+
+[[noreturn]] void Malformed(std::string_view name, std::size_t line, const std::string& what) {
+    throw ECommonnessError(std::string(name) + ": line " + std::to_string(line) + ": " + what);
+}
+
+// Letters as four bytes each: a key that no two letter sequences share.
+void AppendLetters(const std::vector<TLetter>& letters, std::string& key) {
+    for (const TLetter letter : letters) {
+        char bytes[sizeof letter];
+        std::memcpy(bytes, &letter, sizeof letter);
+        key.append(bytes, sizeof bytes);
+    }
+}
+
+} // namespace
+
+TCommonnessList ParseCommonness(std::string_view text, std::string_view name) {
+    TCommonnessList list;
+    list.Entries.reserve(text.size() / 12);
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            Malformed(name, lineNumber, "no tab between word and level");
+        }
+        if (tab == 0) {
+            Malformed(name, lineNumber, "no word before the tab");
+        }
+        const std::string_view word = line.substr(0, tab);
+        const std::string_view number = line.substr(tab + 1);
+        std::uint32_t level = 0;
+        const auto [stop, error] =
+            std::from_chars(number.data(), number.data() + number.size(), level);
+        if (number.empty() || error != std::errc() || stop != number.data() + number.size() ||
+            level > TCommonnessList::MaxLevel) {
+            Malformed(name, lineNumber,
+                      "the level must be a whole number from 0 to " +
+                          std::to_string(TCommonnessList::MaxLevel) + ", not '" +
+                          std::string(number) + "'");
+        }
+        list.Entries.emplace_back(word, level);
+    }
+    return list;
+}
+
+std::optional<TCommonnessList> ReadCommonnessFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw ECommonnessError(path + ": " + std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throw ECommonnessError(path + ": is a folder");
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > TCommonnessList::MaxFileBytes) {
+        throw ECommonnessError(path + ": larger than " +
+                               std::to_string(TCommonnessList::MaxFileBytes >> 20) + " MiB");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ECommonnessError(path + ": " + std::strerror(errno));
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.gcount() != static_cast<std::streamsize>(text.size())) {
+        throw ECommonnessError(path + ": could not be read whole");
+    }
+    return ParseCommonness(text, path);
+}
+
+std::string CommonnessFileOf(const std::string& dictionary) {
+    const std::size_t slash = dictionary.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = dictionary.find_last_of('.');
+    // A dot that begins the name (".words") is no extension.
+    if (dot == std::string::npos || dot <= nameStart) {
+        return dictionary + ".common";
+    }
+    return dictionary.substr(0, dot) + ".common";
+}
+
+TCommonness::TCommonness(const TCommonnessList& list, const TWordModes& folding)
+    : Folding(folding), Folds(folding.IgnoreCase || folding.Alphabet) {
+    std::size_t slots = 16;
+    while (slots < 2 * list.Entries.size()) {
+        slots *= 2;
+    }
+    Slots.resize(slots);
+    std::size_t bytes = 0;
+    for (const auto& entry : list.Entries) {
+        bytes += entry.first.size();
+    }
+    // Folded keys take four bytes a letter.
+    Keys.reserve(Folds ? 4 * bytes : bytes);
+    std::string key;
+    for (const auto& [word, level] : list.Entries) {
+        if (!Folds) {
+            Add(word, level);
+        } else if (KeyOf(word, key)) {
+            Add(key, level);
+        }
+    }
+}
+
+namespace {
+
+// A quick hash of a key, eight bytes at a time.
+std::uint32_t HashOf(std::string_view key) {
+    std::uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
+    const char* p = key.data();
+    std::size_t n = key.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, 8);
+        h = (h ^ chunk) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, n);
+        h = (h ^ chunk) * 0xC4CEB9FE1A85EC53u;
+    }
+    h ^= h >> 29;
+    h *= 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+} // namespace
+
+void TCommonness::Add(std::string_view key, std::uint32_t level) {
+    const std::uint32_t hash = HashOf(key);
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        TSlot& slot = Slots[i];
+        if (slot.Length == Empty) {
+            slot.Offset = static_cast<std::uint32_t>(Keys.size());
+            slot.Length = static_cast<std::uint32_t>(key.size());
+            slot.Hash = hash;
+            slot.Level = level;
+            Keys.append(key);
+            ++Count;
+            return;
+        }
+        if (slot.Hash == hash && slot.Length == key.size() &&
+            std::memcmp(Keys.data() + slot.Offset, key.data(), key.size()) == 0) {
+            if (level < slot.Level) {
+                slot.Level = level;
+            }
+            return;
+        }
+    }
+}
+
+std::uint32_t TCommonness::Find(std::string_view key) const {
+    const std::uint32_t hash = HashOf(key);
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot& slot = Slots[i];
+        if (slot.Length == Empty) {
+            return Rarest;
+        }
+        if (slot.Hash == hash && slot.Length == key.size() &&
+            std::memcmp(Keys.data() + slot.Offset, key.data(), key.size()) == 0) {
+            return slot.Level;
+        }
+    }
+}
+
+bool TCommonness::KeyOf(std::string_view word, std::string& key) const {
+    thread_local std::vector<TLetter> letters;
+    key.clear();
+    if (Folding.Alphabet) {
+        if (!Folding.Alphabet->Cut(word, letters)) {
+            return false;
+        }
+    } else {
+        DecodeLetters(word, Folding.Chars, letters);
+        for (TLetter& letter : letters) {
+            letter = FoldLetter(letter, Folding.Chars, Folding.IgnoreCase);
+        }
+    }
+    AppendLetters(letters, key);
+    return true;
+}
+
+std::uint32_t TCommonness::Of(std::string_view word) const {
+    if (!Folds) {
+        return Find(word);
+    }
+    thread_local std::string key;
+    return KeyOf(word, key) ? Find(key) : Rarest;
+}
