@@ -14,7 +14,9 @@
 # the times against `wc -l`, it prints the ratios the modes are held to: the
 # default in a UTF-8 locale against --bytes (at most 1.25), and --sort=score
 # with an alphabet against --sort=length without one (at most 1.5); an
-# alphabet search is held to 1.5 times `wc -l`.
+# alphabet search is held to 1.5 times `wc -l`, and the commonness options
+# to 1.1 times the same search without them (a list without a .common file
+# beside it gets a copy of Dict_eng.common from beside the program).
 set -euo pipefail
 export LC_ALL=C
 here=$(dirname "$0")
@@ -27,8 +29,11 @@ if [ $# -gt 0 ]; then
 else
     dicts=("$("$here/words_list.sh" repeated)" "$("$here/words_list.sh" distinct)")
 fi
+find=${VORTELLO_FIND:-$here/../build/bin/vortello-find}
 for dict in "${dicts[@]}"; do
     echo "== $dict"
+    common=${dict%.*}.common
+    [ -e "$common" ] || cp "$(dirname "$find")/Dict_eng.common" "$common"
     VORTELLO_BENCH_TIMES=$times "$here/compare.sh" "$dict" \
         listen \
         abcdefghijklmnopqrstuvwxyz \
@@ -56,7 +61,10 @@ for dict in "${dicts[@]}"; do
         "$utf8 $all" \
         "$utf8 --bytes $all" \
         "$utf8 --sort $all" \
-        "$utf8 --bytes --sort $all"
+        "$utf8 --bytes --sort $all" \
+        "--common 95 listen" \
+        "--common 95 $all" \
+        "--sort=common $all"
     # One search's time over another's, from compare.sh's times.
     ratio() {
         awk -F'\t' -v a="$1" -v b="$2" -v most="$3" '
@@ -70,4 +78,7 @@ for dict in "${dicts[@]}"; do
     ratio "$utf8 --sort $all" "$utf8 --bytes --sort $all" 1.25
     ratio "--alphabet English --sort=score listen" "--sort=length listen" 1.5
     ratio "--alphabet English --sort=score $all" "--sort=length $all" 1.5
+    ratio "--common 95 listen" "listen" 1.1
+    ratio "--common 95 $all" "$all" 1.1
+    ratio "--sort=common $all" "--sort=length $all" 1.1
 done

@@ -73,10 +73,16 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     const THitFilter commonFilter = [commonness, commonAtMost](const std::string_view* words,
                                                                std::size_t count,
                                                                std::string_view* kept) {
+        constexpr std::size_t Chunk = 256;
+        std::uint32_t levels[Chunk];
         std::size_t k = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (commonness->Of(words[i]) <= commonAtMost) {
-                kept[k++] = words[i];
+        for (std::size_t start = 0; start < count; start += Chunk) {
+            const std::size_t n = std::min(Chunk, count - start);
+            commonness->Of(words + start, n, levels);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (levels[j] <= commonAtMost) {
+                    kept[k++] = words[start + j];
+                }
             }
         }
         return k;

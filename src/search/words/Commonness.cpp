@@ -1,5 +1,6 @@
 #include "search/words/Commonness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -105,13 +106,16 @@ std::string CommonnessFileOf(const std::string& dictionary) {
 TCommonness::TCommonness(const TCommonnessList& list, const TWordModes& folding)
     : Folding(folding), Folds(folding.IgnoreCase || folding.Alphabet) {
     std::size_t slots = 16;
-    while (slots < 2 * list.Entries.size()) {
+    while (slots * 7 < list.Entries.size() * 10) {
         slots *= 2;
     }
+    Hashes.assign(slots, 0);
     Slots.resize(slots);
     std::size_t bytes = 0;
     for (const auto& entry : list.Entries) {
-        bytes += entry.first.size();
+        if (entry.first.size() > InlineBytes) {
+            bytes += entry.first.size();
+        }
     }
     // Folded keys take four bytes a letter.
     Keys.reserve(Folds ? 4 * bytes : bytes);
@@ -125,10 +129,8 @@ TCommonness::TCommonness(const TCommonnessList& list, const TWordModes& folding)
     }
 }
 
-namespace {
-
 // A quick hash of a key, eight bytes at a time.
-std::uint32_t HashOf(std::string_view key) {
+std::uint32_t TCommonness::HashOf(std::string_view key) {
     std::uint64_t h = 0x9E3779B97F4A7C15u ^ key.size();
     const char* p = key.data();
     std::size_t n = key.size();
@@ -145,46 +147,43 @@ std::uint32_t HashOf(std::string_view key) {
     }
     h ^= h >> 29;
     h *= 0x9E3779B97F4A7C15u;
-    return static_cast<std::uint32_t>(h >> 32);
+    // Never 0, which marks an empty slot.
+    return static_cast<std::uint32_t>(h >> 32) | 1u;
 }
-
-} // namespace
 
 void TCommonness::Add(std::string_view key, std::uint32_t level) {
     const std::uint32_t hash = HashOf(key);
     const std::size_t mask = Slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        TSlot& slot = Slots[i];
-        if (slot.Length == Empty) {
-            slot.Offset = static_cast<std::uint32_t>(Keys.size());
-            slot.Length = static_cast<std::uint32_t>(key.size());
-            slot.Hash = hash;
+        if (Hashes[i] == 0) {
+            Hashes[i] = hash;
+            TSlot& slot = Slots[i];
             slot.Level = level;
-            Keys.append(key);
+            slot.Length = static_cast<std::uint32_t>(key.size());
+            if (key.size() <= InlineBytes) {
+                std::memcpy(slot.Inline, key.data(), key.size());
+            } else {
+                slot.Offset = static_cast<std::uint32_t>(Keys.size());
+                Keys.append(key);
+            }
             ++Count;
             return;
         }
-        if (slot.Hash == hash && slot.Length == key.size() &&
-            std::memcmp(Keys.data() + slot.Offset, key.data(), key.size()) == 0) {
-            if (level < slot.Level) {
-                slot.Level = level;
-            }
+        if (Hashes[i] == hash && KeyAt(Slots[i]) == key) {
+            Slots[i].Level = std::min(Slots[i].Level, level);
             return;
         }
     }
 }
 
-std::uint32_t TCommonness::Find(std::string_view key) const {
-    const std::uint32_t hash = HashOf(key);
+std::uint32_t TCommonness::Find(std::string_view key, std::uint32_t hash) const {
     const std::size_t mask = Slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const TSlot& slot = Slots[i];
-        if (slot.Length == Empty) {
+        if (Hashes[i] == 0) {
             return Rarest;
         }
-        if (slot.Hash == hash && slot.Length == key.size() &&
-            std::memcmp(Keys.data() + slot.Offset, key.data(), key.size()) == 0) {
-            return slot.Level;
+        if (Hashes[i] == hash && KeyAt(Slots[i]) == key) {
+            return Slots[i].Level;
         }
     }
 }
@@ -212,4 +211,29 @@ std::uint32_t TCommonness::Of(std::string_view word) const {
     }
     thread_local std::string key;
     return KeyOf(word, key) ? Find(key) : Rarest;
+}
+
+void TCommonness::Of(const std::string_view* words, std::size_t count,
+                     std::uint32_t* levels) const {
+    if (Folds) {
+        for (std::size_t i = 0; i < count; ++i) {
+            levels[i] = Of(words[i]);
+        }
+        return;
+    }
+    constexpr std::size_t Batch = 32;
+    std::uint32_t hashes[Batch];
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t start = 0; start < count; start += Batch) {
+        const std::size_t n = std::min(Batch, count - start);
+        for (std::size_t j = 0; j < n; ++j) {
+            hashes[j] = HashOf(words[start + j]);
+            const std::size_t slot = hashes[j] & mask;
+            __builtin_prefetch(&Hashes[slot]);
+            __builtin_prefetch(&Slots[slot]);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            levels[start + j] = Find(words[start + j], hashes[j]);
+        }
+    }
 }

@@ -64,32 +64,49 @@ class TCommonness {
 
     // The word's level, Rarest without an entry.
     std::uint32_t Of(std::string_view word) const;
+    // The levels of words[0 .. count) into levels: the same as Of for each,
+    // with the table's memory asked for ahead, which a long run of hits
+    // of a large list spends most of its time waiting for.
+    void Of(const std::string_view* words, std::size_t count, std::uint32_t* levels) const;
     // The distinct words (keys) it knows.
     std::size_t Size() const { return Count; }
     // The bytes its table and keys take.
-    std::size_t MemoryBytes() const { return Slots.size() * sizeof(TSlot) + Keys.capacity(); }
+    std::size_t MemoryBytes() const {
+        return Hashes.size() * sizeof(std::uint32_t) + Slots.size() * sizeof(TSlot) +
+               Keys.capacity();
+    }
 
   private:
-    // One key of an open-addressing table: its bytes in Keys, its hash to
-    // skip most comparisons, its level. An empty slot has Length Empty.
+    // One key of an open-addressing table: its level, and its bytes, in
+    // the slot when they fit (most words), else in Keys. Each slot's hash
+    // lies in Hashes (0: empty), a small array probed first, so that a
+    // lookup mostly touches one line of it and one slot.
     struct TSlot {
-        std::uint32_t Offset = 0;
-        std::uint32_t Length = Empty;
-        std::uint32_t Hash = 0;
         std::uint32_t Level = 0;
+        std::uint32_t Length = 0;
+        std::uint32_t Offset = 0;
+        char Inline[20] = {};
     };
-    static constexpr std::uint32_t Empty = UINT32_MAX;
+    static constexpr std::size_t InlineBytes = sizeof(TSlot::Inline);
 
+    std::string_view KeyAt(const TSlot& slot) const {
+        return slot.Length <= InlineBytes
+                   ? std::string_view(slot.Inline, slot.Length)
+                   : std::string_view(Keys.data() + slot.Offset, slot.Length);
+    }
     // The key the word is compared by; false when it has none (it cannot
     // be played in the alphabet).
     bool KeyOf(std::string_view word, std::string& key) const;
     // Adds the key, or lowers its level.
     void Add(std::string_view key, std::uint32_t level);
-    std::uint32_t Find(std::string_view key) const;
+    std::uint32_t Find(std::string_view key) const { return Find(key, HashOf(key)); }
+    std::uint32_t Find(std::string_view key, std::uint32_t hash) const;
+    static std::uint32_t HashOf(std::string_view key);
 
     TWordModes Folding;
     bool Folds = false;
-    std::vector<TSlot> Slots; // a power of two, at most half full
+    std::vector<std::uint32_t> Hashes; // a power of two, at most 70% full
+    std::vector<TSlot> Slots;
     std::string Keys;
     std::size_t Count = 0;
 };
