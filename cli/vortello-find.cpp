@@ -16,6 +16,7 @@
 #include "cli/FindSearch.h"
 #include "cli/Meaning.h"
 #include "cli/Output.h"
+#include "search/meanings/Meanings.h"
 #include "search/scan/DictScan.h"
 #include "search/scan/InOutError.h"
 #include "search/words/Commonness.h"
@@ -91,12 +92,18 @@ int LoadCommonness(const std::string& dictionary, const TSearchOptions& search,
     }
     const std::string path = CommonnessFileOf(dictionary);
     try {
-        const std::optional<TCommonnessList> list = ReadCommonnessFile(path);
+        std::optional<TCommonnessList> list = ReadCommonnessFile(path);
+        // An English list without a file of its own is graded by scowl's
+        // lists where Debian installs them.
+        const bool english = DictionaryLanguage(dictionary) == "eng";
+        if (!list && english) {
+            list = ReadScowlCommonness(ScowlFolder);
+        }
         if (!list) {
             std::fprintf(stderr,
-                         "%s: No commonness data for %s: no file %s (word<TAB>level "
-                         "lines)\n",
-                         FindProgram, dictionary.c_str(), path.c_str());
+                         "%s: No commonness data for %s: no file %s (word<TAB>level lines)%s\n",
+                         FindProgram, dictionary.c_str(), path.c_str(),
+                         english ? ", and the Debian package scowl is not installed" : "");
             return 2;
         }
         commonness.emplace(*list, WordModesOf(search));

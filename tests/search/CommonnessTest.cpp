@@ -159,4 +159,29 @@ TEST(CommonnessTest, FileBesideTheDictionary) {
     }
 }
 
+TEST(CommonnessTest, EnglishFromScowlLists) {
+    TSandbox folder;
+    EXPECT_FALSE(ReadScowlCommonness(folder.Path() + "/missing"));
+    EXPECT_FALSE(ReadScowlCommonness(folder.Path()));
+    folder.Write("english-words.10", "listen\nsilent\n");
+    folder.Write("english-words.20", "silent\r\nSilent\n\n");
+    folder.Write("american-words.35", "color\n");
+    folder.Write("british-words.10", "colour\n");
+    folder.Write("english-proper-names.50", "Lisbon\n");
+    // Neither a graded list of the three nor one of its kinds.
+    folder.Write("american_variant_1-words.95", "colorize\n");
+    folder.Write("english-words.txt", "zebra\n");
+    folder.Write("english-hacker.50", "foo\n");
+    const std::optional<TCommonnessList> list = ReadScowlCommonness(folder.Path());
+    ASSERT_TRUE(list);
+    const TCommonness commonness(*list, TWordModes());
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"listen", 10}, {"silent", 10}, {"Silent", 20},    {"color", 35},        {"colour", 10},
+        {"Lisbon", 50}, {"", Rarest},   {"zebra", Rarest}, {"colorize", Rarest}, {"foo", Rarest},
+    };
+    for (const auto& [word, level] : cases) {
+        EXPECT_EQ(commonness.Of(word), level) << word;
+    }
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sys/stat.h>
 
 #include "search/words/Letters.h"
@@ -90,6 +92,47 @@ std::optional<TCommonnessList> ReadCommonnessFile(const std::string& path) {
         throw ECommonnessError(path + ": could not be read whole");
     }
     return ParseCommonness(text, path);
+}
+
+std::optional<TCommonnessList> ReadScowlCommonness(const std::string& folder) {
+    static const std::regex Name("(english|american|british)-(words|upper|proper-names|"
+                                 "contractions|abbreviations)\\.([0-9]+)");
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    TCommonnessList all;
+    bool any = false;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, Name)) {
+            continue;
+        }
+        const std::uint32_t level = static_cast<std::uint32_t>(std::stoul(match[3].str()));
+        const std::string path = entry.path().string();
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            throw ECommonnessError(path + ": " + std::strerror(errno));
+        }
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (!line.empty()) {
+                all.Entries.emplace_back(std::move(line), level);
+            }
+        }
+        if (in.bad()) {
+            throw ECommonnessError(path + ": could not be read whole");
+        }
+        any = true;
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    return all;
 }
 
 std::string CommonnessFileOf(const std::string& dictionary) {

@@ -44,6 +44,15 @@ TCommonnessList ParseCommonness(std::string_view text, std::string_view name);
 // ECommonnessError when it cannot be read or is malformed.
 std::optional<TCommonnessList> ReadCommonnessFile(const std::string& path);
 
+// English commonness straight from Debian's scowl lists (see
+// packaging/make_commonness.sh) in folder: each word of the English,
+// American and British lists of words, upper-case words, proper names,
+// contractions and abbreviations, at the size of the smallest list that
+// holds it. None when the folder holds no such list; raises
+// ECommonnessError when one cannot be read.
+std::optional<TCommonnessList> ReadScowlCommonness(const std::string& folder);
+constexpr const char* ScowlFolder = "/usr/share/dict/scowl";
+
 // Where the commonness of a dictionary is looked for: beside it, with the
 // extension ".common" instead of its own ("Dict_eng.txt" gives
 // "Dict_eng.common", "words" gives "words.common").
