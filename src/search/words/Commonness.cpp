@@ -190,14 +190,14 @@ std::uint32_t TCommonness::HashOf(std::string_view key) {
     }
     h ^= h >> 29;
     h *= 0x9E3779B97F4A7C15u;
-    // Never 0, which marks an empty slot.
-    return static_cast<std::uint32_t>(h >> 32) | 1u;
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 void TCommonness::Add(std::string_view key, std::uint32_t level) {
-    const std::uint32_t hash = HashOf(key);
+    const std::uint32_t full = HashOf(key);
+    const std::uint32_t hash = Tag(full);
     const std::size_t mask = Slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = full & mask;; i = (i + 1) & mask) {
         if (Hashes[i] == 0) {
             Hashes[i] = hash;
             TSlot& slot = Slots[i];
@@ -219,9 +219,10 @@ void TCommonness::Add(std::string_view key, std::uint32_t level) {
     }
 }
 
-std::uint32_t TCommonness::Find(std::string_view key, std::uint32_t hash) const {
+std::uint32_t TCommonness::Find(std::string_view key, std::uint32_t full) const {
+    const std::uint32_t hash = Tag(full);
     const std::size_t mask = Slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = full & mask;; i = (i + 1) & mask) {
         if (Hashes[i] == 0) {
             return Rarest;
         }

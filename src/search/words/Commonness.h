@@ -111,6 +111,9 @@ class TCommonness {
     std::uint32_t Find(std::string_view key) const { return Find(key, HashOf(key)); }
     std::uint32_t Find(std::string_view key, std::uint32_t hash) const;
     static std::uint32_t HashOf(std::string_view key);
+    // What Hashes holds of a key's hash: never 0, which marks an empty
+    // slot. The slot a key starts at is taken from the whole hash.
+    static std::uint32_t Tag(std::uint32_t hash) { return hash | 1u; }
 
     TWordModes Folding;
     bool Folds = false;
