@@ -14,7 +14,8 @@
 set -eu
 scowl=$1 dictionary=$2 output=$3
 tmp=$output.tmp
-trap 'rm -f "$tmp"' EXIT
+levels=$output.levels
+trap 'rm -f "$tmp" "$levels"' EXIT
 lists=$(ls "$scowl" | LC_ALL=C grep -E '^(english|american)-(words|upper|proper-names|contractions|abbreviations)\.[0-9]+$' || true)
 if [ -z "$lists" ]; then
     echo "make_commonness.sh: no scowl word lists in $scowl" >&2
@@ -23,10 +24,17 @@ fi
 (cd "$scowl" && for list in $lists; do
     level=${list##*.}
     LC_ALL=C awk -v level="$level" '{ sub(/\r$/, ""); if (length($0) > 0) print $0 "\t" level }' "$list"
-done) | LC_ALL=C awk -F '\t' '
-    FILENAME == "-" { if (!($1 in level) || $2 + 0 < level[$1] + 0) level[$1] = $2; next }
+done) >"$levels"
+LC_ALL=C awk -F '\t' -v levels="$levels" '
+    BEGIN {
+        while ((getline line < levels) > 0) {
+            split(line, field, "\t")
+            if (!(field[1] in level) || field[2] + 0 < level[field[1]] + 0) level[field[1]] = field[2]
+        }
+    }
     { sub(/\r$/, "") }
     ($0 in level) && !seen[$0]++ { print $0 "\t" level[$0] }
-' - "$dictionary" >"$tmp"
+' "$dictionary" >"$tmp"
 mv "$tmp" "$output"
+rm -f "$levels"
 trap - EXIT
