@@ -5,6 +5,7 @@
 #include "Version.h"
 
 #include "UnitAbout/UnitAbout.h"
+#include "UnitMain/MeaningPane.h"
 #include "UnitMain/PathEdit.h"
 #include "UnitMain/ResultsModel.h"
 #include "UnitMain/SearchOptionsPanel.h"
@@ -328,10 +329,19 @@ void TFormMain::CreateResultsPopup() {
     FindWordsItem = new QAction(this);
     FindWordsItem->setObjectName(QStringLiteral("FindWordsItem"));
     PMResults->addAction(FindWordsItem);
+    MeaningItem = new QAction(this);
+    MeaningItem->setObjectName(QStringLiteral("MeaningItem"));
+    PMResults->addAction(MeaningItem);
+    connect(MeaningItem, &QAction::triggered, this, &TFormMain::MeaningItemClick);
+    MeaningPane = new TMeaningPane(this);
+    MeaningPane->hide();
+    connect(Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFormMain::ShowSelectedMeaning);
     connect(CopyItem, &QAction::triggered, this, &TFormMain::CopyItemClick);
     connect(FindWordsItem, &QAction::triggered, this, &TFormMain::FindWordsItemClick);
     connect(Results, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         FindWordsItem->setEnabled(SelectedWord().has_value());
+        MeaningItem->setEnabled(SelectedWord().has_value());
         PopupRow = Results->currentIndex();
         PMResults->popup(Results->viewport()->mapToGlobal(at));
     });
@@ -376,6 +386,8 @@ void TFormMain::RefreshLanguage() {
     LanguagesMenu->menuAction()->setText(DisplayText(Msg(msgLanguages)));
     CopyItem->setText(DisplayText(Msg(msgCopyItemCaption)));
     FindWordsItem->setText(DisplayText(Msg(amsgFindWordsCaption)));
+    MeaningItem->setText(DisplayText(Msg(amsgMeaningItem)));
+    MeaningPane->RefreshLanguage();
     Action_SearchOptions->setText(DisplayText(Msg(amsgSearchOptionsCaption)));
     DictionariesMenu->menuAction()->setText(DisplayText(Msg(amsgDictionariesCaption)));
     Results->setAccessibleName(DisplayText(Msg(amsgResultsName)));
@@ -745,6 +757,29 @@ std::optional<QString> TFormMain::SelectedWord() const {
         return std::nullopt;
     }
     return selected.constFirst().siblingAtColumn(0).data(Qt::DisplayRole).toString();
+}
+
+void TFormMain::MeaningItemClick() {
+    const std::optional<QString> word =
+        PopupRow.isValid()
+            ? std::optional<QString>(
+                  QModelIndex(PopupRow).siblingAtColumn(0).data(Qt::DisplayRole).toString())
+            : SelectedWord();
+    if (!word) {
+        return;
+    }
+    MeaningPane->ShowWord(*word, DictFileName);
+    MeaningPane->show();
+    MeaningPane->raise();
+}
+
+void TFormMain::ShowSelectedMeaning() {
+    if (!MeaningPane->isVisible()) {
+        return;
+    }
+    if (const std::optional<QString> word = SelectedWord()) {
+        MeaningPane->ShowWord(*word, DictFileName);
+    }
 }
 
 // From the list's pop-up menu it copies the row the menu was opened on,

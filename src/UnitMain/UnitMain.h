@@ -29,6 +29,7 @@ class QToolButton;
 class QTranslator;
 class TResultsModel;
 class TSearchOptionsPanel;
+class TMeaningPane;
 
 // The folder of the program's executable, with a final separator.
 extern std::string AppDir;
@@ -83,6 +84,11 @@ class TFormMain : public QWidget, public TSearchHost {
     void mmFileExitClick();
     void CopyItemClick();
     void FindWordsItemClick();
+    // What does it mean?: the meanings of the row the menu was opened on
+    // (else the selected one) in a small window that then follows the
+    // selection.
+    void MeaningItemClick();
+    void ShowSelectedMeaning();
     void ActionMainMenuBar1Popup();
     void SetLanguagesClick(QAction* sender);
     void Help1Click();
@@ -189,6 +195,8 @@ class TFormMain : public QWidget, public TSearchHost {
     QMenu* PMResults = nullptr;
     QAction* CopyItem = nullptr;
     QAction* FindWordsItem = nullptr;
+    QAction* MeaningItem = nullptr;
+    TMeaningPane* MeaningPane = nullptr;
     QAction* Action_SearchOptions = nullptr;
     QMenu* DictionariesMenu = nullptr;
     TSearchOptionsPanel* SearchOptionsPanel = nullptr;

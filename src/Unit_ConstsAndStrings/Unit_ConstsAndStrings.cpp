@@ -76,6 +76,10 @@ constexpr TMessageEntry AddedMessageEntries[amsgCount] = {
     {amsgErrorPatternBackslashAtEnd, "ErrorPatternBackslashAtEnd",
      "The pattern ends in a backslash."},
     {amsgErrorPatternUnclosedSet, "ErrorPatternUnclosedSet", "The pattern has a [ without its ]."},
+    {amsgMeaningItem, "MeaningItem", "What does it mean?"},
+    {amsgMeaningsCaption, "MeaningsCaption", "Meanings"},
+    {amsgMeaningsOpening, "MeaningsOpening", "Opening the dictionaries..."},
+    {amsgNoMeaning, "NoMeaning", "No meaning found for"},
 };
 
 std::string AddedMessageTable[amsgCount];

@@ -97,6 +97,10 @@ enum TAddedMessage : int {
     amsgErrorPatternRangeNotInAlphabet,
     amsgErrorPatternBackslashAtEnd,
     amsgErrorPatternUnclosedSet,
+    amsgMeaningItem,
+    amsgMeaningsCaption,
+    amsgMeaningsOpening,
+    amsgNoMeaning,
     amsgCount
 };
 
