@@ -227,7 +227,9 @@ class TestCopyAndMenus : public QObject {
     void findWordsInThisWordSearchesTheRow() {
         StartWith({FullTestLanguage(1, "Alpha")});
         QCOMPARE(Fx->Ui().PMResults->actions(),
-                 (QList<QAction*>{Fx->Ui().CopyItem, FindWordsItem()}));
+                 (QList<QAction*>{Fx->Ui().CopyItem, FindWordsItem(),
+                                  Find<QAction>(Form, "MeaningItem")}));
+        QCOMPARE(Find<QAction>(Form, "MeaningItem")->text(), QStringLiteral("What does it mean?"));
         QCOMPARE(FindWordsItem()->text(), QStringLiteral("Find words in this word"));
         const QString dictionary =
             Fx->WriteFile(QStringLiteral("d.txt"), "ab\nba\na\nb\nabc\nc\ncab\n");
