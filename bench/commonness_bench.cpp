@@ -5,34 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "SampleWords.h"
 #include "search/words/Commonness.h"
 
 namespace {
 
 const std::vector<std::string>& Words() {
-    static const std::vector<std::string> Chosen = [] {
-        std::ifstream in(VORTELLO_DICT);
-        std::vector<std::string> words;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty()) {
-                words.push_back(line);
-            }
-        }
-        std::vector<std::string> chosen;
-        std::mt19937 rng(2026);
-        if (!words.empty()) {
-            std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
-            for (int i = 0; i < 1000; ++i) {
-                chosen.push_back(words[pick(rng)]);
-            }
-        }
-        return chosen;
-    }();
+    static const std::vector<std::string> Chosen = SampleWords(VORTELLO_DICT);
     return Chosen;
 }
 

@@ -7,35 +7,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "SampleWords.h"
 #include "search/meanings/Meanings.h"
 
 namespace {
 
 // 1,000 words of the dictionary, the same on every run.
 const std::vector<std::string>& Hits() {
-    static const std::vector<std::string> Chosen = [] {
-        std::ifstream in(VORTELLO_DICT);
-        std::vector<std::string> words;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty()) {
-                words.push_back(line);
-            }
-        }
-        std::vector<std::string> chosen;
-        std::mt19937 rng(2026);
-        if (!words.empty()) {
-            std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
-            for (int i = 0; i < 1000; ++i) {
-                chosen.push_back(words[pick(rng)]);
-            }
-        }
-        return chosen;
-    }();
+    static const std::vector<std::string> Chosen = SampleWords(VORTELLO_DICT);
     return Chosen;
 }
 
