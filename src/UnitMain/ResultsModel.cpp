@@ -229,6 +229,20 @@ void TResultsModel::MergeRanks(const std::vector<std::size_t>& newGroups) {
     Ranks.swap(merged);
 }
 
+// Moves each persistent index of before to the row rowAfter(i, row) gives
+// for the i-th of them, now at row; its column stays.
+template <class TRowAfter>
+void TResultsModel::MovePersistentRows(const QModelIndexList& before, TRowAfter rowAfter) {
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::size_t row =
+            rowAfter(static_cast<std::size_t>(i), static_cast<std::size_t>(before[i].row()));
+        after.append(createIndex(static_cast<int>(row), before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+}
+
 void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
     LetterCount = std::move(letters);
     std::vector<TRank>().swap(Ranks);
@@ -261,15 +275,11 @@ void TResultsModel::SetOrder(TRowOrder order, TLetterCount letters) {
         std::vector<std::uint32_t>().swap(ByRank);
     }
     CountRows();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const auto [group, hit] = held[static_cast<std::size_t>(i)];
+    MovePersistentRows(before, [&](std::size_t i, std::size_t) {
+        const auto [group, hit] = held[i];
         const std::size_t place = group < placeOf.size() ? placeOf[group] : group;
-        after.append(createIndex(static_cast<int>(InternalRow(FirstRowOf(place) + hit)),
-                                 before[i].column()));
-    }
-    changePersistentIndexList(before, after);
+        return InternalRow(FirstRowOf(place) + hit);
+    });
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -278,15 +288,9 @@ void TResultsModel::SetReversed(bool reversed) {
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        after.append(createIndex(
-            static_cast<int>(Shown - 1 - static_cast<std::size_t>(index.row())), index.column()));
-    }
     Reversed = reversed;
-    changePersistentIndexList(before, after);
+    MovePersistentRows(persistentIndexList(),
+                       [this](std::size_t, std::size_t row) { return Shown - 1 - row; });
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -370,17 +374,9 @@ void TResultsModel::PublishInPlace(std::size_t pending) {
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        const std::size_t row = static_cast<std::size_t>(index.row());
-        after.append(row >= shown ? index
-                                  : createIndex(static_cast<int>(
-                                                    RowAfterMerge(row, startsBefore, newGroups)),
-                                                index.column()));
-    }
-    changePersistentIndexList(before, after);
+    MovePersistentRows(persistentIndexList(), [&](std::size_t, std::size_t row) {
+        return row >= shown ? row : RowAfterMerge(row, startsBefore, newGroups);
+    });
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -121,6 +121,8 @@ class TResultsModel : public QAbstractTableModel {
     void MergeWaiting();
     void PublishInPlace(std::size_t pending);
     // Where a row shown before the merge is after it.
+    template <class TRowAfter>
+    void MovePersistentRows(const QModelIndexList& before, TRowAfter rowAfter);
     std::size_t RowAfterMerge(std::size_t row, const std::vector<std::uint64_t>& startsBefore,
                               const std::vector<std::size_t>& newGroups) const;
 
