@@ -27,6 +27,7 @@ class QMenuBar;
 class QTableView;
 class QToolButton;
 class QTranslator;
+class TDictionaryMenuFiller;
 class TResultsModel;
 class TSearchOptionsPanel;
 class TMeaningPane;
@@ -142,6 +143,7 @@ class TFormMain : public QWidget, public TSearchHost {
     // last chosen ones are kept in the settings store.
     void CreateDictionariesMenu();
     void DictionariesMenuPopup();
+    void AddShippedDictionaries(TDictionaryMenuFiller& fill) const;
     // At creation: the remembered choice of the user, else the proposal.
     void LoadDictionaryChoice();
     // The language's dictionary (and, with the options shown, its alphabet),

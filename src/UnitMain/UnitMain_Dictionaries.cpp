@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,6 +98,71 @@ QString MenuText(QString text) {
 
 } // namespace
 
+// Fills File > Dictionaries: headings, and entries that choose their
+// dictionary, of which the current one is marked.
+class TDictionaryMenuFiller {
+  public:
+    TDictionaryMenuFiller(QMenu* menu, QObject* owner, QString current,
+                          std::function<void(const QString&)> choose);
+    void Heading(const QString& caption);
+    void Entry(const QString& text, const QString& path);
+    // Whether an entry for path is in the menu already.
+    bool Lists(const QString& path) const;
+
+  private:
+    QMenu* Menu;
+    QObject* Owner; // the entries' parent, and the receiver of their clicks
+    QActionGroup* Group;
+    QString Current;
+    std::function<void(const QString&)> Choose;
+    bool Marked = false;
+};
+
+TDictionaryMenuFiller::TDictionaryMenuFiller(QMenu* menu, QObject* owner, QString current,
+                                             std::function<void(const QString&)> choose)
+    : Menu(menu), Owner(owner), Group(new QActionGroup(menu)), Current(std::move(current)),
+      Choose(std::move(choose)) {
+    // One entry is current: the menu marks it only, with no empty box at the
+    // others.
+    Group->setExclusive(true);
+}
+
+void TDictionaryMenuFiller::Heading(const QString& caption) {
+    if (!Menu->isEmpty()) {
+        Menu->addSeparator();
+    }
+    auto* title = new QAction(MenuText(caption), Owner);
+    title->setObjectName(QStringLiteral("DictionariesHeading"));
+    title->setEnabled(false);
+    QFont bold = Menu->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    Menu->addAction(title);
+}
+
+void TDictionaryMenuFiller::Entry(const QString& text, const QString& path) {
+    auto* action = new QAction(MenuText(text), Owner);
+    action->setObjectName(QStringLiteral("DictionaryAction"));
+    action->setData(path);
+    action->setToolTip(path);
+    action->setCheckable(true);
+    action->setActionGroup(Group);
+    // The current one may be listed twice (shipped and last chosen).
+    if (path == Current && !Marked) {
+        action->setChecked(true);
+        Marked = true;
+    }
+    QObject::connect(action, &QAction::triggered, Owner, [choose = Choose, path] { choose(path); });
+    Menu->addAction(action);
+}
+
+bool TDictionaryMenuFiller::Lists(const QString& path) const {
+    const QList<QAction*> actions = Menu->actions();
+    return std::any_of(actions.begin(), actions.end(), [&path](const QAction* action) {
+        return action->data().toString() == path;
+    });
+}
+
 void TFormMain::CreateDictionariesMenu() {
     DictionariesMenu = new QMenu(QStringLiteral("Dictionaries"), FileMenu);
     DictionariesMenu->setObjectName(QStringLiteral("DictionariesMenu"));
@@ -121,44 +187,35 @@ void TFormMain::DictionariesMenuPopup() {
     }
     DictionariesMenu->clear();
     qDeleteAll(old);
-    // One entry is current: the menu marks it only, with no empty box at
-    // the others.
     delete DictionariesMenu->findChild<QActionGroup*>();
-    auto* group = new QActionGroup(DictionariesMenu);
-    group->setExclusive(true);
 
-    const QString current = PathText(DictFileName);
-    const auto heading = [this](TAddedMessage caption) {
-        if (!DictionariesMenu->isEmpty()) {
-            DictionariesMenu->addSeparator();
-        }
-        auto* title = new QAction(MenuText(DisplayText(Msg(caption))), this);
-        title->setObjectName(QStringLiteral("DictionariesHeading"));
-        title->setEnabled(false);
-        QFont bold = DictionariesMenu->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        DictionariesMenu->addAction(title);
-    };
-    bool marked = false;
-    const auto entry = [this, &current, group, &marked](const QString& text, const QString& path) {
-        auto* action = new QAction(MenuText(text), this);
-        action->setObjectName(QStringLiteral("DictionaryAction"));
-        action->setData(path);
-        action->setToolTip(path);
-        action->setCheckable(true);
-        action->setActionGroup(group);
-        // The current one may be listed twice (shipped and last chosen).
-        if (path == current && !marked) {
-            action->setChecked(true);
-            marked = true;
-        }
-        connect(action, &QAction::triggered, this, [this, path] { ChooseDictionary(path); });
-        DictionariesMenu->addAction(action);
-    };
+    TDictionaryMenuFiller fill(DictionariesMenu, this, PathText(DictFileName),
+                               [this](const QString& path) { ChooseDictionary(path); });
+    AddShippedDictionaries(fill);
+    const std::vector<TWordList> lists = InstalledWordLists();
+    if (!lists.empty()) {
+        fill.Heading(DisplayText(Msg(amsgWordListsCaption)));
+    }
+    for (const TWordList& list : lists) {
+        fill.Entry(QStringLiteral("%1 (%2)").arg(list.Name, QFileInfo(list.Path).fileName()),
+                   list.Path);
+    }
+    // The last chosen, less those listed above already.
+    std::vector<QString> recent = ReadRecentDictionaries();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [&fill](const QString& path) { return fill.Lists(path); }),
+                 recent.end());
+    if (!recent.empty()) {
+        fill.Heading(DisplayText(Msg(amsgRecentDictionariesCaption)));
+    }
+    for (const QString& path : recent) {
+        fill.Entry(path, path);
+    }
+}
 
-    // Shipped: in the order of the languages that propose them, named by
-    // the language, then any other by its file name.
+// Shipped: in the order of the languages that propose them, named by the
+// language, then any other by its file name.
+void TFormMain::AddShippedDictionaries(TDictionaryMenuFiller& fill) const {
     const QDir programFolder(PathText(AppDir));
     QStringList shipped = programFolder.entryList({QStringLiteral("Dict_*.txt")},
                                                   QDir::Files | QDir::Readable, QDir::Name);
@@ -174,41 +231,14 @@ void TFormMain::DictionariesMenuPopup() {
         }
     }
     if (!shipped.isEmpty()) {
-        heading(amsgShippedDictionariesCaption);
+        fill.Heading(DisplayText(Msg(amsgShippedDictionariesCaption)));
     }
     for (const auto& [file, language] : named) {
-        entry(QStringLiteral("%1 (%2)").arg(language, file), programFolder.filePath(file));
+        fill.Entry(QStringLiteral("%1 (%2)").arg(language, file), programFolder.filePath(file));
         shipped.removeAll(file);
     }
     for (const QString& file : shipped) {
-        entry(file, programFolder.filePath(file));
-    }
-
-    const std::vector<TWordList> lists = InstalledWordLists();
-    if (!lists.empty()) {
-        heading(amsgWordListsCaption);
-    }
-    for (const TWordList& list : lists) {
-        entry(QStringLiteral("%1 (%2)").arg(list.Name, QFileInfo(list.Path).fileName()), list.Path);
-    }
-
-    // The last chosen, less those listed above already.
-    std::vector<QString> recent = ReadRecentDictionaries();
-    recent.erase(std::remove_if(recent.begin(), recent.end(),
-                                [this](const QString& path) {
-                                    for (const QAction* action : DictionariesMenu->actions()) {
-                                        if (action->data().toString() == path) {
-                                            return true;
-                                        }
-                                    }
-                                    return false;
-                                }),
-                 recent.end());
-    if (!recent.empty()) {
-        heading(amsgRecentDictionariesCaption);
-    }
-    for (const QString& path : recent) {
-        entry(path, path);
+        fill.Entry(file, programFolder.filePath(file));
     }
 }
 
