@@ -78,17 +78,17 @@ constexpr TOptionDecl Options[] = {
      [](std::string_view value, TFindArgs& args) -> std::string {
          if (value.data() == nullptr) {
              // --sort=length given as well keeps its order.
-             if (args.Search.Sort == TSortOrder::None) {
-                 args.Search.Sort = TSortOrder::Words;
+             if (args.Output.Sort == TSortOrder::None) {
+                 args.Output.Sort = TSortOrder::Words;
              }
              return "";
          }
          if (value == "length") {
-             args.Search.Sort = TSortOrder::Length;
+             args.Output.Sort = TSortOrder::Length;
          } else if (value == "score") {
-             args.Search.Sort = TSortOrder::Score;
+             args.Output.Sort = TSortOrder::Score;
          } else if (value == "common") {
-             args.Search.Sort = TSortOrder::Common;
+             args.Output.Sort = TSortOrder::Common;
          } else {
              return "--sort takes no value, 'length', 'score' or 'common', not " + Quoted(value);
          }
@@ -98,7 +98,7 @@ constexpr TOptionDecl Options[] = {
      std::size(SortChoices)},
     {"--count", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
-         args.Search.CountOnly = true;
+         args.Output.CountOnly = true;
          return "";
      },
      "", "print only the number of hits", "print only the number of phrases"},
@@ -112,7 +112,7 @@ constexpr TOptionDecl Options[] = {
      "where it first occurs (with --sort, once in its place)"},
     {"--score", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
-         args.Search.Score = true;
+         args.Output.Score = true;
          return "";
      },
      "", "print each hit with its score (a tab between them)"},
@@ -124,7 +124,7 @@ constexpr TOptionDecl Options[] = {
                     "not " +
                     Quoted(value);
          }
-         args.Search.CommonAtMost = level;
+         args.Output.CommonAtMost = level;
          return "";
      },
      "N",
@@ -132,7 +132,7 @@ constexpr TOptionDecl Options[] = {
      "the rarest); the levels are\nread from DICTIONARY's .common file beside it"},
     {"--commonness", TValueKind::None,
      [](std::string_view, TFindArgs& args) -> std::string {
-         args.Search.Commonness = true;
+         args.Output.Commonness = true;
          return "";
      },
      "",
@@ -331,7 +331,7 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         }
     }
     // What is wrong with the options is said even before a missing word.
-    if (const TSearchOptionsError error = SearchOptionsError(parsed.Search)) {
+    if (const TSearchOptionsError error = FindOptionsError(parsed)) {
         return UsageError(FindErrorText(error));
     }
     if (operands.empty() || operands.size() > 2) {
@@ -341,6 +341,49 @@ TFindArgs ParseFindArgs(const std::vector<std::string>& args, const TFindContext
         parsed.Dictionary = operands[1];
     }
     return parsed;
+}
+
+TSearchOptionsError FindOptionsError(const TFindArgs& args) {
+    using Kind = TSearchOptionsErrorKind;
+    const TFindOutput& output = args.Output;
+    const TSearchOptionsError search = SearchOptionsError(args.Search);
+    const auto error = [](Kind kind, TSearchOption option) {
+        TSearchOptionsError e;
+        e.Kind = kind;
+        e.Option = option;
+        return e;
+    };
+    // Values out of range come first, then what needs an alphabet, then
+    // what phrase mode cannot take (the search's own options first).
+    if (search.Kind == Kind::OutOfRange || search.Kind == Kind::MinAboveMax) {
+        return search;
+    }
+    if (!args.Search.Alphabet) {
+        if (output.Score) {
+            return error(Kind::NeedsAlphabet, TSearchOption::Score);
+        }
+        if (output.Sort == TSortOrder::Score) {
+            return error(Kind::NeedsAlphabet, TSearchOption::SortByScore);
+        }
+    }
+    if (search.Kind == Kind::NeedsPhrases || search.Kind == Kind::NotWithPhrases) {
+        return search;
+    }
+    if (args.Search.Phrases) {
+        if (output.Sort != TSortOrder::None) {
+            return error(Kind::NotWithPhrases, TSearchOption::Sort);
+        }
+        if (output.Score) {
+            return error(Kind::NotWithPhrases, TSearchOption::Score);
+        }
+        if (output.CommonAtMost) {
+            return error(Kind::NotWithPhrases, TSearchOption::Common);
+        }
+        if (output.Commonness) {
+            return error(Kind::NotWithPhrases, TSearchOption::Commonness);
+        }
+    }
+    return search;
 }
 
 const char* FindOptionFlag(TSearchOption option) {

@@ -27,9 +27,9 @@ void CheckUnchanged(const TDictFile& file) {
 } // namespace
 
 std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options,
-                       const TCommonness* commonness) {
+                       const TFindOutput& output, const TCommonness* commonness) {
     TWordSearch search(options, file);
-    const bool countOnly = options.CountOnly;
+    const bool countOnly = output.CountOnly;
 
     TOutput out;
     TPrintSink printSink(out);
@@ -39,27 +39,27 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     const TRankOf lettersOf = [&search](std::string_view w) {
         return static_cast<std::int64_t>(search.Letters(w));
     };
-    const TRankOf printedScore = options.Score ? scoreOf : nullptr;
+    const TRankOf printedScore = output.Score ? scoreOf : nullptr;
     // The commonness options: the most common (smallest level) ranks first.
     const TRankOf commonRank = [commonness](std::string_view w) {
         return -static_cast<std::int64_t>(commonness->Of(w));
     };
     const TColumnOf commonColumn =
-        !options.Commonness ? TColumnOf() : [commonness](std::string_view w, std::string& line) {
+        !output.Commonness ? TColumnOf() : [commonness](std::string_view w, std::string& line) {
             const std::uint32_t level = commonness->Of(w);
             line += '\t';
             line += level == TCommonness::Rarest ? std::string("-") : std::to_string(level);
         };
-    const bool columns = options.Score || options.Commonness;
+    const bool columns = output.Score || output.Commonness;
     TScorePrintSink scorePrintSink(out, printedScore, commonColumn);
     std::optional<TSortSink> sortSink;
-    if (!countOnly && options.Sort == TSortOrder::Length) {
+    if (!countOnly && output.Sort == TSortOrder::Length) {
         sortSink.emplace(lettersOf, printedScore, commonColumn);
-    } else if (!countOnly && options.Sort == TSortOrder::Score) {
+    } else if (!countOnly && output.Sort == TSortOrder::Score) {
         sortSink.emplace(scoreOf, printedScore, commonColumn);
-    } else if (!countOnly && options.Sort == TSortOrder::Common) {
+    } else if (!countOnly && output.Sort == TSortOrder::Common) {
         sortSink.emplace(commonRank, printedScore, commonColumn);
-    } else if (!countOnly && options.Sort == TSortOrder::Words) {
+    } else if (!countOnly && output.Sort == TSortOrder::Words) {
         sortSink.emplace(nullptr, printedScore, commonColumn);
     }
     THitSink& outSink = countOnly  ? static_cast<THitSink&>(countSink)
@@ -68,8 +68,8 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
                                    : static_cast<THitSink&>(printSink);
     // --common tests the hits the search passes, on this thread, before
     // anything keeps or counts them.
-    const bool commonFiltered = options.CommonAtMost.has_value();
-    const std::uint32_t commonAtMost = options.CommonAtMost.value_or(0);
+    const bool commonFiltered = output.CommonAtMost.has_value();
+    const std::uint32_t commonAtMost = output.CommonAtMost.value_or(0);
     const THitFilter commonFilter = [commonness, commonAtMost](const std::string_view* words,
                                                                std::size_t count,
                                                                std::string_view* kept) {
@@ -115,7 +115,8 @@ std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOpt
     return hits;
 }
 
-std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options) {
+std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options,
+                         const TFindOutput& output) {
     TPhraseSearch search(options.Word, PhraseOptionsOf(options));
     search.ReadDictionary(file, fromStandardInput ? 0 : ParallelScanWorkers(file));
     CheckUnchanged(file);
@@ -131,7 +132,7 @@ std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchO
         return (now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
     };
     const std::uint64_t found = search.Run([&](const std::string_view* words, std::size_t count) {
-        if (options.CountOnly) {
+        if (output.CountOnly) {
             return true;
         }
         out.AppendPhrase(words, count);
@@ -141,7 +142,7 @@ std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchO
         }
         return true;
     });
-    if (options.CountOnly) {
+    if (output.CountOnly) {
         out.Append(std::to_string(found) + "\n");
     }
     out.Flush();

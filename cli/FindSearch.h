@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "cli/FindArgs.h"
 #include "search/SearchOptions.h"
 
 class TDictFile;
@@ -13,8 +14,9 @@ class TCommonness;
 // Raises EInOutError for the dictionary, TOutputError for standard output.
 // The dictionary's commonness is needed for the options that ask for it.
 std::uint64_t RunWords(TDictFile& file, bool fromStandardInput, const TSearchOptions& options,
-                       const TCommonness* commonness = nullptr);
+                       const TFindOutput& output, const TCommonness* commonness = nullptr);
 
 // Prints every phrase anagram (or their number) as each is found; returns
 // how many there are.
-std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options);
+std::uint64_t RunPhrases(TDictFile& file, bool fromStandardInput, const TSearchOptions& options,
+                         const TFindOutput& output);

@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     }
     const TSearchOptions& search = args.Search;
     std::optional<TCommonness> commonness;
-    if (search.CommonAtMost || search.Sort == TSortOrder::Common || search.Commonness) {
+    const TFindOutput& output = args.Output;
+    if (output.CommonAtMost || output.Sort == TSortOrder::Common || output.Commonness) {
         const int status = LoadCommonness(dictionary, search, commonness);
         if (status != 0) {
             return status;
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
     std::uint64_t found = 0;
     try {
         const std::unique_ptr<TDictFile> file = OpenDictionary(dictionary);
-        found = search.Phrases ? RunPhrases(*file, dictionary == "-", search)
-                               : RunWords(*file, dictionary == "-", search,
+        found = search.Phrases ? RunPhrases(*file, dictionary == "-", search, output)
+                               : RunWords(*file, dictionary == "-", search, output,
                                           commonness ? &*commonness : nullptr);
     } catch (...) {
         return FailWithCurrentError(dictionary, !search.Phrases);

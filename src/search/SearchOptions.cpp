@@ -19,18 +19,6 @@ std::optional<TSearchOption> NotWithPhrases(const TSearchOptions& options) {
     if (options.Exact) {
         return TSearchOption::Exact;
     }
-    if (options.Sort != TSortOrder::None) {
-        return TSearchOption::Sort;
-    }
-    if (options.Score) {
-        return TSearchOption::Score;
-    }
-    if (options.CommonAtMost) {
-        return TSearchOption::Common;
-    }
-    if (options.Commonness) {
-        return TSearchOption::Commonness;
-    }
     return std::nullopt;
 }
 
@@ -122,14 +110,6 @@ TSearchOptionsError SearchOptionsError(const TSearchOptions& options) {
     }
     if (options.MinLetters && options.MaxLetters && *options.MinLetters > *options.MaxLetters) {
         return OptionError(Kind::MinAboveMax, TSearchOption::MinLetters);
-    }
-    if (!options.Alphabet) {
-        if (options.Score) {
-            return OptionError(Kind::NeedsAlphabet, TSearchOption::Score);
-        }
-        if (options.Sort == TSortOrder::Score) {
-            return OptionError(Kind::NeedsAlphabet, TSearchOption::SortByScore);
-        }
     }
     if (!options.Phrases) {
         if (options.MaxWords) {

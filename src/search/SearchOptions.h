@@ -1,12 +1,11 @@
 #pragma once
 // One search as a front end describes it: the word, how its letters are
-// read, every mode that narrows the hits, phrase mode and how the result is
-// given. vortello-find and the window fill the same type and check it with
-// SearchOptionsError, so both refuse the same searches; each words the
-// error in its own terms.
+// read, every mode that narrows the hits and phrase mode; how the hits are
+// then given is each front end's own. vortello-find and the window fill the
+// same type and check it with SearchOptionsError, so both refuse the same
+// searches; each words the error in its own terms.
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,15 +25,6 @@ enum class TLetterMode {
 // included.
 TLetterMode LocaleLetterMode();
 
-// The order hits are given in.
-enum class TSortOrder {
-    None,   // the dictionary's, as found
-    Words,  // the window's list order
-    Length, // most letters first, ties in the window's list order
-    Score,  // highest score first (with an alphabet), ties in the list order
-    Common, // most common first (search/words/Commonness.h), ties in the list order
-};
-
 struct TSearchOptions {
     // The source word; in phrase mode, spaces only separate its words.
     std::string Word;
@@ -52,32 +42,24 @@ struct TSearchOptions {
     bool Exact = false;
     // A pattern each hit matches as a whole (see TWordQuery); unset: none.
     std::optional<std::string> Pattern;
-    TSortOrder Sort = TSortOrder::None;
     // Phrase anagrams instead of single words, with at most MaxWords words
     // each (unset: no limit; from 1 to MaxPhraseWords).
     bool Phrases = false;
     std::optional<std::size_t> MaxWords;
-    // Only the number of hits (or phrases), not the hits.
-    bool CountOnly = false;
     // Each distinct hit once, however often the dictionary holds it.
     bool Unique = false;
     // Letters are this game alphabet's tiles (Letters and IgnoreCase then
     // do not apply); none: letters as written.
     std::shared_ptr<const TAlphabet> Alphabet;
-    // Each hit with its score in the alphabet.
-    bool Score = false;
-    // Only hits of this commonness level or a more common one (a smaller
-    // level; search/words/Commonness.h); unset: every hit.
-    std::optional<std::uint32_t> CommonAtMost;
-    // Each hit with its commonness level.
-    bool Commonness = false;
 
     static constexpr unsigned MaxBlanks = TWordModes::MaxBlanks;
     static constexpr std::size_t MaxPhraseWords = 100000000;
 };
 
 // An option of a search, as an error names it; each front end has its own
-// word for it (vortello-find its flag, the window its caption).
+// word for it (vortello-find its flag, the window its caption). Sort,
+// SortByScore, Score, Common and Commonness are vortello-find's output
+// options (cli/FindArgs.h), which its own check raises.
 enum class TSearchOption {
     Blanks,
     MinLetters,

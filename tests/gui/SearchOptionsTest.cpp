@@ -447,19 +447,19 @@ class TestSearchOptions : public QObject {
             std::make_shared<TAlphabet>(FindAlphabet(VORTELLO_SHIPPED_LANGUAGES "/", "English"));
         const struct {
             TSearchOptionsErrorKind Kind;
-            std::function<void(TSearchOptions&)> Set;
+            std::function<void(TSearchOptions&, TFindOutput&)> Set;
             std::string Finder;
             // What the window's text holds besides the captions.
             std::vector<std::string> Holds;
             std::vector<TAddedMessage> Captions;
         } cases[] = {
             {TSearchOptionsErrorKind::OutOfRange,
-             [](TSearchOptions& o) { o.Blanks = 256; },
+             [](TSearchOptions& o, TFindOutput&) { o.Blanks = 256; },
              "--blanks takes a number from 0 to 255, not '256'",
              {"255", "256"},
              {amsgBlanksCaption}},
             {TSearchOptionsErrorKind::OutOfRange,
-             [](TSearchOptions& o) {
+             [](TSearchOptions& o, TFindOutput&) {
                  o.Phrases = true;
                  o.MaxWords = 0;
              },
@@ -467,7 +467,7 @@ class TestSearchOptions : public QObject {
              {"1", "100000000", "0"},
              {amsgPhraseWordsCaption}},
             {TSearchOptionsErrorKind::MinAboveMax,
-             [](TSearchOptions& o) {
+             [](TSearchOptions& o, TFindOutput&) {
                  o.MinLetters = 9;
                  o.MaxLetters = 3;
              },
@@ -475,22 +475,22 @@ class TestSearchOptions : public QObject {
              {},
              {amsgMinLettersCaption, amsgMaxLettersCaption}},
             {TSearchOptionsErrorKind::NeedsAlphabet,
-             [](TSearchOptions& o) { o.Score = true; },
+             [](TSearchOptions&, TFindOutput& out) { out.Score = true; },
              "--score needs --alphabet",
              {},
              {amsgScoreColumn}},
             {TSearchOptionsErrorKind::NeedsAlphabet,
-             [](TSearchOptions& o) { o.Sort = TSortOrder::Score; },
+             [](TSearchOptions&, TFindOutput& out) { out.Sort = TSortOrder::Score; },
              "--sort=score needs --alphabet",
              {},
              {amsgScoreColumn}},
             {TSearchOptionsErrorKind::NeedsPhrases,
-             [](TSearchOptions& o) { o.MaxWords = 2; },
+             [](TSearchOptions& o, TFindOutput&) { o.MaxWords = 2; },
              "--max-words needs --phrases",
              {},
              {amsgPhraseWordsCaption, amsgPhrasesCaption}},
             {TSearchOptionsErrorKind::NotWithPhrases,
-             [](TSearchOptions& o) {
+             [](TSearchOptions& o, TFindOutput&) {
                  o.Phrases = true;
                  o.Blanks = 1;
              },
@@ -498,15 +498,15 @@ class TestSearchOptions : public QObject {
              {},
              {amsgBlanksCaption, amsgPhrasesCaption}},
             {TSearchOptionsErrorKind::NotWithPhrases,
-             [](TSearchOptions& o) {
+             [](TSearchOptions& o, TFindOutput& out) {
                  o.Phrases = true;
-                 o.Sort = TSortOrder::Words;
+                 out.Sort = TSortOrder::Words;
              },
              "--sort cannot be used with --phrases",
              {},
              {amsgSortOption, amsgPhrasesCaption}},
             {TSearchOptionsErrorKind::WordNotInAlphabet,
-             [&](TSearchOptions& o) {
+             [&](TSearchOptions& o, TFindOutput&) {
                  o.Word = "k1";
                  o.Alphabet = english;
              },
@@ -514,7 +514,7 @@ class TestSearchOptions : public QObject {
              {"English"},
              {}},
             {TSearchOptionsErrorKind::WordNotInAlphabet,
-             [&](TSearchOptions& o) {
+             [&](TSearchOptions& o, TFindOutput&) {
                  o.Word = "k1 a";
                  o.Phrases = true;
                  o.Alphabet = english;
@@ -523,7 +523,7 @@ class TestSearchOptions : public QObject {
              {"English"},
              {}},
             {TSearchOptionsErrorKind::PatternNotInAlphabet,
-             [&](TSearchOptions& o) {
+             [&](TSearchOptions& o, TFindOutput&) {
                  o.Pattern = "a1";
                  o.Alphabet = english;
              },
@@ -531,7 +531,7 @@ class TestSearchOptions : public QObject {
              {"a1", "English"},
              {}},
             {TSearchOptionsErrorKind::PatternRangeNotInAlphabet,
-             [&](TSearchOptions& o) {
+             [&](TSearchOptions& o, TFindOutput&) {
                  o.Pattern = "[1-z]";
                  o.Alphabet = english;
              },
@@ -539,12 +539,12 @@ class TestSearchOptions : public QObject {
              {"1", "English"},
              {}},
             {TSearchOptionsErrorKind::PatternBackslashAtEnd,
-             [](TSearchOptions& o) { o.Pattern = "ab\\"; },
+             [](TSearchOptions& o, TFindOutput&) { o.Pattern = "ab\\"; },
              "pattern ends in a backslash",
              {},
              {}},
             {TSearchOptionsErrorKind::PatternUnclosedSet,
-             [](TSearchOptions& o) { o.Pattern = "a[b"; },
+             [](TSearchOptions& o, TFindOutput&) { o.Pattern = "a[b"; },
              "pattern has a [ without its ]",
              {},
              {}},
@@ -554,10 +554,10 @@ class TestSearchOptions : public QObject {
             SwitchLanguage(id);
             for (std::size_t i = 0; i < std::size(cases); ++i) {
                 const auto& c = cases[i];
-                TSearchOptions options;
-                options.Word = "ab";
-                c.Set(options);
-                const TSearchOptionsError error = SearchOptionsError(options);
+                TFindArgs args;
+                args.Search.Word = "ab";
+                c.Set(args.Search, args.Output);
+                const TSearchOptionsError error = FindOptionsError(args);
                 const QByteArray what =
                     QByteArray::fromStdString(c.Finder) + " in " + QByteArray::number(id);
                 QVERIFY2(error.Kind == c.Kind, what.constData());

@@ -19,59 +19,67 @@ namespace {
 bool SameSearch(const TSearchOptions& a, const TSearchOptions& b) {
     return a.Word == b.Word && a.Letters == b.Letters && a.IgnoreCase == b.IgnoreCase &&
            a.Blanks == b.Blanks && a.MinLetters == b.MinLetters && a.MaxLetters == b.MaxLetters &&
-           a.Exact == b.Exact && a.Pattern == b.Pattern && a.Sort == b.Sort &&
-           a.Phrases == b.Phrases && a.MaxWords == b.MaxWords && a.CountOnly == b.CountOnly &&
-           a.Unique == b.Unique && a.Score == b.Score && !a.Alphabet == !b.Alphabet;
+           a.Exact == b.Exact && a.Pattern == b.Pattern && a.Phrases == b.Phrases &&
+           a.MaxWords == b.MaxWords && a.Unique == b.Unique && !a.Alphabet == !b.Alphabet;
+}
+
+bool SameOutput(const TFindOutput& a, const TFindOutput& b) {
+    return a.Sort == b.Sort && a.CountOnly == b.CountOnly && a.Score == b.Score &&
+           a.CommonAtMost == b.CommonAtMost && a.Commonness == b.Commonness;
 }
 
 TEST(FindArgsTest, ArgumentsMakeTheSearch) {
     const struct {
         std::vector<std::string> Args;
-        std::function<void(TSearchOptions&)> Set;
+        std::function<void(TSearchOptions&, TFindOutput&)> Set;
         std::string Dictionary;
     } cases[] = {
-        {{"listen"}, [](TSearchOptions&) {}, ""},
-        {{"listen", "words.txt"}, [](TSearchOptions&) {}, "words.txt"},
-        {{"--sort", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Words; }, ""},
-        {{"--sort=length", "listen"}, [](TSearchOptions& o) { o.Sort = TSortOrder::Length; }, ""},
+        {{"listen"}, [](TSearchOptions&, TFindOutput&) {}, ""},
+        {{"listen", "words.txt"}, [](TSearchOptions&, TFindOutput&) {}, "words.txt"},
+        {{"--sort", "listen"},
+         [](TSearchOptions&, TFindOutput& out) { out.Sort = TSortOrder::Words; },
+         ""},
+        {{"--sort=length", "listen"},
+         [](TSearchOptions&, TFindOutput& out) { out.Sort = TSortOrder::Length; },
+         ""},
         {{"--unique", "--sort", "listen"},
-         [](TSearchOptions& o) {
+         [](TSearchOptions& o, TFindOutput& out) {
              o.Unique = true;
-             o.Sort = TSortOrder::Words;
+             out.Sort = TSortOrder::Words;
          },
          ""},
         // The order by length stays whichever comes first.
         {{"--sort=length", "--sort", "listen"},
-         [](TSearchOptions& o) { o.Sort = TSortOrder::Length; },
+         [](TSearchOptions&, TFindOutput& out) { out.Sort = TSortOrder::Length; },
          ""},
         {{"--blanks", "2", "--min=3", "--max", "18446744073709551615", "listen", "-"},
-         [](TSearchOptions& o) {
+         [](TSearchOptions& o, TFindOutput&) {
              o.Blanks = 2;
              o.MinLetters = 3;
              o.MaxLetters = ~std::size_t{0};
          },
          "-"},
         {{"--exact", "--pattern", "", "--chars", "--ignore-case", "--count", "listen"},
-         [](TSearchOptions& o) {
+         [](TSearchOptions& o, TFindOutput& out) {
              o.Exact = true;
              o.Pattern = "";
              o.Letters = TLetterMode::Chars;
              o.IgnoreCase = true;
-             o.CountOnly = true;
+             out.CountOnly = true;
          },
          ""},
         // A value may look like an option; "--" ends the options.
         {{"--pattern", "--exact", "--", "--sort", "-"},
-         [](TSearchOptions& o) {
+         [](TSearchOptions& o, TFindOutput&) {
              o.Pattern = "--exact";
              o.Word = "--sort";
          },
          "-"},
         {{"--chars", "--bytes", "listen"},
-         [](TSearchOptions& o) { o.Letters = TLetterMode::Bytes; },
+         [](TSearchOptions& o, TFindOutput&) { o.Letters = TLetterMode::Bytes; },
          ""},
         {{"listen", "--phrases", "--max-words=3"},
-         [](TSearchOptions& o) {
+         [](TSearchOptions& o, TFindOutput&) {
              o.Phrases = true;
              o.MaxWords = 3;
          },
@@ -80,11 +88,13 @@ TEST(FindArgsTest, ArgumentsMakeTheSearch) {
     for (const auto& c : cases) {
         TSearchOptions expected;
         expected.Word = "listen";
-        c.Set(expected);
+        TFindOutput expectedOutput;
+        c.Set(expected, expectedOutput);
         const TFindArgs args = ParseFindArgs(c.Args);
         const std::string what = testing::PrintToString(c.Args);
         EXPECT_EQ(args.Action, TFindAction::Search) << what << ": " << args.Error;
         EXPECT_TRUE(SameSearch(args.Search, expected)) << what;
+        EXPECT_TRUE(SameOutput(args.Output, expectedOutput)) << what;
         EXPECT_EQ(args.Dictionary, c.Dictionary) << what;
     }
 }
@@ -103,8 +113,8 @@ TEST(FindArgsTest, LettersOfTheLocaleAndAlphabetsOfTheFolder) {
     ASSERT_EQ(spanish.Action, TFindAction::Search) << spanish.Error;
     ASSERT_TRUE(spanish.Search.Alphabet);
     EXPECT_EQ(spanish.Search.Alphabet->Name(), "Español");
-    EXPECT_EQ(spanish.Search.Sort, TSortOrder::Score);
-    EXPECT_TRUE(spanish.Search.Score);
+    EXPECT_EQ(spanish.Output.Sort, TSortOrder::Score);
+    EXPECT_TRUE(spanish.Output.Score);
     const TFindArgs file =
         ParseFindArgs({"--alphabet", utf8.AlphabetDir + "Alphabet_Russian.ini", "кот"});
     ASSERT_TRUE(file.Search.Alphabet) << file.Error;
